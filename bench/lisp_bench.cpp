@@ -33,7 +33,9 @@ static void BM_ReadText(benchmark::State& state)
         LISP_Object* obj = LISP_ReadText(text.c_str());
         if (!obj)
             state.SkipWithError("the sample did not read");
+        state.PauseTiming();  // freeing the tree is not reading
         LISP_Release(obj);
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
@@ -55,7 +57,9 @@ static void BM_ReadFile(benchmark::State& state)
         fclose(f);
         if (!obj)
             state.SkipWithError("the sample did not read");
+        state.PauseTiming();
         LISP_Release(obj);
+        state.ResumeTiming();
     }
     unlink(path);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
