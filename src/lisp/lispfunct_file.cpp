@@ -21,12 +21,24 @@ LISP_Object* LISP_FnFileExists(LISP_Interpreter* interp, LISP_Object* args)
     return exists ? LISP_T : LISP_NIL;
 }
 
+// Opens a file for reading; a directory does not count as one (the C library would open it).
+static FILE* openForReading(const char* path)
+{
+    FILE* file = fopen(path, "r");
+    struct stat st;
+    if (file && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
+        fclose(file);
+        file = nullptr;
+    }
+    return file;
+}
+
 LISP_Object* LISP_FnLispExecute(LISP_Interpreter* interp, LISP_Object* args)
 {
     LISP_Object* path = LISP_StringArg(interp, args, "lisp-execute");
     if (!path)
         return nullptr;
-    FILE* file = fopen(path->data.text, "r");
+    FILE* file = openForReading(path->data.text);
     if (!file) {
         LISP_ErrorNamed("Nelze otevrit soubor se skriptem!", path->data.text);
         LISP_Release(path);
@@ -48,7 +60,7 @@ LISP_Object* LISP_FnLispRead(LISP_Interpreter* interp, LISP_Object* args)
     if (!path)
         return nullptr;
     LISP_Object* expr = nullptr;
-    if (FILE* file = fopen(path->data.text, "r")) {
+    if (FILE* file = openForReading(path->data.text)) {
         expr = LISP_ReadFile(file);
         fclose(file);
     } else {

@@ -128,10 +128,12 @@ TEST_F(LibFileTest, LispRead)
 {
     writeFile("two.lsp", "(a 'b) (second)");
     writeFile("bad.lsp", "(a (b\n");
+    fs::create_directory(dir / "sub");
     check({
         {with("(lisp-read @)", "two.lsp"), {}, "(a (quote b))"},  // read, not evaluated; first only
         {with("(lisp-read @)", "bad.lsp"), {"Unexpected end of file"}, "<none>"},
         {with("(lisp-read @)", "missing.lsp"), {"Nelze otevrit soubor s S-vyrazem!", path("missing.lsp")}, "<none>"},
+        {with("(lisp-read @)", "sub"), {"Nelze otevrit soubor s S-vyrazem!", path("sub")}, "<none>"},
         {"(lisp-read 'x)", {"Funkce musi mit jako parametr retezec!", "lisp-read"}, "<none>"},
     });
 }
@@ -140,6 +142,7 @@ TEST_F(LibFileTest, LispExecute)
 {
     writeFile("add.lsp", "# adds one\n(plus v 1)\n(ignored)");
     writeFile("print.lsp", "(print \"inside\")");
+    fs::create_directory(dir / "sub");
     check({
         // The script sees the variables of the chain in force.
         {with("(prog (v) (setq v 41) (lisp-execute @))", "add.lsp"), {"Spoustim skript:", path("add.lsp")}, "42"},
@@ -147,6 +150,7 @@ TEST_F(LibFileTest, LispExecute)
          {"Spoustim skript:", path("add.lsp"), "Symbol not found!", "v"}, "<none>"},
         {with("(lisp-execute @)", "print.lsp"), {"Spoustim skript:", path("print.lsp"), "\"inside\""}, "t"},
         {with("(lisp-execute @)", "missing.lsp"), {"Nelze otevrit soubor se skriptem!", path("missing.lsp")}, "<none>"},
+        {with("(lisp-execute @)", "sub"), {"Nelze otevrit soubor se skriptem!", path("sub")}, "<none>"},
         {"(lisp-execute 5)", {"Funkce musi mit jako parametr retezec!", "lisp-execute"}, "<none>"},
     });
 }
