@@ -94,6 +94,10 @@ int main(int argc, char** argv)
         fputs(usage, stderr);
         return 2;
     }
+    if (argc == 2 && !strcmp(argv[1], "-e")) {
+        fprintf(stderr, "zavolisp: -e needs the TEXT to evaluate\n\n%s", usage);
+        return 2;
+    }
     if (argc == 2 && argv[1][0] == '-' && argv[1][1] != 0) {
         fprintf(stderr, "zavolisp: unknown option %s\n\n%s", argv[1], usage);
         return 2;

@@ -93,16 +93,16 @@ static bool writeReplacing(LISP_Object* value, const char* path)
     if (fd < 0)
         return false;
 
-    // The new file gets the old file's permissions, or those a newly created file would get.
-    mode_t mode;
+    // The new file gets the old file's owner and permissions, or those a new file would get.
+    // Only a privileged process can give the file to another owner; otherwise the new file is ours.
+    bool ok;
     if (exists) {
-        mode = old.st_mode & 07777;
+        ok = (fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM) && fchmod(fd, old.st_mode & 07777) == 0;
     } else {
         mode_t mask = umask(0);
         umask(mask);
-        mode = 0666 & ~mask;
+        ok = fchmod(fd, 0666 & ~mask) == 0;
     }
-    bool ok = fchmod(fd, mode) == 0;
     FILE* file = fdopen(fd, "w");
     if (!file) {
         close(fd);
