@@ -88,7 +88,8 @@ static inline bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
 
 // ---------------------------------------------------------------- lambda application
 
-LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args)
+// Applies ((p1 ... pn) body) to the argument expressions; nargs is the length of args.
+static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args, int nargs)
 {
     LISP_Object* params = LISP_Car(lambdaRest);
     int n = listLength(params);
@@ -96,10 +97,11 @@ LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP
         LISP_Error("Seznam promennych pouzitych lambdou neni seznam!");
         return nullptr;
     }
-    if (n != listLength(args)) {
+    if (n != nargs) {
         LISP_Error("Seznam promennych predanych lambde neni stejne jako ocekavanypocet promennych!");
         return nullptr;
     }
+    // The frame takes its bindings before it is pushed: arguments are evaluated in the caller's chain.
     LISP_Namespace* frame = newNamespace(true, I->current);
     if (!frame)
         return nullptr;
@@ -116,15 +118,25 @@ LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP
             return nullptr;
         }
         bindName(frame, p->data.text, v);  // a repeated name is reported; the first binding stays
-        LISP_Release(v);
+        release(v);
     }
     LISP_Object* body = LISP_Car(LISP_Cdr(lambdaRest));
-    LISP_Namespace* saved = I->current;
-    I->current = frame;
+    pushScope(I, frame);
     LISP_Object* result = eval(I, body);
-    I->current = saved;
+    popScope(I, frame);
     freeNamespace(frame);
     return result;
+}
+
+LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args)
+{
+    if (!I)
+        return nullptr;
+    int nargs = listLength(args);
+    if (nargs < 0)
+        return nullptr;
+    StackScope scope;
+    return applyLambda(I, lambdaRest, args, nargs);
 }
 
 // ---------------------------------------------------------------- forms kept out of the main loop
@@ -187,9 +199,9 @@ static LISP_Object* formArith(int code, LISP_Object* a, LISP_Object* b)
 }
 
 // setq, set and define: count check, evaluation of what is evaluated, assignment.
-static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args)
+static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args, int n)
 {
-    if (!LISP_CheckArgCount(args, 2)) {
+    if (n != 2) {
         LISP_Error(code == LISP_SP_SETQ  ? "Setq musi mit prave 2 parametry!"
                    : code == LISP_SP_SET ? "Set musi mit prave 2 parametry!"
                                          : "Define musi mit 2 parametry!");
@@ -202,7 +214,7 @@ static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args)
     } else if (!evalTwo(I, args, &sym, &value)) {
         return nullptr;
     }
-    LISP_Object* r = LISP_SetVariable(sym, value, code == LISP_SP_DEFINE ? I->global : I->current);
+    LISP_Object* r = value ? assign(I, sym, value, code == LISP_SP_DEFINE) : nullptr;
     LISP_Release(sym);
     LISP_Release(value);
     return clearReturn(r);
@@ -236,8 +248,7 @@ static LISP_Object* formProg(LISP_Interpreter* I, LISP_Object* args)
     LISP_Namespace* frame = newNamespace(false, I->current);
     if (!frame)
         return nullptr;
-    LISP_Namespace* saved = I->current;
-    I->current = frame;
+    pushScope(I, frame);
     LISP_Object* r = nullptr;
     bool ok = true;
     for (; vars != LISP_NIL; vars = vars->link.cdr) {
@@ -255,7 +266,7 @@ static LISP_Object* formProg(LISP_Interpreter* I, LISP_Object* args)
     }
     if (ok)
         r = runStatements(I, body);
-    I->current = saved;
+    popScope(I, frame);
     freeNamespace(frame);
     return r;
 }
@@ -332,8 +343,9 @@ tail:
     case LISP_CONS:
         break;
     case LISP_SYMBOL:
-        result = lookupAtom(I->current, atomOf(expr->data.text));
-        if (!result) {
+        if (LISP_Binding* b = findBinding(I, atomOf(expr->data.text))) {
+            result = addRef(b->value);
+        } else {
             LISP_Error("Symbol not found!");
             LISP_Error(expr->data.text);
             return nullptr;
@@ -362,13 +374,15 @@ tail:
     {
         LISP_Object* head = expr->data.car;
         LISP_Object* args = expr->link.cdr;
-        if (!head || listLength(args) < 0)
+        int n = listLength(args);
+        if (!head || n < 0)
             return nullptr;
         LISP_Object* fn = nullptr;  // a function value looked up through a symbol, owned
         for (;;) {
             switch (head->type) {
             case LISP_SYMBOL: {
-                LISP_Object* v = lookupAtom(I->current, atomOf(head->data.text));
+                LISP_Binding* bound = findBinding(I, atomOf(head->data.text));
+                LISP_Object* v = bound ? addRef(bound->value) : nullptr;
                 if (!v) {
                     LISP_Error("Symbol not found!");
                     LISP_Error(head->data.text);
@@ -386,7 +400,7 @@ tail:
                 goto done;
             case LISP_CONS:
                 if (head->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA]) {
-                    result = LISP_ApplyLambda(I, head->link.cdr, args);
+                    result = applyLambda(I, head->link.cdr, args, n);
                 } else {
                     LISP_Error("Vyhodnocovany seznam neni funkce!");
                     result = nullptr;
@@ -411,7 +425,7 @@ tail:
         if (code == LISP_SP_NIL || code == LISP_SP_T)
             return nullptr;
         traceName(head->link.name);
-        if (fixedArity[code] && !LISP_CheckArgCount(args, fixedArity[code])) {
+        if (fixedArity[code] && n != fixedArity[code]) {
             LISP_Error(countMessage[code]);
             return nullptr;
         }
@@ -462,7 +476,7 @@ tail:
             goto done;
         case LISP_SP_AND:
         case LISP_SP_OR:
-            if (code == LISP_SP_AND && listLength(args) < 2) {
+            if (code == LISP_SP_AND && n < 2) {
                 LISP_Error("And musi mit alespon dva parametry!");
                 return nullptr;
             }
@@ -479,7 +493,6 @@ tail:
             result = code == LISP_SP_AND ? LISP_T : LISP_NIL;
             goto done;
         case LISP_SP_IF: {
-            int n = listLength(args);
             if (n != 2 && n != 3) {
                 LISP_Error("If musi mit 2 nebo 3 parametry!");
                 return nullptr;
@@ -515,7 +528,7 @@ tail:
         case LISP_SP_SETQ:
         case LISP_SP_SET:
         case LISP_SP_DEFINE:
-            result = formAssign(I, code, args);
+            result = formAssign(I, code, args, n);
             goto done;
         case LISP_SP_PROG:
             result = formProg(I, args);
