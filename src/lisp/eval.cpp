@@ -70,15 +70,37 @@ static inline void traceName(const char* name)
         LISP_TraceOut(name);
 }
 
+static LISP_Object* notFound(const char* name)
+{
+    LISP_Error("Symbol not found!");
+    LISP_Error(name);
+    return nullptr;
+}
+
+// eval with the two commonest arguments, variables and number literals, handled in place.
+static inline LISP_Object* evalArg(LISP_Interpreter* I, LISP_Object* expr)
+{
+    if (expr->type == LISP_NUMBER)
+        return makeNumber(expr->data.number);
+    if (expr->type == LISP_SYMBOL) {
+        LISP_Binding* b = findBinding(I, atomOf(expr->data.text));
+        if (!b)
+            return notFound(expr->data.text);
+        traceName(expr->data.text);
+        return addRef(b->value);
+    }
+    return eval(I, expr);
+}
+
 // Evaluates the two arguments of a binary form, left to right; false (nothing held) when one fails.
 static bool evalTwo(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, LISP_Object** b)
 {
-    *a = eval(I, args->data.car);
+    *a = evalArg(I, args->data.car);
     if (!*a)
         return false;
-    *b = eval(I, args->link.cdr->data.car);
+    *b = evalArg(I, args->link.cdr->data.car);
     if (!*b) {
-        LISP_Release(*a);
+        release(*a);
         return false;
     }
     return true;
@@ -112,7 +134,7 @@ static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LI
             freeNamespace(frame);
             return nullptr;
         }
-        LISP_Object* v = eval(I, args->data.car);
+        LISP_Object* v = evalArg(I, args->data.car);
         if (!v) {
             freeNamespace(frame);
             return nullptr;
@@ -182,9 +204,9 @@ static LISP_Object* formArith(int code, LISP_Object* a, LISP_Object* b)
     }
     int32_t x = a->data.number, y = b->data.number;
     switch (code) {
-    case LISP_SP_PLUS: return LISP_MakeNumber(int32_t(uint32_t(x) + uint32_t(y)));
-    case LISP_SP_MINUS: return LISP_MakeNumber(int32_t(uint32_t(x) - uint32_t(y)));
-    case LISP_SP_TIMES: return LISP_MakeNumber(int32_t(uint32_t(x) * uint32_t(y)));
+    case LISP_SP_PLUS: return makeNumber(int32_t(uint32_t(x) + uint32_t(y)));
+    case LISP_SP_MINUS: return makeNumber(int32_t(uint32_t(x) - uint32_t(y)));
+    case LISP_SP_TIMES: return makeNumber(int32_t(uint32_t(x) * uint32_t(y)));
     default: break;
     }
     if (y == 0) {
@@ -195,7 +217,7 @@ static LISP_Object* formArith(int code, LISP_Object* a, LISP_Object* b)
         LISP_Error("Preteceni pri deleni!");
         return nullptr;
     }
-    return LISP_MakeNumber(code == LISP_SP_DIVIDE ? x / y : x % y);
+    return makeNumber(code == LISP_SP_DIVIDE ? x / y : x % y);
 }
 
 // setq, set and define: count check, evaluation of what is evaluated, assignment.
@@ -209,14 +231,14 @@ static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args,
     }
     LISP_Object *sym, *value;
     if (code == LISP_SP_SETQ) {
-        sym = LISP_AddRef(args->data.car);
+        sym = addRef(args->data.car);
         value = eval(I, args->link.cdr->data.car);
     } else if (!evalTwo(I, args, &sym, &value)) {
         return nullptr;
     }
     LISP_Object* r = value ? assign(I, sym, value, code == LISP_SP_DEFINE) : nullptr;
-    LISP_Release(sym);
-    LISP_Release(value);
+    release(sym);
+    release(value);
     return clearReturn(r);
 }
 
@@ -225,7 +247,7 @@ static LISP_Object* runStatements(LISP_Interpreter* I, LISP_Object* body)
 {
     LISP_Object* r = nullptr;
     for (; body != LISP_NIL; body = body->link.cdr) {
-        LISP_Release(r);
+        release(r);
         r = eval(I, body->data.car);
         if (!r || (r->flags & LISP_FLAG_RETURN))
             break;
@@ -285,7 +307,7 @@ static LISP_Object* formCond(LISP_Interpreter* I, LISP_Object* clauses, LISP_Obj
         if (!v)
             return nullptr;
         bool chosen = v != LISP_NIL;
-        LISP_Release(v);
+        release(v);
         if (chosen) {
             *tail = expr;
             return nullptr;
@@ -353,7 +375,7 @@ tail:
         traceName(expr->data.text);
         goto done;
     case LISP_NUMBER:
-        result = LISP_MakeNumber(expr->data.number);
+        result = makeNumber(expr->data.number);
         goto done;
     case LISP_STRING:
         result = LISP_MakeString(expr->data.text);
@@ -386,17 +408,17 @@ tail:
                 if (!v) {
                     LISP_Error("Symbol not found!");
                     LISP_Error(head->data.text);
-                    LISP_Release(fn);
+                    release(fn);
                     return nullptr;
                 }
                 traceName(head->data.text);
-                LISP_Release(fn);
+                release(fn);
                 head = fn = v;
                 continue;
             }
             case LISP_BUILTIN:
                 result = head->data.fn(I, args);
-                LISP_Release(fn);
+                release(fn);
                 goto done;
             case LISP_CONS:
                 if (head->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA]) {
@@ -405,13 +427,13 @@ tail:
                     LISP_Error("Vyhodnocovany seznam neni funkce!");
                     result = nullptr;
                 }
-                LISP_Release(fn);
+                release(fn);
                 goto done;
             case LISP_SPECIAL:
                 break;
             default:
                 LISP_Error("Vyhodnocovany seznam neni funkce!");
-                LISP_Release(fn);
+                release(fn);
                 return nullptr;
             }
             break;
@@ -432,7 +454,7 @@ tail:
         LISP_Object *a, *b;
         switch (code) {
         case LISP_SP_QUOTE:
-            result = clearReturn(LISP_AddRef(args->data.car));
+            result = clearReturn(addRef(args->data.car));
             goto done;
         case LISP_SP_CAR:
         case LISP_SP_CDR:
@@ -440,7 +462,7 @@ tail:
             if (!a)
                 return nullptr;
             result = code == LISP_SP_CAR ? LISP_CarRef(a) : LISP_CdrRef(a);
-            LISP_Release(a);
+            release(a);
             result = clearReturn(result);
             goto done;
         case LISP_SP_CONS:
@@ -456,8 +478,8 @@ tail:
                 return nullptr;
             result = code == LISP_SP_ATOM ? (isPair(a) ? LISP_NIL : LISP_T)
                      : code == LISP_SP_NOT ? (a == LISP_NIL ? LISP_T : LISP_NIL)
-                                           : LISP_MakeNumber(a->type);
-            LISP_Release(a);
+                                           : makeNumber(a->type);
+            release(a);
             goto done;
         case LISP_SP_EQ:
         case LISP_SP_LESSP:
@@ -471,8 +493,8 @@ tail:
             result = code == LISP_SP_EQ      ? formEq(a, b)
                      : code == LISP_SP_LESSP ? formLessp(a, b)
                                              : formArith(code, a, b);
-            LISP_Release(a);
-            LISP_Release(b);
+            release(a);
+            release(b);
             goto done;
         case LISP_SP_AND:
         case LISP_SP_OR:
@@ -484,7 +506,7 @@ tail:
                 a = eval(I, args->data.car);
                 if (!a)
                     return nullptr;
-                LISP_Release(a);
+                release(a);
                 if ((a == LISP_NIL) == (code == LISP_SP_AND)) {
                     result = code == LISP_SP_AND ? LISP_NIL : LISP_T;
                     goto done;
@@ -500,7 +522,7 @@ tail:
             a = eval(I, args->data.car);
             if (!a)
                 return nullptr;
-            LISP_Release(a);
+            release(a);
             if (a != LISP_NIL) {
                 expr = args->link.cdr->data.car;
                 goto tail;
@@ -523,7 +545,7 @@ tail:
             if (!a)
                 return nullptr;
             result = eval(I, a);
-            LISP_Release(a);
+            release(a);
             goto done;
         case LISP_SP_SETQ:
         case LISP_SP_SET:
@@ -540,7 +562,7 @@ tail:
                 a = eval(I, args->data.car);
                 if (!a || (a->flags & LISP_FLAG_RETURN))
                     return clearReturn(a);
-                LISP_Release(a);
+                release(a);
             }
             clearAtEnd = true;
             expr = args->data.car;
@@ -555,9 +577,9 @@ tail:
             if (!evalTwo(I, args, &a, &b))
                 return nullptr;
             result = code == LISP_SP_SETCAR ? LISP_SetCar(a, b) : LISP_SetCdr(a, b);
-            clearReturn(LISP_AddRef(result));
-            LISP_Release(a);
-            LISP_Release(b);
+            clearReturn(addRef(result));
+            release(a);
+            release(b);
             goto done;
         default:
             return nullptr;
@@ -593,9 +615,9 @@ bool LISP_RunHook(LISP_Interpreter* interp, const char* name)
     if (!hook)
         return false;
     LISP_Object* r = LISP_Eval(interp, hook);
-    LISP_Release(hook);
+    release(hook);
     bool ok = r != nullptr;
-    LISP_Release(r);
+    release(r);
     return ok;
 }
 
@@ -605,6 +627,6 @@ LISP_Object* LISP_EvalText(LISP_Interpreter* interp, const char* text)
     if (!expr)
         return nullptr;
     LISP_Object* r = LISP_Eval(interp, expr);
-    LISP_Release(expr);
+    release(expr);
     return r;
 }

@@ -111,7 +111,34 @@ void atomRelease(Atom* a);
 LISP_Object* makeSymbolLower(const char* name, size_t length);
 
 // List length without touching flags for short chains; same results as LISP_ListLength.
-int listLength(LISP_Object* obj);
+inline int listLength(LISP_Object* obj)
+{
+    // A chain of at most 64 pairs ending in nil or an atom cannot be circular: count it directly.
+    int n = 0;
+    for (LISP_Object* q = obj;; q = q->link.cdr) {
+        if (q == LISP_NIL)
+            return n;
+        if (q->type != LISP_CONS)
+            return -1;
+        if (++n > 64)
+            return LISP_ListLength(obj);
+    }
+}
+
+inline LISP_Object* makeNumber(int32_t value)
+{
+    LISP_Object* o = allocRecord();
+    if (o) {
+        o->count = 1;
+        o->internal = 0;
+        o->type = LISP_NUMBER;
+        o->flags = 0;
+        o->data.ptr = nullptr;
+        o->data.number = value;
+        o->link.ptr = nullptr;
+    }
+    return o;
+}
 
 // Stack guard: recursion stops with an error before the native stack runs out.
 // The base is the frame where the outermost evaluation (or read, or print) started.
@@ -150,7 +177,18 @@ void popScope(LISP_Interpreter* interp, LISP_Namespace* ns);
 // Binds the name (an atom's text) in ns; reports a duplicate and returns false.
 bool bindName(LISP_Namespace* ns, const char* name, LISP_Object* value);
 // The binding of the atom's name in the interpreter's chain in force, or nullptr.
-LISP_Binding* findBinding(LISP_Interpreter* interp, Atom* atom);
+LISP_Binding* findBindingSlow(LISP_Interpreter* interp, Atom* atom);
+inline LISP_Binding* findBinding(LISP_Interpreter* interp, Atom* a)
+{
+    LISP_Binding* b = a->top;
+    if (b) {
+        if (b->ns->globalNs == interp->global)
+            return b;  // every local scope in force of this interpreter is in its chain
+    } else if (a->globalNs == interp->global) {
+        return a->globalBinding;
+    }
+    return findBindingSlow(interp, a);
+}
 // setq/set (global false) and define (global true); returns the value with a new reference.
 LISP_Object* assign(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global);
 

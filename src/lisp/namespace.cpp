@@ -68,9 +68,13 @@ static void unlink(LISP_Binding* b)
         *p = b->shadow;
 }
 
-static void forEach(LISP_Binding* b, void (*fn)(LISP_Binding*))
+static inline void forEach(LISP_Binding* b, void (*fn)(LISP_Binding*))
 {
     while (b) {
+        if (!b->left && !b->right) {  // the usual frame of one or two parameters
+            fn(b);
+            return;
+        }
         forEach(b->left, fn);  // depth is logarithmic
         LISP_Binding* right = b->right;
         fn(b);
@@ -99,7 +103,7 @@ static void freeBinding(LISP_Binding* b)
         unlink(b);
     if (a->globalBinding == b)
         a->globalBinding = nullptr, a->globalNs = nullptr;
-    LISP_Release(b->value);
+    release(b->value);
     atomRelease(a);
     bindingPool.put(b);
 }
@@ -259,13 +263,10 @@ static LISP_Binding* findGlobal(LISP_Namespace* global, Atom* a)
     return a->globalNs == global ? a->globalBinding : findIn(global, a->text);
 }
 
-LISP_Binding* lisp::findBinding(LISP_Interpreter* interp, Atom* a)
+LISP_Binding* lisp::findBindingSlow(LISP_Interpreter* interp, Atom* a)
 {
-    LISP_Binding* b = a->top;
-    if (!b)
-        return findGlobal(interp->global, a);
-    if (b->ns->globalNs == interp->global)
-        return b;  // every local scope in force of this interpreter is in its chain
+    if (!a->top)
+        return findIn(interp->global, a->text);
     return findInChain(interp->current, a);  // another interpreter's scope is in force too
 }
 

@@ -101,13 +101,7 @@ bool lisp::growPool()
 
 // ---------------------------------------------------------------- constructors
 
-LISP_Object* LISP_MakeNumber(int32_t value)
-{
-    LISP_Object* o = newRecord(LISP_NUMBER);
-    if (o)
-        o->data.number = value;
-    return o;
-}
+LISP_Object* LISP_MakeNumber(int32_t value) { return makeNumber(value); }
 
 LISP_Object* LISP_MakeStringN(const char* bytes, size_t length)
 {
@@ -338,21 +332,6 @@ int LISP_ListLength(LISP_Object* obj)
         }
     }
     return n;
-}
-
-int lisp::listLength(LISP_Object* obj)
-{
-    // Short chains cannot hide a cycle that a bounded walk would miss: count them directly.
-    int n = 0;
-    for (LISP_Object* q = obj; q; q = q->link.cdr) {
-        if (q == LISP_NIL)
-            return n;
-        if (q->type != LISP_CONS)
-            return -1;
-        if (++n > 64)
-            return LISP_ListLength(obj);
-    }
-    return -1;
 }
 
 bool LISP_CheckArgCount(LISP_Object* list, int n)
