@@ -227,6 +227,8 @@ struct LISP_Binding {
     uint8_t balance;     // 0 left higher, 1 even, 2 right higher
     LISP_Binding* left;
     LISP_Binding* right;
+    LISP_Binding* shadow;  // the binding of the same name this one hides while its scope is in force
+    LISP_Namespace* ns;    // the namespace holding this binding
 };
 
 struct LISP_Namespace {
@@ -234,6 +236,7 @@ struct LISP_Namespace {
     bool lambdaFrame;
     LISP_Namespace* outer;    // nullptr for the global namespace
     LISP_Namespace* globalNs; // the global namespace at the end of this chain
+    bool inForce;             // a local scope between its push and its pop
 };
 
 struct LISP_Interpreter {
