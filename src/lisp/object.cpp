@@ -216,6 +216,8 @@ void lisp::destroy(LISP_Object* o)
         if (o->type == LISP_CONS) {
             LISP_Object* car = o->data.car;
             LISP_Object* cdr = o->link.cdr;
+            if (isRemembered(o))
+                forgetRoot(o);
             freeRecord(o);
             if (dropRef(car)) {
                 if (car->type == LISP_CONS)
@@ -245,8 +247,11 @@ uint32_t LISP_Release(LISP_Object* obj)
 {
     if (!obj || (obj->flags & LISP_FLAG_STATIC))
         return 0;
-    if (obj->count > 1)
+    if (obj->count > 1) {
+        if (obj->flags & LISP_FLAG_CYCLIC)
+            possibleRoot(obj);
         return --obj->count;
+    }
     obj->count = 0;
     destroy(obj);
     return 0;
@@ -286,6 +291,7 @@ LISP_Object* LISP_SetCar(LISP_Object* pair, LISP_Object* value)
     LISP_Object* old = pair->data.car;
     pair->data.car = LISP_AddRef(value);
     LISP_Release(old);
+    noteStore(pair, value);
     return pair;
 }
 
@@ -296,6 +302,7 @@ LISP_Object* LISP_SetCdr(LISP_Object* pair, LISP_Object* value)
     LISP_Object* old = pair->link.cdr;
     pair->link.cdr = LISP_AddRef(value);
     LISP_Release(old);
+    noteStore(pair, value);
     return pair;
 }
 

@@ -250,7 +250,8 @@ bool LISP_Write(LISP_Object* obj, LISP_Writer* writer)
         return false;
     StackScope scope;
     Out out(writer);
-    return writeCompact(obj, out) & out.flush();
+    bool ok = writeCompact(obj, out);
+    return out.flush() && ok;
 }
 
 bool LISP_WritePretty(LISP_Object* obj, LISP_Writer* writer)
@@ -259,7 +260,8 @@ bool LISP_WritePretty(LISP_Object* obj, LISP_Writer* writer)
         return false;
     StackScope scope;
     Out out(writer);
-    return writePretty(obj, out, 0) & out.flush();
+    bool ok = writePretty(obj, out, 0);
+    return out.flush() && ok;
 }
 
 std::string LISP_ToString(LISP_Object* obj)
