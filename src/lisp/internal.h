@@ -120,7 +120,8 @@ void atomRelease(Atom* a);
 // A symbol (or special record) for a name already lower-cased.
 LISP_Object* makeSymbolLower(const char* name, size_t length);
 
-// List length without touching flags for short chains; same results as LISP_ListLength.
+// List length with the results of LISP_ListLength, found by reading only (no marks written).
+int listLengthLong(LISP_Object* obj);
 inline int listLength(LISP_Object* obj)
 {
     // A chain of at most 64 pairs ending in nil or an atom cannot be circular: count it directly.
@@ -131,7 +132,7 @@ inline int listLength(LISP_Object* obj)
         if (q->type != LISP_CONS)
             return -1;
         if (++n > 64)
-            return LISP_ListLength(obj);
+            return listLengthLong(obj);
     }
 }
 

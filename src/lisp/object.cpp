@@ -341,6 +341,31 @@ int LISP_ListLength(LISP_Object* obj)
     return n;
 }
 
+// Brent's cycle detection: a second pointer parked at doubling distances meets the walking one
+// exactly when the chain loops.
+int lisp::listLengthLong(LISP_Object* obj)
+{
+    if (obj == LISP_NIL)
+        return 0;
+    if (!obj || obj->type != LISP_CONS)
+        return -1;
+    int n = 1;
+    unsigned power = 1, steps = 1;
+    LISP_Object* parked = obj;
+    for (LISP_Object* q = obj->link.cdr; q != LISP_NIL; q = q->link.cdr) {
+        if (q->type != LISP_CONS || q == parked)
+            return -1;
+        if (steps == power) {
+            parked = q;
+            power *= 2;
+            steps = 0;
+        }
+        steps++;
+        n++;
+    }
+    return n;
+}
+
 bool LISP_CheckArgCount(LISP_Object* list, int n)
 {
     for (int i = 0; i < n; i++) {
