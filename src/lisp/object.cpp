@@ -199,6 +199,8 @@ static inline bool dropRef(LISP_Object* o)
         return false;
     if (o->count > 1) {
         o->count--;
+        if (o->flags & LISP_FLAG_CYCLIC)
+            possibleRoot(o);
         return false;
     }
     o->count = 0;
