@@ -43,6 +43,14 @@ inline void freeRecord(LISP_Object* obj)
 // Frees a record whose count reached zero, and what only it held.
 void destroy(LISP_Object* obj);
 
+// Cycle handling (cycles.cpp).
+void noteStore(LISP_Object* pair, LISP_Object* value);  // after setcar/setcdr stored value in pair
+void possibleRoot(LISP_Object* obj);  // a flagged pair lost a reference and lives on
+void forgetRoot(LISP_Object* obj);    // a remembered pair is being freed
+bool cycleCandidates();
+void collectCycles();
+inline bool isRemembered(LISP_Object* o) { return o->internal & 4; }
+
 // LISP_Release for the evaluator's hot path.
 inline void release(LISP_Object* o)
 {
@@ -50,6 +58,8 @@ inline void release(LISP_Object* o)
         return;
     if (o->count > 1) {
         o->count--;
+        if (o->flags & LISP_FLAG_CYCLIC)
+            possibleRoot(o);
         return;
     }
     o->count = 0;
@@ -110,7 +120,8 @@ void atomRelease(Atom* a);
 // A symbol (or special record) for a name already lower-cased.
 LISP_Object* makeSymbolLower(const char* name, size_t length);
 
-// List length without touching flags for short chains; same results as LISP_ListLength.
+// List length with the results of LISP_ListLength, found by reading only (no marks written).
+int listLengthLong(LISP_Object* obj);
 inline int listLength(LISP_Object* obj)
 {
     // A chain of at most 64 pairs ending in nil or an atom cannot be circular: count it directly.
@@ -121,7 +132,7 @@ inline int listLength(LISP_Object* obj)
         if (q->type != LISP_CONS)
             return -1;
         if (++n > 64)
-            return LISP_ListLength(obj);
+            return listLengthLong(obj);
     }
 }
 
@@ -156,8 +167,11 @@ struct StackScope {
     }
     ~StackScope()
     {
-        if (outermost)
+        if (outermost) {
             stackBase = nullptr;
+            if (cycleCandidates())
+                collectCycles();  // nothing is in flight here, so garbage cycles can go
+        }
     }
 };
 

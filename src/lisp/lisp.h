@@ -130,6 +130,9 @@ bool LISP_CheckArgCount(LISP_Object* list, int n);     // exactly n pairs follow
 
 // Number of records now allocated (static records excluded); lets tests check that every record is freed.
 size_t LISP_LiveObjects();
+// Frees structures made circular by LISP_SetCar/LISP_SetCdr that nothing outside refers to any more.
+// Runs by itself when an outermost evaluation, read or print ends and when an interpreter is destroyed.
+void LISP_CollectCycles();
 
 // ---------------------------------------------------------------- output channels
 

@@ -357,6 +357,7 @@ void LISP_DestroyInterpreter(LISP_Interpreter* interp)
         return;
     freeNamespace(interp->global);
     delete interp;
+    collectCycles();
 }
 
 bool LISP_RegisterBuiltin(LISP_Interpreter* interp, const char* name, LISP_BuiltinFn fn)

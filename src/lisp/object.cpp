@@ -199,6 +199,8 @@ static inline bool dropRef(LISP_Object* o)
         return false;
     if (o->count > 1) {
         o->count--;
+        if (o->flags & LISP_FLAG_CYCLIC)
+            possibleRoot(o);
         return false;
     }
     o->count = 0;
@@ -216,6 +218,8 @@ void lisp::destroy(LISP_Object* o)
         if (o->type == LISP_CONS) {
             LISP_Object* car = o->data.car;
             LISP_Object* cdr = o->link.cdr;
+            if (isRemembered(o))
+                forgetRoot(o);
             freeRecord(o);
             if (dropRef(car)) {
                 if (car->type == LISP_CONS)
@@ -245,8 +249,11 @@ uint32_t LISP_Release(LISP_Object* obj)
 {
     if (!obj || (obj->flags & LISP_FLAG_STATIC))
         return 0;
-    if (obj->count > 1)
+    if (obj->count > 1) {
+        if (obj->flags & LISP_FLAG_CYCLIC)
+            possibleRoot(obj);
         return --obj->count;
+    }
     obj->count = 0;
     destroy(obj);
     return 0;
@@ -286,6 +293,7 @@ LISP_Object* LISP_SetCar(LISP_Object* pair, LISP_Object* value)
     LISP_Object* old = pair->data.car;
     pair->data.car = LISP_AddRef(value);
     LISP_Release(old);
+    noteStore(pair, value);
     return pair;
 }
 
@@ -296,6 +304,7 @@ LISP_Object* LISP_SetCdr(LISP_Object* pair, LISP_Object* value)
     LISP_Object* old = pair->link.cdr;
     pair->link.cdr = LISP_AddRef(value);
     LISP_Release(old);
+    noteStore(pair, value);
     return pair;
 }
 
@@ -330,6 +339,31 @@ int LISP_ListLength(LISP_Object* obj)
             if (q == last)
                 break;
         }
+    }
+    return n;
+}
+
+// Brent's cycle detection: a second pointer parked at doubling distances meets the walking one
+// exactly when the chain loops.
+int lisp::listLengthLong(LISP_Object* obj)
+{
+    if (obj == LISP_NIL)
+        return 0;
+    if (!obj || obj->type != LISP_CONS)
+        return -1;
+    int n = 1;
+    unsigned power = 1, steps = 1;
+    LISP_Object* parked = obj;
+    for (LISP_Object* q = obj->link.cdr; q != LISP_NIL; q = q->link.cdr) {
+        if (q->type != LISP_CONS || q == parked)
+            return -1;
+        if (steps == power) {
+            parked = q;
+            power *= 2;
+            steps = 0;
+        }
+        steps++;
+        n++;
     }
     return n;
 }

@@ -118,29 +118,36 @@ bool writeNumber(Out& o, int32_t value)
     return o.put(p, size_t(buf + sizeof buf - p));
 }
 
+// Bytes a string prints with a backslash: NUL marks the end of the text.
+struct EscapeTable {
+    char of[256] = {};
+    EscapeTable()
+    {
+        of[0] = 1;
+        of[int('\t')] = 't';
+        of[int('\n')] = 'n';
+        of[int('\r')] = 'r';
+        of[int('"')] = '"';
+        of[int('\\')] = '\\';
+    }
+};
+const EscapeTable escapes;
+
 bool writeString(Out& o, const char* s)
 {
     if (!o.put('"'))
         return false;
-    const char* run = s;
-    for (;; s++) {
-        const char* escape;
-        switch (*s) {
-        case 0: escape = nullptr; break;
-        case '\t': escape = "\\t"; break;
-        case '\n': escape = "\\n"; break;
-        case '\r': escape = "\\r"; break;
-        case '"': escape = "\\\""; break;
-        case '\\': escape = "\\\\"; break;
-        default: continue;
-        }
+    for (;;) {
+        const char* run = s;
+        while (!escapes.of[(unsigned char)*s])
+            s++;
         if (s > run && !o.put(run, size_t(s - run)))
             return false;
-        if (!escape)
+        if (!*s)
             break;
-        if (!o.put(escape, 2))
+        char pair[2] = {'\\', escapes.of[(unsigned char)*s++]};
+        if (!o.put(pair, 2))
             return false;
-        run = s + 1;
     }
     return o.put('"');
 }
@@ -148,7 +155,7 @@ bool writeString(Out& o, const char* s)
 bool writeAtom(LISP_Object* x, Out& o)
 {
     switch (x->type) {
-    case LISP_SYMBOL: return o.put(x->data.text);
+    case LISP_SYMBOL: return o.put(x->data.text, atomOf(x->data.text)->length);
     case LISP_NUMBER: return writeNumber(o, x->data.number);
     case LISP_STRING: return writeString(o, x->data.text);
     case LISP_SPECIAL: return o.put(x->link.name);
@@ -250,7 +257,8 @@ bool LISP_Write(LISP_Object* obj, LISP_Writer* writer)
         return false;
     StackScope scope;
     Out out(writer);
-    return writeCompact(obj, out) & out.flush();
+    bool ok = writeCompact(obj, out);
+    return out.flush() && ok;
 }
 
 bool LISP_WritePretty(LISP_Object* obj, LISP_Writer* writer)
@@ -259,7 +267,8 @@ bool LISP_WritePretty(LISP_Object* obj, LISP_Writer* writer)
         return false;
     StackScope scope;
     Out out(writer);
-    return writePretty(obj, out, 0) & out.flush();
+    bool ok = writePretty(obj, out, 0);
+    return out.flush() && ok;
 }
 
 std::string LISP_ToString(LISP_Object* obj)
