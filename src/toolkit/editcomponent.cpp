@@ -133,7 +133,9 @@ void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const Edit
         return;
     }
     switch (c) {
-    case ecSelectAll: SendScintilla(SCI_SELECTALL); break;
+    case ecSelectAll:  // caret at the end
+        SendScintilla(SCI_SETSEL, 0UL, SendScintilla(SCI_GETLENGTH));
+        break;
     case ecCopy: SendScintilla(SCI_COPY); break;
     case ecScrollUp: SendScintilla(SCI_LINESCROLLUP); break;
     case ecScrollDown: SendScintilla(SCI_LINESCROLLDOWN); break;
@@ -158,7 +160,7 @@ void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const Edit
     case ecDeleteEOL: SendScintilla(SCI_DELLINERIGHT); break;
     case ecDeleteLine: SendScintilla(SCI_LINEDELETE); break;
     case ecClearAll: SendScintilla(SCI_CLEARALL); break;
-    case ecLineBreak: lineBreak(autoc); break;
+    case ecLineBreak: lineBreak(); break;
     case ecInsertLine: {
         const long pos = SendScintilla(SCI_GETCURRENTPOS);
         SendScintilla(SCI_INSERTTEXT, (unsigned long)pos, docEol().toUtf8().constData());
@@ -536,25 +538,12 @@ void EditComponent::setWordAtCursor(const QString &text)
 // ---------------------------------------------------------------------------------------
 // Editing commands
 
-void EditComponent::lineBreak(bool completing)
+void EditComponent::lineBreak()
 {
-    if (completing) {
-        SendScintilla(SCI_NEWLINE);  // takes the offered word
-        return;
-    }
-    const long pos = SendScintilla(SCI_GETCURRENTPOS);
-    const long line = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)pos);
-    // The indentation the new line inherits: only what stands before the caret counts.
-    const long indentEnd = std::min(pos, SendScintilla(SCI_GETLINEINDENTPOSITION, (unsigned long)line));
-    const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)line);
-    QByteArray indent;
-    if (autoIndent() && indentEnd > start)
-        indent = QByteArray(reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)start, indentEnd - start)), indentEnd - start);
-    SendScintilla(SCI_BEGINUNDOACTION);
+    // Scintilla reports the new line as a typed character, on which QScintilla indents it
+    // when auto indent is on (following the highlighter's block rules when it has them).
+    // With a completion list open, the line break takes the offered word instead.
     SendScintilla(SCI_NEWLINE);
-    if (!indent.isEmpty())
-        SendScintilla(SCI_REPLACESEL, indent.constData());
-    SendScintilla(SCI_ENDUNDOACTION);
 }
 
 void EditComponent::typeChar(char32_t ch)

@@ -144,7 +144,7 @@ private:
     void moveTo(long pos, bool extend);
     void selectLines(long anchor, long caret);
     void setSelectionMode(EditCommand mode);
-    void lineBreak(bool completing);
+    void lineBreak();
     void typeChar(char32_t character);
     void insertText(const QString &text);
     int indentWidth() const;
