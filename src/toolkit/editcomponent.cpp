@@ -493,7 +493,21 @@ void EditComponent::setSelectionMode(EditCommand mode)
 
 QString EditComponent::selText() const
 {
-    return selectedText();
+    // QsciScintilla::selectedText() depends on selection notifications that arrive only
+    // once the widget has painted; ask Scintilla itself. It counts the terminating NUL.
+    const long n = SendScintilla(SCI_GETSELTEXT, 0UL, static_cast<const char *>(nullptr));
+    if (n <= 1)
+        return QString();
+    QByteArray bytes(n, '\0');
+    SendScintilla(SCI_GETSELTEXT, 0UL, bytes.data());
+    QString text = QString::fromUtf8(bytes.constData(), n - 1);
+    if (SendScintilla(SCI_SELECTIONISRECTANGLE)) {
+        // Scintilla ends every line of a column selection; the last needs no line break.
+        const QString eol = docEol();
+        if (text.endsWith(eol))
+            text.chop(eol.size());
+    }
+    return text;
 }
 
 bool EditComponent::selAvail() const
