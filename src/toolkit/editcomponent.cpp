@@ -911,31 +911,34 @@ void EditComponent::setFontColor(const QColor &color)
 {
     if (!color.isValid())
         return;
+    const QColor old = m_fontColor;
     m_fontColor = color;
-    applyFont();
+    applyFont(old, m_background);
 }
 
 void EditComponent::setBackgroundColor(const QColor &color)
 {
     if (!color.isValid())
         return;
+    const QColor old = m_background;
     m_background = color;
-    applyFont();
+    applyFont(m_fontColor, old);
 }
 
-// Gives font and colours to the default style, and with a highlighter the font's family and
-// size to each of its styles (keeping their own colours and weight) and the background to
-// all of them.
 void EditComponent::applyFont()
+{
+    applyFont(m_fontColor, m_background);
+}
+
+// Gives font and colours to the default style. A highlighter's styles take the font's family
+// and size but keep their weight; those drawn in the old text or background colour follow the
+// new one, the others keep the colours the highlighter gave them.
+void EditComponent::applyFont(const QColor &oldFore, const QColor &oldBack)
 {
     QsciScintilla::setFont(m_font);
     setColor(m_fontColor);
     setPaper(m_background);
     if (m_highlighter) {
-        m_highlighter->setDefaultFont(m_font);
-        m_highlighter->setDefaultColor(m_fontColor);
-        m_highlighter->setDefaultPaper(m_background);
-        m_highlighter->setPaper(m_background, -1);
         for (int style = 0; style <= 127; ++style) {
             if (m_highlighter->description(style).isEmpty())
                 continue;
@@ -943,7 +946,14 @@ void EditComponent::applyFont()
             f.setFamily(m_font.family());
             f.setPointSize(m_font.pointSize());
             m_highlighter->setFont(f, style);
+            if (m_highlighter->color(style) == oldFore)
+                m_highlighter->setColor(m_fontColor, style);
+            if (m_highlighter->paper(style) == oldBack)
+                m_highlighter->setPaper(m_background, style);
         }
+        m_highlighter->setDefaultFont(m_font);
+        m_highlighter->setDefaultColor(m_fontColor);
+        m_highlighter->setDefaultPaper(m_background);
     } else {
         // QScintilla leaves underlining out of its font handling.
         for (unsigned long style : {0UL, (unsigned long)STYLE_DEFAULT})
@@ -956,7 +966,10 @@ void EditComponent::setHighlighter(QsciLexer *lexer)
 {
     m_highlighter = lexer;
     setLexer(lexer);
-    applyFont();
+    if (lexer)
+        applyFont(lexer->defaultColor(), lexer->defaultPaper());
+    else
+        applyFont();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -107,8 +107,10 @@ public:
     void setBackgroundColor(const QColor &color);
     QFont editorFont() const { return m_font; }
 
-    // Highlighter: none (nullptr) or a lexer owned by the caller. The editor's font family and
-    // size are given to every style of the lexer, which keeps its colours and bold/italic.
+    // Highlighter: none (nullptr) or a lexer owned by the caller. Every style of the lexer takes
+    // the editor's font family and size and keeps its weight; styles in the lexer's (or the
+    // editor's previous) text and background colour take the editor's colours, the others keep
+    // their own. So set the editor's font and colours first, then a highlighter's attributes.
     QsciLexer *highlighter() const { return m_highlighter; }
     void setHighlighter(QsciLexer *lexer);
 
@@ -134,6 +136,7 @@ private:
                        int line, int foldNow, int foldPrev, int token, int annotationLinesAdded);
     void emitModifiedIfChanged();
     void applyFont();
+    void applyFont(const QColor &oldFore, const QColor &oldBack);
     void updateGutter();
     QString docEol() const;
     long lineEndPos(int line) const;

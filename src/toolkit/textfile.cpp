@@ -172,6 +172,8 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
             ed.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, (unsigned long)n, p);
     };
     auto finish = [&](bool ok, const QString &why) {
+        if (!ok)  // never leave half a file to be saved over the whole one
+            ed.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
         ed.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
         ed.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         ed.SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);

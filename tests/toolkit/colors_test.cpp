@@ -52,7 +52,18 @@ TEST_F(ComponentSetup, HighlighterTakesTheEditorFont)
     EXPECT_EQ(ed->lexer(), &cpp);
     EXPECT_EQ(cpp.font(QsciLexerCPP::Keyword).family(), ed->fontName());
     EXPECT_EQ(cpp.font(QsciLexerCPP::Keyword).pointSize(), 13);
-    ed->setFontName(defaultFontFamily());
+    // Styles drawn in the editor's colours follow them; the others keep their own.
+    const QColor keyword = cpp.color(QsciLexerCPP::Keyword);
+    ASSERT_NE(keyword, cpp.color(QsciLexerCPP::Identifier));
+    ed->setFontColor(QColor(1, 2, 3));
+    ed->setBackgroundColor(QColor(250, 240, 230));
+    EXPECT_EQ(cpp.color(QsciLexerCPP::Identifier), QColor(1, 2, 3));
+    EXPECT_EQ(cpp.color(QsciLexerCPP::Keyword), keyword);
+    EXPECT_EQ(cpp.paper(QsciLexerCPP::Keyword), QColor(250, 240, 230));
+    cpp.setPaper(Qt::yellow, QsciLexerCPP::Comment);
+    ed->setBackgroundColor(Qt::white);
+    EXPECT_EQ(cpp.paper(QsciLexerCPP::Comment), QColor(Qt::yellow));
+    EXPECT_EQ(cpp.paper(QsciLexerCPP::Keyword), QColor(Qt::white));
     ed->setHighlighter(nullptr);
     EXPECT_EQ(ed->lexer(), nullptr);
     EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, 0UL), 13);

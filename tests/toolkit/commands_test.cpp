@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Editing, CommandTest, ::testing::Values(
     CommandCase{"ab|c d", {{ecUpperCase}}, "^ABC| d"},
     CommandCase{"|ŽLUŤ^", {{ecLowerCase}}, "|žluť^"},
     CommandCase{"^aBc|", {{ecToggleCase}}, "^AbC|"},
-    CommandCase{"^hello wORLD|", {{ecTitleCase}}, "^Hello World|"}));
+    CommandCase{"^hello wORLD|", {{ecTitleCase}}, "^Hello World|"},
+    CommandCase{"alpha alpine a|", {{ecAutoCompletion}, {ecLineBreak}}, "alpha alpine alpha|"}));
 
 } // namespace
