@@ -119,7 +119,6 @@ void EditComponent::CommandProcessor(EditCommand command, char32_t character, co
 
 void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const EditCommandData &data)
 {
-    const bool autoc = SendScintilla(SCI_AUTOCACTIVE) != 0;
     if ((c >= ecLeft && c <= ecGotoXY) || (c >= ecSelLeft && c <= ecSelGotoXY)) {
         move(c, data);
         return;
@@ -176,7 +175,7 @@ void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const Edit
     case ecBlockIndent: blockIndent(+1); break;
     case ecBlockUnindent: blockIndent(-1); break;
     case ecTab:
-        if (autoc)
+        if (SendScintilla(SCI_AUTOCACTIVE))
             SendScintilla(SCI_TAB);  // completes the offered word
         else
             tab();

@@ -175,6 +175,34 @@ TEST_F(LinesTest, TabSettings)
     EXPECT_EQ(get(), "        x\n\t|y");  // back one level; tabs are on
 }
 
+TEST_F(LinesTest, ScrollingAndPages)
+{
+    ed->setText(QStringLiteral("line\n").repeated(300));
+    ed->setCaretXY(1, 1);
+    const long screen = ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    ASSERT_GT(screen, 2);
+    auto firstVisible = [&] { return ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE); };
+    ed->ExecuteCommand(ecScrollDown);
+    EXPECT_EQ(firstVisible(), 1);
+    ed->ExecuteCommand(ecScrollUp);
+    EXPECT_EQ(firstVisible(), 0);
+    // A page is a screenful, give or take the line kept in view.
+    ed->ExecuteCommand(ecPageDown);
+    const int y1 = ed->caretY();
+    EXPECT_GE(y1, screen);
+    ed->ExecuteCommand(ecSelPageDown);
+    const int y2 = ed->caretY();
+    EXPECT_GE(y2 - y1, screen - 1);
+    EXPECT_EQ(ed->selText().count('\n'), y2 - y1);
+    ed->ExecuteCommand(ecPageUp);
+    EXPECT_LE(ed->caretY(), y2 - (screen - 1));
+    EXPECT_FALSE(ed->selAvail());
+    ed->ExecuteCommand(ecPageBottom);
+    EXPECT_EQ(ed->caretY(), int(firstVisible() + screen));
+    ed->ExecuteCommand(ecSelPageTop);
+    EXPECT_EQ(ed->caretY(), int(firstVisible() + 1));
+}
+
 TEST_F(LinesTest, AutoIndentOff)
 {
     ed->setAutoIndent(false);
