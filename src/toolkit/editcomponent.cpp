@@ -411,7 +411,7 @@ void EditComponent::move(EditCommand c, const EditCommandData &data)
     // shape of the selection is applied afterwards.
     long anchor = -1;
     if (extend && m_selectMode != ecNormalSelect)
-        anchor = SendScintilla(SendScintilla(SCI_SELECTIONISRECTANGLE) ? SCI_GETRECTANGULARSELECTIONANCHOR : SCI_GETANCHOR);
+        anchor = selectionAnchor();
     const bool plainMove = !extend || anchor >= 0;
 
     if (base >= ecLeft && base <= ecEditorBottom && moves[base - 1].plain) {
@@ -456,6 +456,18 @@ void EditComponent::move(EditCommand c, const EditCommandData &data)
     }
 }
 
+// Where a selection grows from. A line selection made here starts at a line boundary, so
+// the position it was made from is remembered while the selection stays as it was made.
+long EditComponent::selectionAnchor() const
+{
+    if (SendScintilla(SCI_SELECTIONISRECTANGLE))
+        return SendScintilla(SCI_GETRECTANGULARSELECTIONANCHOR);
+    const long a = SendScintilla(SCI_GETANCHOR), c = SendScintilla(SCI_GETCURRENTPOS);
+    if (m_lineAnchor >= 0 && a == m_lineSelection.first && c == m_lineSelection.second)
+        return m_lineAnchor;
+    return a;
+}
+
 // Line mode: the selection covers whole lines from the anchor's line to the caret's.
 void EditComponent::selectLines(long anchor, long caret)
 {
@@ -470,12 +482,14 @@ void EditComponent::selectLines(long anchor, long caret)
         SendScintilla(SCI_SETSEL, (unsigned long)from, to);
     else
         SendScintilla(SCI_SETSEL, (unsigned long)to, from);
+    m_lineAnchor = anchor;
+    m_lineSelection = {SendScintilla(SCI_GETANCHOR), SendScintilla(SCI_GETCURRENTPOS)};
 }
 
 void EditComponent::setSelectionMode(EditCommand mode)
 {
     m_selectMode = mode;
-    const long anchor = SendScintilla(SendScintilla(SCI_SELECTIONISRECTANGLE) ? SCI_GETRECTANGULARSELECTIONANCHOR : SCI_GETANCHOR);
+    const long anchor = selectionAnchor();
     const long caret = SendScintilla(SendScintilla(SCI_SELECTIONISRECTANGLE) ? SCI_GETRECTANGULARSELECTIONCARET : SCI_GETCURRENTPOS);
     if (anchor == caret)
         return;

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPoint>
 #include <functional>
+#include <utility>
 
 class QsciLexer;
 class QKeyEvent;
@@ -145,6 +146,7 @@ private:
     void wordBounds(long *start, long *end) const;
     void move(EditCommand command, const EditCommandData &data);
     void moveTo(long pos, bool extend);
+    long selectionAnchor() const;
     void selectLines(long anchor, long caret);
     void setSelectionMode(EditCommand mode);
     void lineBreak();
@@ -169,6 +171,8 @@ private:
     bool m_editPending = false;
     int m_updateDepth = 0;
     EditCommand m_selectMode = ecNormalSelect;
+    long m_lineAnchor = -1;                // see selectionAnchor()
+    std::pair<long, long> m_lineSelection;
     int m_markerIds[10];      // Scintilla marker numbers of markers 0-9
     int m_markerHandles[10];  // where each is set, -1 when not
     int m_markerColumns[10];

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Movement, CommandTest, ::testing::Values(
     CommandCase{"(a(b))|", {{ecMatchBracket}}, "|(a(b))"},
     CommandCase{"a|bc\ndef", {{ecLineSelect}, {ecSelDown}}, "^abc\ndef|"},
     CommandCase{"a\nb|c\nd", {{ecLineSelect}, {ecSelUp}}, "|a\nbc\n^d"},
+    CommandCase{"a\nb\nc|\nd", {{ecLineSelect}, {ecSelUp}, {ecSelUp}}, "|a\nb\nc\n^d"},
+    CommandCase{"a\nb|\nc", {{ecLineSelect}, {ecSelUp}, {ecSelDown}, {ecSelDown}}, "a\n^b\nc|"},
     CommandCase{"ab|c\ndef", {{ecSetMarker3, 0, {2, 1}}, {ecEditorBottom}, {ecGotoMarker3}}, "a|bc\ndef"},
     CommandCase{"x\nab|c", {{ecSetMarker0, 0, {3, 2}}, {ecEditorTop}, {ecInsertLine}, {ecGotoMarker0}}, "\nx\nab|c"},
     CommandCase{"ab|c", {{ecGotoMarker5}}, "ab|c"}));
