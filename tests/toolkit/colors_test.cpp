@@ -33,10 +33,11 @@ TEST(Colors, FontFamilies)
     EXPECT_TRUE(installedFontFamilies().contains(def)) << def.toStdString();
     const bool courier = !installedFontFamily("Courier New").isEmpty();
     const bool liberation = !installedFontFamily("Liberation Mono").isEmpty();
-    if (courier)
+    if (courier) {
         EXPECT_EQ(def.toLower(), "courier new");
-    else if (liberation)
+    } else if (liberation) {
         EXPECT_EQ(def, "Liberation Mono");
+    }
     EXPECT_EQ(installedFontFamily(def.toUpper()), def);
     EXPECT_EQ(installedFontFamily("no such family"), "");
 }
