@@ -124,22 +124,38 @@ struct Iconv {
     bool ok() const { return cd != iconv_t(-1); }
 };
 
-LineEnd lineEndOf(const char *p, qsizetype n, bool *found)
-{
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] == '\n') {
-            *found = true;
-            return LineEnd::LF;
+// Finds the line-end style from the first line break of data fed to it in pieces.
+struct LineEndSniffer {
+    LineEnd end = LineEnd::LF;
+    bool known = false;
+    bool pendingCR = false;  // the last piece ended with CR: the next byte decides
+
+    void feed(const char *p, qsizetype n)
+    {
+        if (known || n == 0)
+            return;
+        if (pendingCR) {
+            decide(p[0] == '\n' ? LineEnd::CRLF : LineEnd::CR);
+            return;
         }
-        if (p[i] == '\r') {
-            if (i + 1 == n)
-                return LineEnd::LF;  // decide with the next chunk
-            *found = true;
-            return p[i + 1] == '\n' ? LineEnd::CRLF : LineEnd::CR;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] == '\n')
+                return decide(LineEnd::LF);
+            if (p[i] == '\r') {
+                if (i + 1 < n)
+                    return decide(p[i + 1] == '\n' ? LineEnd::CRLF : LineEnd::CR);
+                pendingCR = true;
+                end = LineEnd::CR;  // unless a LF follows
+                return;
+            }
         }
     }
-    return LineEnd::LF;
-}
+    void decide(LineEnd e)
+    {
+        end = e;
+        known = true;
+    }
+};
 
 TextFileResult failure(const QString &why) { return {false, why}; }
 
@@ -181,7 +197,7 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
     };
 
     TextFormat found;
-    bool lineEndKnown = false;
+    LineEndSniffer lineEnd;
     QByteArray buf;
     qsizetype carry = 0;
     bool utf8 = true;
@@ -191,8 +207,7 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
         if (got < 0)
             return finish(false, file.errorString());
         const qsizetype n = carry + qsizetype(got);
-        if (!lineEndKnown)
-            found.lineEnd = lineEndOf(buf.constData(), n, &lineEndKnown);
+        lineEnd.feed(buf.constData() + carry, qsizetype(got));
         bool invalid;
         const qsizetype ok = validUtf8Prefix(reinterpret_cast<const unsigned char *>(buf.constData()), n, &invalid);
         if (invalid || (got == 0 && ok < n)) {
@@ -210,6 +225,7 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
         // Start again and read the file as Windows-1250. Bytes the code page leaves undefined
         // become the C1 control characters of the same number, so a save gives them back.
         found.encoding = TextEncoding::Windows1250;
+        lineEnd = LineEndSniffer();
         ed.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
         Iconv cd("UTF-8", "CP1250");
         if (!cd.ok())
@@ -224,6 +240,7 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
                 return finish(false, file.errorString());
             if (got == 0)
                 break;
+            lineEnd.feed(buf.constData(), qsizetype(got));
             out.clear();
             convert(cd.cd, buf.constData(), size_t(got), out, nullptr,
                     [](const char *p, size_t, std::string &o, size_t *used) {
@@ -234,6 +251,7 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
             append(out.data(), qsizetype(out.size()));
         }
     }
+    found.lineEnd = lineEnd.end;
     format = found;
     return finish(true, QString());
 }

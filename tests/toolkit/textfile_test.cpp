@@ -76,6 +76,21 @@ TEST_F(TextFileTest, Utf8WithCrLf)
     EXPECT_FALSE(ed->documentModified());
 }
 
+TEST_F(TextFileTest, LineEndStyleComesFromTheFirstLineBreak)
+{
+    const QByteArray cr4mb = QByteArray((4 << 20) - 1, 'a') + "\r\nb\n";  // CR ends the first chunk
+    const std::pair<QByteArray, LineEnd> cases[] = {
+        {"a\nb\r\n", LineEnd::LF}, {"a\r\nb\n", LineEnd::CRLF}, {"a\rb", LineEnd::CR},
+        {"a\r", LineEnd::CR}, {"none", LineEnd::LF}, {cr4mb, LineEnd::CRLF},
+        {"\x9A\r\n", LineEnd::CRLF},  // Windows-1250
+        {"\x9A" + QByteArray(5 << 20, 'a') + "\r\n", LineEnd::CRLF},  // the break after the first chunk
+    };
+    for (const auto &[bytes, end] : cases) {
+        ASSERT_TRUE(ed->loadFile(write("e", bytes)).ok);
+        EXPECT_EQ(ed->textFormat().lineEnd, end) << bytes.left(10).toStdString();
+    }
+}
+
 TEST_F(TextFileTest, Windows1250IsDecodedAndWrittenBack)
 {
     ASSERT_TRUE(ed->loadFile(write("w", "\x9Elu\x9Dou\xE8k\xFD\n")).ok);
