@@ -8,7 +8,9 @@
 #include <Qsci/qscilexer.h>
 #include <QAccessibleWidget>
 #include <QInputMethodEvent>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
@@ -64,6 +66,24 @@ const Move moves[] = {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The gutter picture of marker n: its digit on a small tag.
+QImage markerImage(int n)
+{
+    QImage image(14, 14, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0, 0, 128));
+    p.setBrush(QColor(255, 255, 200));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 14, 14), Qt::AlignCenter, QString::number(n));
+    return image;
+}
+
 } // namespace
 
 EditComponent::EditComponent(QWidget *parent) : QsciScintilla(parent)
@@ -86,7 +106,7 @@ EditComponent::EditComponent(QWidget *parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
 
     for (int i = 0; i < 10; ++i) {
-        m_markerIds[i] = markerDefine(char('0' + i));
+        m_markerIds[i] = markerDefine(markerImage(i));
         m_markerHandles[i] = -1;
         m_markerColumns[i] = 1;
     }
@@ -885,8 +905,8 @@ void EditComponent::updateGutter()
     for (int id : m_markerIds)
         mask |= 1 << id;
     setMarginMarkerMask(1, mask);
-    setMarginWidth(1, m_gutterVisible ? 16 : 0);
     setMarginsFont(m_font);
+    setMarginWidth(1, m_gutterVisible ? 18 : 0);
 }
 
 bool EditComponent::setFontName(const QString &family)
@@ -972,7 +992,7 @@ void EditComponent::applyFont(const QColor &oldFore, const QColor &oldBack)
         for (unsigned long style : {0UL, (unsigned long)STYLE_DEFAULT})
             SendScintilla(SCI_STYLESETUNDERLINE, style, long(m_font.underline()));
     }
-    setMarginsFont(m_font);
+    updateGutter();
 }
 
 void EditComponent::setHighlighter(QsciLexer *lexer)
