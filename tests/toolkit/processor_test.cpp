@@ -124,12 +124,14 @@ TEST_F(ProcessorTest, TypedKeysAndControlKeysReachTheEditor)
     set("|");
     QTest::keyClicks(ed.get(), "hi");
     QTest::keyClick(ed.get(), Qt::Key_Tab);
+    QTest::keyClick(ed.get(), Qt::Key_Tab);
+    QTest::keyClick(ed.get(), Qt::Key_Backtab, Qt::ShiftModifier);  // what Qt sends for Shift+Tab
     QTest::keyClick(ed.get(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(get(), "^hi\t|");
-    EXPECT_EQ(processed, (std::vector<Seen>{{ecChar, U'h', {}}, {ecChar, U'i', {}}, {ecTab, 0, {}}, {ecSelectAll, 0, {}}}));
-    QTest::keyClick(ed.get(), Qt::Key_Z, Qt::ControlModifier);  // undo back to the empty text
-    QTest::keyClick(ed.get(), Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(ed.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(processed, (std::vector<Seen>{{ecChar, U'h', {}}, {ecChar, U'i', {}}, {ecTab, 0, {}},
+                                            {ecTab, 0, {}}, {ecShiftTab, 0, {}}, {ecSelectAll, 0, {}}}));
+    for (int i = 0; i < 5 && ed->canUndo(); ++i)  // undo back to the empty text
+        QTest::keyClick(ed.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(ed->text(), "");
 }
 
