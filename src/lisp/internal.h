@@ -125,6 +125,8 @@ int listLengthLong(LISP_Object* obj);
 inline int listLength(LISP_Object* obj)
 {
     // A chain of at most 64 pairs ending in nil or an atom cannot be circular: count it directly.
+    if (!obj)
+        return -1;
     int n = 0;
     for (LISP_Object* q = obj;; q = q->link.cdr) {
         if (q == LISP_NIL)
