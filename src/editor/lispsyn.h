@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // A colour as the colour number of the settings: red + 256 * green + 65536 * blue;
@@ -91,7 +92,12 @@ public:
   TRangeState ScanBlock(std::string_view text, unsigned char *kinds, F &&onLineEnd);
 
 private:
-  using TProc = void (TSynLISPSyn::*)();
+  // The scanner procedures, chosen by character code through fProcTable.
+  enum TProc : std::uint8_t {
+    NullProcId, LFProcId, CRProcId, SpaceProcId, StringOpenProcId, HMarkCommentOpenProcId,
+    IdentProcId, NumberProcId, ParenProcId, UnknownProcId
+  };
+  using TLineEndFn = void (*)(void *context, std::size_t at, TRangeState range);
   using TIdentFunc = TtkTokenKind (TSynLISPSyn::*)();
 
   std::string_view fLine;
@@ -109,7 +115,8 @@ private:
   bool KeyComp(std::string_view key) const;
   TtkTokenKind IdentKind(const char *maybeKeyWord);
 
-  void NullProc();
+  TRangeState ScanBlockWith(std::string_view text, unsigned char *kinds, TLineEndFn onLineEnd, void *context);
+  void NullProc() { fTokenID = tkNull; }
   void LFProc();
   void CRProc();
   void SpaceProc();
@@ -144,16 +151,7 @@ private:
 
 template <class F>
 TRangeState TSynLISPSyn::ScanBlock(std::string_view text, unsigned char *kinds, F &&onLineEnd) {
-  fLine = text;
-  fRun = 0;
-  fRange = rsUnKnown;
-  while (fRun < fLine.size()) {
-    const unsigned char c = static_cast<unsigned char>(fLine[fRun]);
-    const bool lineEnd = c == 10 || c == 13;
-    const TRangeState atEnd = fRange;  // range of the line this break ends
-    Next();
-    for (std::size_t i = fTokenPos; i < fRun; ++i) kinds[i] = fTokenID;
-    if (lineEnd) onLineEnd(fRun, atEnd);
-  }
-  return fRange;
+  using Fn = std::remove_reference_t<F>;
+  auto call = [](void *f, std::size_t at, TRangeState range) { (*static_cast<Fn *>(f))(at, range); };
+  return ScanBlockWith(text, kinds, call, const_cast<void *>(static_cast<const void *>(&onLineEnd)));
 }
