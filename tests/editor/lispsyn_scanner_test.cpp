@@ -121,7 +121,7 @@ TEST(LispSynScanner, LineInterfaceAndRanges) {
 // A block of lines gives, byte for byte, the kinds its lines give one by one, and
 // reports every line end with that line's range.
 TEST(LispSynScanner, BlockMatchesLines) {
-  const std::string text = "(a \"x\r\n# c\nb\r\n\r\"q\"  \n  \nlast \"";
+  const std::string text = "(a \"x\r\n# c\nb \r\n \r\"q\"  \n  \nlast \"";
   TSynLISPSyn syn;
   std::vector<unsigned char> kinds(text.size(), 0xFF);
   std::vector<std::pair<std::size_t, TRangeState>> ends;
