@@ -3,17 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <Qsci/qscilexercpp.h>
-#include <Qsci/qsciscintilla.h>
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
-#include <chrono>
+#include <QTemporaryFile>
 #include <memory>
 #include <string>
 
 #include "editor/lisplexer.h"
 #include "editor/lispsyn.h"
+#include "toolkit/editcomponent.h"
 
 namespace {
 
@@ -70,40 +68,40 @@ void BM_ScanLines(benchmark::State &state) {
 }
 BENCHMARK(BM_ScanLines)->Unit(benchmark::kMillisecond);
 
-// QScintilla's accessibility support counts characters from the start of the document
-// on every caret move; the editor replaces it with a plain widget interface. QScintilla
-// installs its own factory with its first editor, so ours goes in after that.
-QAccessibleInterface *plainAccessible(const QString &className, QObject *object) {
-  if (className == QLatin1String("QsciScintillaBase") && object->isWidgetType())
-    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::EditableText);
-  return nullptr;
+// A 100 MB script on disk, made once for the jump benchmarks.
+const QString &bigScriptPath() {
+  static QTemporaryFile file;
+  if (!file.isOpen()) {
+    const std::string text = makeScript(100u << 20);
+    if (!file.open() || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush())
+      qFatal("cannot write the 100 MB script");
+  }
+  static const QString path = file.fileName();
+  return path;
 }
 
-// Loads a 100 MB script as the editor does, then times the jump to its end and the
-// repaint that it needs, which styles everything up to the last screen.
-void jumpToEnd(benchmark::State &state, QsciLexer *(*makeLexer)(QObject *)) {
-  const std::string text = makeScript(100u << 20);
+// Opens the 100 MB script in the editing component, the highlighter set first so that
+// the first screen alone is styled, then times the jump to the end and the repaint it
+// needs, which styles everything up to the last screen. With `switchOn` the script is
+// loaded plain and the highlighter switched on is timed instead (that styles it all too).
+void openScript(benchmark::State &state, QsciLexer *(*makeLexer)(QObject *), bool switchOn) {
+  const QString &path = bigScriptPath();
   for (auto _ : state) {
     state.PauseTiming();
-    auto ed = std::make_unique<QsciScintilla>();
+    auto ed = std::make_unique<EditComponent>();
     ed->resize(1000, 700);
-    ed->setLexer(makeLexer(ed.get()));
-    ed->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
-                      QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
-    ed->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0ul);
-    for (std::size_t at = 0; at < text.size(); at += 4u << 20) {
-      const std::size_t n = std::min<std::size_t>(4u << 20, text.size() - at);
-      ed->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(n), text.data() + at);
-    }
-    ed->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-    ed->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1ul);
-    ed->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+    if (!switchOn) ed->setHighlighter(makeLexer(ed.get()));
+    if (!ed->loadFile(path).ok) state.SkipWithError("cannot load the script");
     ed->show();
     ed->repaint();
     QApplication::processEvents();
     state.ResumeTiming();
 
-    ed->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    if (switchOn) {
+      ed->setHighlighter(makeLexer(ed.get()));
+    } else {
+      ed->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    }
     ed->repaint();
     QApplication::processEvents();
 
@@ -117,14 +115,17 @@ void jumpToEnd(benchmark::State &state, QsciLexer *(*makeLexer)(QObject *)) {
   }
 }
 
-void BM_JumpToEndLisp(benchmark::State &state) {
-  jumpToEnd(state, [](QObject *parent) -> QsciLexer * { return new LispLexer(parent); });
-}
-BENCHMARK(BM_JumpToEndLisp)->Unit(benchmark::kMillisecond)->Iterations(2);
+QsciLexer *newLispLexer(QObject *parent) { return new LispLexer(parent); }
+QsciLexer *newCppLexer(QObject *parent) { return new QsciLexerCPP(parent); }
 
-void BM_JumpToEndCpp(benchmark::State &state) {
-  jumpToEnd(state, [](QObject *parent) -> QsciLexer * { return new QsciLexerCPP(parent); });
-}
+void BM_JumpToEndLisp(benchmark::State &state) { openScript(state, newLispLexer, false); }
+BENCHMARK(BM_JumpToEndLisp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SwitchOnLisp(benchmark::State &state) { openScript(state, newLispLexer, true); }
+BENCHMARK(BM_SwitchOnLisp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// QScintilla's own C/C++ lexer on the same text, for comparison.
+void BM_JumpToEndCpp(benchmark::State &state) { openScript(state, newCppLexer, false); }
 BENCHMARK(BM_JumpToEndCpp)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
@@ -132,8 +133,6 @@ BENCHMARK(BM_JumpToEndCpp)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  { QsciScintilla first; }
-  QAccessible::installFactory(plainAccessible);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

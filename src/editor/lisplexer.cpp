@@ -1,10 +1,10 @@
 // Zavolisp highlighting in a QScintilla editor: styling, line states and attribute colours.
 #include "editor/lisplexer.h"
 
+#include "toolkit/colors.h"
+
 #include <Qsci/qsciscintilla.h>
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <cstring>
 #include <vector>
 
@@ -14,31 +14,15 @@ namespace {
 // so a large document needs only a small buffer.
 constexpr std::size_t kSlice = 1 << 20;
 
-// The nearest palette role of each system colour index (COLOR_SCROLLBAR = 0 …).
-constexpr QPalette::ColorRole kSystemRoles[] = {
-    QPalette::Button,      QPalette::Window,     QPalette::Highlight,   QPalette::Mid,
-    QPalette::Button,      QPalette::Base,       QPalette::Shadow,      QPalette::ButtonText,
-    QPalette::Text,        QPalette::HighlightedText, QPalette::Button, QPalette::Button,
-    QPalette::Dark,        QPalette::Highlight,  QPalette::HighlightedText, QPalette::Button,
-    QPalette::Mid,         QPalette::PlaceholderText, QPalette::ButtonText, QPalette::ButtonText,
-    QPalette::Light,       QPalette::Shadow,     QPalette::Midlight,    QPalette::ToolTipText,
-    QPalette::ToolTipBase, QPalette::Button,     QPalette::Link,        QPalette::Highlight,
-    QPalette::Mid,         QPalette::Highlight,  QPalette::Button,
-};
+// A colour number as a QColor; clNone (and an unknown system colour) gives `none`.
+QColor colorOr(TColor c, const QColor &none) {
+  const QColor q = colorFromWindows(c);
+  return q.isValid() ? q : none;
+}
 
 }  // namespace
 
 LispLexer::LispLexer(QObject *parent) : QsciLexerCustom(parent) {}
-
-QColor LispLexer::toQColor(TColor c, const QColor &none) {
-  if (c == clNone) return none;
-  if (c & 0x80000000u) {
-    const unsigned index = c & 0xFFu;
-    const auto role = index < std::size(kSystemRoles) ? kSystemRoles[index] : QPalette::WindowText;
-    return QGuiApplication::palette().color(role);
-  }
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 QString LispLexer::description(int style) const {
   static const char *const names[tkCount] = {"Comment", "Identifier", "Reserved word", "Null", "Number",
@@ -69,21 +53,21 @@ static const THighlighterAttribute *attributeOf(const TSynLISPSyn &syn, int styl
 
 QColor LispLexer::defaultColor(int style) const {
   const auto *a = attributeOf(fSyn, style);
-  return a ? toQColor(a->Foreground, defaultColor()) : defaultColor();
+  return a ? colorOr(a->Foreground, defaultColor()) : defaultColor();
 }
 
 QColor LispLexer::defaultPaper(int style) const {
   const auto *a = attributeOf(fSyn, style);
-  return a ? toQColor(a->Background, defaultPaper()) : defaultPaper();
+  return a ? colorOr(a->Background, defaultPaper()) : defaultPaper();
 }
 
 QFont LispLexer::defaultFont(int style) const {
   QFont f = defaultFont();
   const auto *a = attributeOf(fSyn, style);
   if (a && a->Style) {
-    f.setBold(a->Style & fsBold);
-    f.setItalic(a->Style & fsItalic);
-    f.setUnderline(a->Style & fsUnderline);
+    f.setBold(a->Style & THighlighterAttribute::Bold);
+    f.setItalic(a->Style & THighlighterAttribute::Italic);
+    f.setUnderline(a->Style & THighlighterAttribute::Underline);
   }
   return f;
 }

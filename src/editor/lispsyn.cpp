@@ -34,11 +34,11 @@ inline bool isLineEnd(unsigned char c) { return c == 10 || c == 13; }
 
 TSynLISPSyn::TSynLISPSyn() {
   CommentAttri.Name = "Comment";
-  CommentAttri.Style = fsItalic;
+  CommentAttri.Style = THighlighterAttribute::Italic;
   CommentAttri.Foreground = clNavy;
   IdentifierAttri.Name = "Identifier";
   KeyAttri.Name = "Reserved word";
-  KeyAttri.Style = fsBold;
+  KeyAttri.Style = THighlighterAttribute::Bold;
   NumberAttri.Name = "Number";
   ParenAttri.Name = "Symbol";
   SpaceAttri.Name = "Space";

@@ -8,23 +8,22 @@
 #include <type_traits>
 #include <vector>
 
+#include "toolkit/colors.h"  // clNone: no colour of its own, the editor's colour applies
+
 // A colour as the colour number of the settings: red + 256 * green + 65536 * blue;
 // numbers with the top bit set name system colours.
 using TColor = std::uint32_t;
-constexpr TColor clNone = 0x1FFFFFFF;  // no colour of its own: the editor's colour applies
 constexpr TColor clNavy = 0x800000;
 constexpr TColor clPurple = 0x800080;
-
-// Font style bits, as the settings list stores them.
-enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
 
 // How one kind of token is drawn. Foreground or background clNone and an empty
 // style mean the editor's own font colour, background and style.
 struct THighlighterAttribute {
+  enum : std::uint8_t { Bold = 1, Italic = 2, Underline = 4 };  // Style bits, as the settings keep them
   std::string Name;
   TColor Foreground = clNone;
   TColor Background = clNone;
-  std::uint8_t Style = 0;  // TFontStyle bits
+  std::uint8_t Style = 0;
 };
 
 enum TtkTokenKind : std::uint8_t {

@@ -113,13 +113,14 @@ TEST_F(LispLexerTest, ColoursAndFontsFromAttributes) {
   EXPECT_FALSE(bold(tkIdentifier));
   EXPECT_EQ(fore(tkParen), plain);
 
-  lexer->setAttribute(lexer->syn().ParenAttri, clPurple, 0x00FFFF, fsBold | fsUnderline);
+  lexer->setAttribute(lexer->syn().ParenAttri, clPurple, 0x00FFFF,
+                      THighlighterAttribute::Bold | THighlighterAttribute::Underline);
   EXPECT_EQ(fore(tkParen), 8388736);
   EXPECT_EQ(back(tkParen), 0x00FFFF);
   EXPECT_TRUE(bold(tkParen));
   EXPECT_TRUE(send(QsciScintillaBase::SCI_STYLEGETUNDERLINE, tkParen) != 0);
   // The identifier attribute draws unknown characters too.
-  lexer->setAttribute(lexer->syn().IdentifierAttri, 0x0000FF, clNone, fsItalic);
+  lexer->setAttribute(lexer->syn().IdentifierAttri, 0x0000FF, clNone, THighlighterAttribute::Italic);
   EXPECT_EQ(fore(tkIdentifier), 0x0000FF);
   EXPECT_EQ(fore(tkUnknown), 0x0000FF);
   EXPECT_TRUE(italic(tkUnknown));

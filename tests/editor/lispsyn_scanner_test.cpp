@@ -160,8 +160,8 @@ TEST(LispSynScanner, AttributesAndConstants) {
   EXPECT_EQ(names, (std::vector<std::string>{"Comment", "Identifier", "Reserved word", "Number", "Symbol", "Space",
                                              "String"}));
   EXPECT_EQ(syn.CommentAttri.Foreground, 8388608u);
-  EXPECT_EQ(syn.CommentAttri.Style, fsItalic);
-  EXPECT_EQ(syn.KeyAttri.Style, fsBold);
+  EXPECT_EQ(syn.CommentAttri.Style, THighlighterAttribute::Italic);
+  EXPECT_EQ(syn.KeyAttri.Style, THighlighterAttribute::Bold);
   EXPECT_EQ(syn.KeyAttri.Foreground, clNone);
   for (auto *a : {&syn.IdentifierAttri, &syn.NumberAttri, &syn.ParenAttri, &syn.SpaceAttri, &syn.StringAttri}) {
     EXPECT_EQ(a->Foreground, clNone) << a->Name;
