@@ -102,31 +102,33 @@ void LispLexer::setPlainText(const QColor &foreground, const QColor &background,
 // scanned in slices ending after a line feed, each styled with one message; every
 // finished line gets its end range as line state.
 void LispLexer::styleText(int start, int end) {
+  using Sci = QsciScintillaBase;
   QsciScintilla *ed = editor();
   if (!ed || end <= start) return;
-  const auto *text = reinterpret_cast<const char *>(
-      ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), long(end - start)));
-  if (!text) return;
   const std::size_t total = std::size_t(end - start);
-  long line = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
+  const auto *text = reinterpret_cast<const char *>(
+      ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), long(total)));
+  if (!text) return;
+  unsigned long line = static_cast<unsigned long>(ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, start));
+  auto setLineState = [&](std::size_t, TRangeState range) {
+    ed->SendScintilla(Sci::SCI_SETLINESTATE, line++, long(range));
+  };
   std::vector<unsigned char> kinds(std::min(total, kSlice));
   startStyling(start);
-  auto setLineState = [&](std::size_t, TRangeState range) {
-    ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, static_cast<unsigned long>(line++), long(range));
-  };
   TRangeState range = rsUnKnown;
   for (std::size_t done = 0; done < total;) {
     std::size_t len = total - done;
     if (len > kSlice) {
-      const void *lf = std::memchr(text + done + kSlice, '\n', total - done - kSlice);
-      len = lf ? std::size_t(static_cast<const char *>(lf) - (text + done)) + 1 : total - done;
+      const void *lf = std::memchr(text + done + kSlice, '\n', len - kSlice);
+      if (lf) len = std::size_t(static_cast<const char *>(lf) - (text + done)) + 1;
     }
     if (kinds.size() < len) kinds.resize(len);
     range = fSyn.ScanBlock(std::string_view(text + done, len), kinds.data(), setLineState);
-    ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(len), reinterpret_cast<const char *>(kinds.data()));
+    ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(len),
+                      reinterpret_cast<const char *>(kinds.data()));
     done += len;
   }
   // The last line of the document has no line break to end it.
-  if (end == ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) && text[total - 1] != '\n' && text[total - 1] != '\r')
-    setLineState(0, range);
+  const char last = text[total - 1];
+  if (end == ed->SendScintilla(Sci::SCI_GETLENGTH) && last != '\n' && last != '\r') setLineState(0, range);
 }
