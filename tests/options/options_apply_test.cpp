@@ -11,6 +11,7 @@
 #include <Qsci/qscilexerpascal.h>
 #include <QFontDatabase>
 #include <QStringList>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -62,7 +63,9 @@ TEST(OptionsApply, EverySlotReachesItsStylesInEachHighlighter) {
         // Scintilla keeps colours in the same red + 256 * green + 65536 * blue order.
         EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, style), long(a.Foreground));
         EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, style), long(a.Background));
-        EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBOLD, style) != 0, bool(a.Style & TAttributeOptions::Bold));
+        // QScintilla passes Qt's font weight, negated, rather than a bold flag.
+        EXPECT_EQ(std::abs(w.Style(QsciScintillaBase::SCI_STYLEGETWEIGHT, style)) > 500,
+                  bool(a.Style & TAttributeOptions::Bold));
         EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETITALIC, style) != 0, bool(a.Style & TAttributeOptions::Italic));
         EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETUNDERLINE, style) != 0,
                   bool(a.Style & TAttributeOptions::Underline));
@@ -114,7 +117,10 @@ TEST(OptionsApply, PlainTextSlotGoesToTheComponent) {
   EXPECT_EQ(w.component.fontColor(), QColor(0x40, 0x30, 0x20));
   EXPECT_EQ(w.component.backgroundColor(), QColor(0xD0, 0xF0, 0xE0));
   EXPECT_EQ(w.component.fontStyle(), TAttributeOptions::Italic);
-  EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_DEFAULT), 0x203040L);
+  // Without a highlighter the text is drawn in style 0.
+  EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, 0), 0x203040L);
+  EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, 0), 0xE0F0D0L);
+  EXPECT_NE(w.Style(QsciScintillaBase::SCI_STYLEGETITALIC, 0), 0);
 }
 
 TEST(OptionsApply, ReadFromGivesBackWhatWasApplied) {
