@@ -180,3 +180,20 @@ TEST(OptionsApply, SettingsReachTheComponent) {
               w.component.tabsToSpaces() && w.component.gutterVisible() && w.component.lineNumbersInGutter());
   EXPECT_EQ(w.component.tabWidth(), 3);
 }
+
+// A slot without a colour of its own (clNone) is drawn in the plain text's colours.
+TEST(OptionsApply, SlotWithoutColourTakesPlainText) {
+  const TColor none = 0x1FFFFFFF;
+  THighlighterOptions h;
+  h.Slot(36) = {0x102030, 0xF0E0D0, 0};
+  h.Slot(2) = {none, none, 0};   // C comment
+  h.Slot(30) = {none, none, 0};  // Zavolisp keyword
+  for (THighlighterKind kind : {THighlighterKind::C, THighlighterKind::LISP}) {
+    Window w;
+    w.component.setHighlighter(w.Lexer(kind));
+    h.ApplyTo(w.Targets());
+    const int style = kind == THighlighterKind::C ? QsciLexerCPP::CommentLine : 2;  // 2: keyword token
+    EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, style), 0x102030L);
+    EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, style), 0xF0E0D0L);
+  }
+}
