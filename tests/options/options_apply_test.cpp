@@ -25,12 +25,12 @@ struct Window {
   QsciLexerHTML html;
   TestLispLexer lisp = MakeLispLexer();
   THighlighterTargets Targets() { return {&component, &c, &pascal, &html, lisp.lisp}; }
-  QsciLexer* Lexer(THighlighterKind kind) {
+  QsciLexer* Lexer(TSlotHighlighter kind) {
     switch (kind) {
-      case THighlighterKind::C: return &c;
-      case THighlighterKind::Pascal: return &pascal;
-      case THighlighterKind::HTML: return &html;
-      case THighlighterKind::LISP: return lisp.lexer.get();
+      case TSlotHighlighter::C: return &c;
+      case TSlotHighlighter::Pascal: return &pascal;
+      case TSlotHighlighter::HTML: return &html;
+      case TSlotHighlighter::LISP: return lisp.lexer.get();
       default: return nullptr;
     }
   }
@@ -50,8 +50,8 @@ THighlighterOptions Distinct() {
 // A slot's colours and style reach every style it covers, in the component itself.
 TEST(OptionsApply, EverySlotReachesItsStylesInEachHighlighter) {
   const THighlighterOptions h = Distinct();
-  for (THighlighterKind kind : {THighlighterKind::C, THighlighterKind::Pascal, THighlighterKind::HTML,
-                                THighlighterKind::LISP}) {
+  for (TSlotHighlighter kind : {TSlotHighlighter::C, TSlotHighlighter::Pascal, TSlotHighlighter::HTML,
+                                TSlotHighlighter::LISP}) {
     Window w;
     w.component.setHighlighter(w.Lexer(kind));
     h.ApplyTo(w.Targets());
@@ -77,24 +77,24 @@ TEST(OptionsApply, EverySlotReachesItsStylesInEachHighlighter) {
 // Text in the window is drawn with the slot a user would look for.
 TEST(OptionsApply, SampleTextTakesItsSlotColour) {
   struct Case {
-    THighlighterKind kind;
+    TSlotHighlighter kind;
     const char* text;
     int position;
     int slot;
   };
   const Case cases[] = {
-      {THighlighterKind::C, "// note\n", 0, 2},          {THighlighterKind::C, "int x;\n", 0, 6},
-      {THighlighterKind::C, "#include <a>\n", 0, 4},     {THighlighterKind::C, "x = \"s\";\n", 4, 9},
-      {THighlighterKind::C, "x = 42;\n", 4, 7},          {THighlighterKind::C, "x + y\n", 2, 10},
-      {THighlighterKind::Pascal, "begin end.\n", 0, 14}, {THighlighterKind::Pascal, "{ c }\n", 0, 12},
-      {THighlighterKind::Pascal, "asm mov end;\n", 4, 11},
-      {THighlighterKind::HTML, "<b>x</b>\n", 1, 23},     {THighlighterKind::HTML, "a &amp; b\n", 2, 19},
-      {THighlighterKind::HTML, "<!-- c -->\n", 0, 21},   {THighlighterKind::HTML, "<a href=\"x\">\n", 3, 22},
-      {THighlighterKind::HTML, "<a href=\"x\">\n", 8, 28}, {THighlighterKind::HTML, "<zzz>\n", 1, 27},
-      {THighlighterKind::HTML, "plain\n", 0, 26},
-      {THighlighterKind::LISP, "(setq x 10) # c\n", 1, 30}, {THighlighterKind::LISP, "(setq x 10) # c\n", 6, 31},
-      {THighlighterKind::LISP, "(setq x 10) # c\n", 8, 33}, {THighlighterKind::LISP, "(setq x 10) # c\n", 12, 29},
-      {THighlighterKind::LISP, "\"s\"\n", 0, 32},
+      {TSlotHighlighter::C, "// note\n", 0, 2},          {TSlotHighlighter::C, "int x;\n", 0, 6},
+      {TSlotHighlighter::C, "#include <a>\n", 0, 4},     {TSlotHighlighter::C, "x = \"s\";\n", 4, 9},
+      {TSlotHighlighter::C, "x = 42;\n", 4, 7},          {TSlotHighlighter::C, "x + y\n", 2, 10},
+      {TSlotHighlighter::Pascal, "begin end.\n", 0, 14}, {TSlotHighlighter::Pascal, "{ c }\n", 0, 12},
+      {TSlotHighlighter::Pascal, "asm mov end;\n", 4, 11},
+      {TSlotHighlighter::HTML, "<b>x</b>\n", 1, 23},     {TSlotHighlighter::HTML, "a &amp; b\n", 2, 19},
+      {TSlotHighlighter::HTML, "<!-- c -->\n", 0, 21},   {TSlotHighlighter::HTML, "<a href=\"x\">\n", 3, 22},
+      {TSlotHighlighter::HTML, "<a href=\"x\">\n", 8, 28}, {TSlotHighlighter::HTML, "<zzz>\n", 1, 27},
+      {TSlotHighlighter::HTML, "plain\n", 0, 26},
+      {TSlotHighlighter::LISP, "(setq x 10) # c\n", 1, 30}, {TSlotHighlighter::LISP, "(setq x 10) # c\n", 6, 31},
+      {TSlotHighlighter::LISP, "(setq x 10) # c\n", 8, 33}, {TSlotHighlighter::LISP, "(setq x 10) # c\n", 12, 29},
+      {TSlotHighlighter::LISP, "\"s\"\n", 0, 32},
   };
   const THighlighterOptions h = Distinct();
   for (const Case& c : cases) {
@@ -131,7 +131,7 @@ TEST(OptionsApply, ReadFromGivesBackWhatWasApplied) {
   read.ReadFrom(w.Targets());
   for (const THighlighterSlot& slot : HighlighterSlots) {
     SCOPED_TRACE(slot.Slot);
-    if (slot.Highlighter == THighlighterKind::Plain || slot.Styles.size() > 0)
+    if (slot.Highlighter == TSlotHighlighter::Plain || slot.Styles.size() > 0)
       EXPECT_EQ(read.Slot(slot.Slot), applied.Slot(slot.Slot));
     else
       EXPECT_EQ(read.Slot(slot.Slot), THighlighterOptions().Slot(slot.Slot));  // nothing to read: unchanged
@@ -188,11 +188,11 @@ TEST(OptionsApply, SlotWithoutColourTakesPlainText) {
   h.Slot(36) = {0x102030, 0xF0E0D0, 0};
   h.Slot(2) = {none, none, 0};   // C comment
   h.Slot(30) = {none, none, 0};  // Zavolisp keyword
-  for (THighlighterKind kind : {THighlighterKind::C, THighlighterKind::LISP}) {
+  for (TSlotHighlighter kind : {TSlotHighlighter::C, TSlotHighlighter::LISP}) {
     Window w;
     w.component.setHighlighter(w.Lexer(kind));
     h.ApplyTo(w.Targets());
-    const int style = kind == THighlighterKind::C ? QsciLexerCPP::CommentLine : 2;  // 2: keyword token
+    const int style = kind == TSlotHighlighter::C ? QsciLexerCPP::CommentLine : 2;  // 2: keyword token
     EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, style), 0x102030L);
     EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, style), 0xF0E0D0L);
   }
