@@ -36,7 +36,7 @@ class TAttributeOptions {
   TColor Background = 0xFFFFFF;
   std::uint8_t Style = 0;
 
-  // Gives the attribute to the styles of a lexer, using `base` for family and size.
+  // Gives the attribute to one style of a lexer, with the family and size of `base`.
   void ApplyTo(QsciLexer& lexer, int style, const QFont& base) const;
   // Takes colours and style back from one style of a lexer.
   void ReadFrom(const QsciLexer& lexer, int style);
