@@ -1,0 +1,199 @@
+// options_apply_test.cpp — the options given to an offscreen editing component and its
+// four highlighters, checked in the styles the component really uses, and read back.
+#include "options/highlighterslots.h"
+#include "options/options.h"
+#include "options_lisplexer.h"
+#include "options_test_support.h"
+#include "toolkit/editcomponent.h"
+
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerpascal.h>
+#include <QFontDatabase>
+#include <QStringList>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// An editing component with the four highlighters of an editor window.
+struct Window {
+  EditComponent component;
+  QsciLexerCPP c;
+  QsciLexerPascal pascal;
+  QsciLexerHTML html;
+  TestLispLexer lisp = MakeLispLexer();
+  THighlighterTargets Targets() { return {&component, &c, &pascal, &html, lisp.lisp}; }
+  QsciLexer* Lexer(TSlotHighlighter kind) {
+    switch (kind) {
+      case TSlotHighlighter::C: return &c;
+      case TSlotHighlighter::Pascal: return &pascal;
+      case TSlotHighlighter::HTML: return &html;
+      case TSlotHighlighter::LISP: return lisp.lexer.get();
+      default: return nullptr;
+    }
+  }
+  long Style(int message, int style) { return component.SendScintilla(message, static_cast<unsigned long>(style)); }
+};
+
+// Every slot with colours and a style of its own.
+THighlighterOptions Distinct() {
+  THighlighterOptions h;
+  for (int n = 1; n <= THighlighterOptions::SlotCount; ++n)
+    h.Slot(n) = {TColor(0x100000 + n * 0x030507), TColor(0xF0F0F0 - n * 0x010101), std::uint8_t(n % 8)};
+  return h;
+}
+
+}  // namespace
+
+// A slot's colours and style reach every style it covers, in the component itself.
+TEST(OptionsApply, EverySlotReachesItsStylesInEachHighlighter) {
+  const THighlighterOptions h = Distinct();
+  for (TSlotHighlighter kind : {TSlotHighlighter::C, TSlotHighlighter::Pascal, TSlotHighlighter::HTML,
+                                TSlotHighlighter::LISP}) {
+    Window w;
+    w.component.setHighlighter(w.Lexer(kind));
+    h.ApplyTo(w.Targets());
+    for (const THighlighterSlot& slot : HighlighterSlots) {
+      if (slot.Highlighter != kind) continue;
+      const TAttributeOptions& a = h.Slot(slot.Slot);
+      for (int style : slot.Styles) {
+        SCOPED_TRACE(testing::Message() << "slot " << slot.Slot << " style " << style);
+        // Scintilla keeps colours in the same red + 256 * green + 65536 * blue order.
+        EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, style), long(a.Foreground));
+        EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, style), long(a.Background));
+        // QScintilla passes Qt's font weight, negated, rather than a bold flag.
+        EXPECT_EQ(std::abs(w.Style(QsciScintillaBase::SCI_STYLEGETWEIGHT, style)) > 500,
+                  bool(a.Style & TAttributeOptions::Bold));
+        EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETITALIC, style) != 0, bool(a.Style & TAttributeOptions::Italic));
+        EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETUNDERLINE, style) != 0,
+                  bool(a.Style & TAttributeOptions::Underline));
+      }
+    }
+  }
+}
+
+// Text in the window is drawn with the slot a user would look for.
+TEST(OptionsApply, SampleTextTakesItsSlotColour) {
+  struct Case {
+    TSlotHighlighter kind;
+    const char* text;
+    int position;
+    int slot;
+  };
+  const Case cases[] = {
+      {TSlotHighlighter::C, "// note\n", 0, 2},          {TSlotHighlighter::C, "int x;\n", 0, 6},
+      {TSlotHighlighter::C, "#include <a>\n", 0, 4},     {TSlotHighlighter::C, "x = \"s\";\n", 4, 9},
+      {TSlotHighlighter::C, "x = 42;\n", 4, 7},          {TSlotHighlighter::C, "x + y\n", 2, 10},
+      {TSlotHighlighter::Pascal, "begin end.\n", 0, 14}, {TSlotHighlighter::Pascal, "{ c }\n", 0, 12},
+      {TSlotHighlighter::Pascal, "asm mov end;\n", 4, 11},
+      {TSlotHighlighter::HTML, "<b>x</b>\n", 1, 23},     {TSlotHighlighter::HTML, "a &amp; b\n", 2, 19},
+      {TSlotHighlighter::HTML, "<!-- c -->\n", 0, 21},   {TSlotHighlighter::HTML, "<a href=\"x\">\n", 3, 22},
+      {TSlotHighlighter::HTML, "<a href=\"x\">\n", 8, 28}, {TSlotHighlighter::HTML, "<zzz>\n", 1, 27},
+      {TSlotHighlighter::HTML, "plain\n", 0, 26},
+      {TSlotHighlighter::LISP, "(setq x 10) # c\n", 1, 30}, {TSlotHighlighter::LISP, "(setq x 10) # c\n", 6, 31},
+      {TSlotHighlighter::LISP, "(setq x 10) # c\n", 8, 33}, {TSlotHighlighter::LISP, "(setq x 10) # c\n", 12, 29},
+      {TSlotHighlighter::LISP, "\"s\"\n", 0, 32},
+  };
+  const THighlighterOptions h = Distinct();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " at " << c.position);
+    Window w;
+    w.component.setHighlighter(w.Lexer(c.kind));
+    h.ApplyTo(w.Targets());
+    w.component.setText(QString::fromUtf8(c.text));
+    w.component.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    const long style = w.component.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(c.position));
+    EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, int(style)), long(h.Slot(c.slot).Foreground));
+  }
+}
+
+TEST(OptionsApply, PlainTextSlotGoesToTheComponent) {
+  THighlighterOptions h;
+  h.Slot(36) = {0x203040, 0xE0F0D0, TAttributeOptions::Italic};
+  Window w;
+  h.ApplyTo(w.Targets());
+  EXPECT_EQ(w.component.fontColor(), QColor(0x40, 0x30, 0x20));
+  EXPECT_EQ(w.component.backgroundColor(), QColor(0xD0, 0xF0, 0xE0));
+  EXPECT_EQ(w.component.fontStyle(), TAttributeOptions::Italic);
+  // Without a highlighter the text is drawn in style 0.
+  EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, 0), 0x203040L);
+  EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, 0), 0xE0F0D0L);
+  EXPECT_NE(w.Style(QsciScintillaBase::SCI_STYLEGETITALIC, 0), 0);
+}
+
+TEST(OptionsApply, ReadFromGivesBackWhatWasApplied) {
+  const THighlighterOptions applied = Distinct();
+  Window w;
+  applied.ApplyTo(w.Targets());
+  THighlighterOptions read;
+  read.ReadFrom(w.Targets());
+  for (const THighlighterSlot& slot : HighlighterSlots) {
+    SCOPED_TRACE(slot.Slot);
+    if (slot.Highlighter == TSlotHighlighter::Plain || slot.Styles.size() > 0)
+      EXPECT_EQ(read.Slot(slot.Slot), applied.Slot(slot.Slot));
+    else
+      EXPECT_EQ(read.Slot(slot.Slot), THighlighterOptions().Slot(slot.Slot));  // nothing to read: unchanged
+  }
+}
+
+TEST(OptionsApply, ReadFromMissingHighlightersKeepsTheirSlots) {
+  Window w;
+  Distinct().ApplyTo(w.Targets());
+  THighlighterOptions read;
+  read.ReadFrom({&w.component, nullptr, nullptr, nullptr, nullptr});
+  for (int n = 1; n <= 35; ++n) EXPECT_EQ(read.Slot(n), THighlighterOptions().Slot(n)) << n;
+  EXPECT_EQ(read.Slot(36), Distinct().Slot(36));
+}
+
+TEST(OptionsApply, SettingsReachTheComponent) {
+  TOptions o;
+  o.AutoIndent = false;
+  o.SmartTabs = false;
+  o.SmartTabDelete = false;
+  o.TabsToSpaces = false;
+  o.TabWidth = 7;
+  o.ShowGutter = false;
+  o.ShowLineNumbers = false;
+  o.FontName = QFontDatabase::families().value(0);
+  o.FontSize = 14;
+  o.Highlighters = Distinct();
+  Window w;
+  w.component.setHighlighter(&w.c);
+  o.ApplyTo(w.Targets());
+  EXPECT_FALSE(w.component.autoIndent());
+  EXPECT_FALSE(w.component.smartTabs());
+  EXPECT_FALSE(w.component.smartTabDelete());
+  EXPECT_FALSE(w.component.tabsToSpaces());
+  EXPECT_EQ(w.component.tabWidth(), 7);
+  EXPECT_FALSE(w.component.gutterVisible());
+  EXPECT_FALSE(w.component.lineNumbersInGutter());
+  EXPECT_EQ(w.component.fontName(), o.FontName);
+  EXPECT_EQ(w.component.fontSize(), 14);
+  EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, QsciLexerCPP::Keyword), long(o.Highlighters.Slot(6).Foreground));
+
+  o.AutoIndent = o.SmartTabs = o.SmartTabDelete = o.TabsToSpaces = o.ShowGutter = o.ShowLineNumbers = true;
+  o.TabWidth = 3;
+  o.ApplyTo(w.Targets());
+  EXPECT_TRUE(w.component.autoIndent() && w.component.smartTabs() && w.component.smartTabDelete() &&
+              w.component.tabsToSpaces() && w.component.gutterVisible() && w.component.lineNumbersInGutter());
+  EXPECT_EQ(w.component.tabWidth(), 3);
+}
+
+// A slot without a colour of its own (clNone) is drawn in the plain text's colours.
+TEST(OptionsApply, SlotWithoutColourTakesPlainText) {
+  const TColor none = 0x1FFFFFFF;
+  THighlighterOptions h;
+  h.Slot(36) = {0x102030, 0xF0E0D0, 0};
+  h.Slot(2) = {none, none, 0};   // C comment
+  h.Slot(30) = {none, none, 0};  // Zavolisp keyword
+  for (TSlotHighlighter kind : {TSlotHighlighter::C, TSlotHighlighter::LISP}) {
+    Window w;
+    w.component.setHighlighter(w.Lexer(kind));
+    h.ApplyTo(w.Targets());
+    const int style = kind == TSlotHighlighter::C ? QsciLexerCPP::CommentLine : 2;  // 2: keyword token
+    EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, style), 0x102030L);
+    EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, style), 0xF0E0D0L);
+  }
+}
