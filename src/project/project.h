@@ -124,7 +124,9 @@ public:
 private:
   bool ReadList(LISP_Object* rest, int depth);
   static TProjectFolder* FromList(LISP_Object* rest, TProject* project, int depth);
+  void LinkFolder(TProjectFolder* folder);
   friend class TProjectFile;
+  friend class TProject;
   std::string FName;
   TProjectFile* FFirstFile = nullptr;
   TProject* FProject;
