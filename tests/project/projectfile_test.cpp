@@ -156,7 +156,7 @@ TEST_F(ProjectTest, BadProjectFilesGiveTheirMessagesAndAnEmptyProject) {
       {"top is a number", "5\n", false, {shape}, {carErr}},
       {"no root entry", "((nil))", false, {shape}, {carErr}},
       {"root entry an atom", "((nil) 7)", false, {shape}, {carErr}},
-      {"bad property box", "(((\"a\" 1 2)) (1 \"root\" nil t))", false, {shape}, {}},
+      {"property entry of three", "((((\"a\" 1 2))) (1 \"root\" nil t))", false, {shape}, {}},
       {"root kind not a number", "((nil) (\"1\" \"root\" nil t))", false, {shape}, {}},
       {"root without expanded flag", "((nil) (1 \"root\" nil))", true, {}, {carErr}},
       {"missing file", head + "(0 \"a\" \"/no/such/file.c\" nil)))", true, {},
@@ -175,7 +175,7 @@ TEST_F(ProjectTest, BadProjectFilesGiveTheirMessagesAndAnEmptyProject) {
        {"Chybna struktura seznamu s informacemi o souboru! Na druhem miste musi byt retezec!"}},
       {"path a number", head + "(0 \"a\" 5 nil)))", true, {},
        {"Chybna struktura seznamu s informacemi o souboru! Na tretim miste musi byt retezec!"}},
-      {"dotted folder entry", head + "(1 \"f\" nil t . x)))", true, {}, {}},
+      {"folder entry a dotted pair", head + "(1 . 5)))", true, {}, {}},
       {"deep failure empties all", head + "(1 \"f\" nil t (1 \"g\" nil t (2)))))", true, {},
        {"Chybna informace o typu polozky!"}},
   };
@@ -212,7 +212,7 @@ TEST_F(ProjectTest, OnlyTheFirstExpressionIsRead) {
 
 TEST_F(ProjectTest, WrongRootKindFailsAfterThePropertiesWereReplaced) {
   project->Root()->AddFolder("kept");
-  LISP_Ref list(LISP_ReadText("(((\"new\" 1)) (x \"root\" nil t))"));
+  LISP_Ref list(LISP_ReadText("((((\"new\" 1))) (x \"root\" nil t))"));
   EXPECT_FALSE(project->SetList(list.get()));
   LISP_Ref v(project->GetProperty("new"));
   EXPECT_TRUE(v);
@@ -321,39 +321,30 @@ static int Depth(const TProjectFolder* f) {
   return d;
 }
 
-TEST_F(ProjectTest, TenThousandNestedFoldersSaveAndLoad) {
-  TProjectFolder* f = project->Root();
-  for (int i = 0; i < 10000; ++i) f = f->AddFolder("d");
-  f->AddFile("leaf", Touch("leaf"));
-  project->Save(Path("deep.wox"));
-  std::string text = ReadFile(Path("deep.wox"));
-
-  TProject again(nullptr);
-  ASSERT_TRUE(again.Load(Path("deep.wox")));
-  EXPECT_EQ(Depth(again.Root()), 10000);
-  again.Save(Path("again.wox"));
-  EXPECT_EQ(ReadFile(Path("again.wox")), text);
+// Compact text of a project with `levels` folders nested below the root (the
+// indented layout of one nested 10,000 deep would be some 300 MB).
+static std::string NestedText(int levels) {
+  std::string text = "((nil) (1 \"root\" nil t";
+  for (int i = 0; i < levels; ++i) text += " (1 \"d\" nil t";
+  return text + std::string(levels + 2, ')');
 }
 
-// Builds (box (1 "root" nil t (1 "d" nil t (1 "d" nil t ...)))) with `levels` folders below the root.
-static LISP_Object* NestedList(int levels) {
-  LISP_Object* entry = nullptr;
-  for (int i = levels; i >= 0; --i) {
-    LISP_Object* items = entry ? LISP_ConsTake(entry, LISP_NIL) : LISP_NIL;
-    entry = LISP_ConsTake(LISP_MakeNumber(1),
-            LISP_ConsTake(LISP_MakeString(i ? "d" : "root"),
-            LISP_ConsTake(LISP_NIL, LISP_ConsTake(LISP_T, items))));
-  }
-  return LISP_ConsTake(LISP_NewPropList(), LISP_ConsTake(entry, LISP_NIL));
+TEST_F(ProjectTest, TenThousandNestedFoldersAreRead) {
+  std::string text = NestedText(10000);
+  WriteFile(Path("deep.wox"), text);
+  ASSERT_TRUE(project->Load(Path("deep.wox")));
+  EXPECT_EQ(Depth(project->Root()), 10000);
+  LISP_Ref list(project->GetList());
+  EXPECT_EQ(LISP_ToString(list.get()), text);
 }
 
 TEST_F(ProjectTest, NestingBeyondTheLimitOrCyclicIsRefused) {
-  LISP_Ref deep(NestedList(TProject::MaxFolderDepth + 1));
+  LISP_Ref deep(LISP_ReadText(NestedText(TProject::MaxFolderDepth + 1).c_str()));
   EXPECT_TRUE(project->SetList(deep.get()));
   EXPECT_TRUE(IsEmptyProject());
   EXPECT_EQ(gErrors, (Names{"Slozky projektu jsou vnorene prilis hluboko!"}));
 
-  LISP_Ref fits(NestedList(TProject::MaxFolderDepth));
+  LISP_Ref fits(LISP_ReadText(NestedText(TProject::MaxFolderDepth).c_str()));
   EXPECT_TRUE(project->SetList(fits.get()));
   EXPECT_EQ(Depth(project->Root()), TProject::MaxFolderDepth);
 
@@ -372,12 +363,12 @@ TEST_F(ProjectTest, NestingBeyondTheLimitOrCyclicIsRefused) {
 TEST_F(ProjectTest, FiftyMegabyteFileIsRead) {
   std::string note(9000, 'x');
   std::string text = "((nil) (1 \"root\" (";
-  for (int i = 0; i < 5600; ++i) text += "\"" + note + "\"\n";
+  for (int i = 0; i < 6000; ++i) text += "\"" + note + "\"\n";
   text += ") t))";
   ASSERT_GT(text.size(), 50u << 20);
   WriteFile(Path("big.wox"), text);
   ASSERT_TRUE(project->Load(Path("big.wox")));
-  EXPECT_EQ(project->Root()->Notes.size(), 5600u);
+  EXPECT_EQ(project->Root()->Notes.size(), 6000u);
 
   WriteFile(Path("big.wox"), std::string(50u << 20, '('));   // unreadable: refused, not a crash
   EXPECT_FALSE(project->Load(Path("big.wox")));
