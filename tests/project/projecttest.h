@@ -22,6 +22,7 @@ public:
   void SetUp() override {
     gErrors.clear();
     LISP_ErrorSink = CaptureError;
+    liveAtStart = LISP_LiveObjects();
     interp = LISP_CreateInterpreter();
     project = new TProject(interp);
     project->OnMessage = [this](const std::string& text) { messages.push_back(text); };
@@ -35,6 +36,7 @@ public:
     delete project;
     LISP_DestroyInterpreter(interp);
     LISP_ErrorSink = nullptr;
+    EXPECT_EQ(LISP_LiveObjects(), liveAtStart) << "LISP records not released";
     fs::remove_all(dir);
   }
 
@@ -64,6 +66,7 @@ public:
   TProject* project = nullptr;
   std::vector<std::string> messages;
   fs::path dir;
+  size_t liveAtStart = 0;
 };
 
 // Names of the folder's files from FirstFile on, or of its child folders from FirstFolder on.
