@@ -225,7 +225,8 @@ void TProject::Save(const std::string& path) {
 bool TProject::Load(const std::string& path) {
   struct stat st;
   FILE* file = nullptr;
-  if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) file = std::fopen(path.c_str(), "r");
+  // Only a regular file: a directory reads as nothing, and a pipe could block for ever.
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) file = std::fopen(path.c_str(), "r");
   if (!file) {
     Message("nepodařilo se otevřít soubor '" + path + "'!");
     return false;

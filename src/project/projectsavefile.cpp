@@ -25,7 +25,7 @@ TProjectSaveFile::~TProjectSaveFile() {
 bool TProjectSaveFile::Open() {
   struct stat st;
   bool exists = stat(FTarget.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return false;
+  if (FTarget.empty() || (exists && !S_ISREG(st.st_mode))) return false;
   std::string temp = FTarget + ".XXXXXX";
   FFd = mkstemp(temp.data());
   if (FFd < 0) return false;

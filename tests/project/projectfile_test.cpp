@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -224,7 +225,8 @@ TEST_F(ProjectTest, WrongRootKindFailsAfterThePropertiesWereReplaced) {
 }
 
 TEST_F(ProjectTest, OpeningWhatIsNoFileIsReported) {
-  for (const std::string& path : {Path("missing.wox"), dir.string()}) {
+  mkfifo(Path("pipe").c_str(), 0600);   // would block a plain read
+  for (const std::string& path : {Path("missing.wox"), dir.string(), Path("pipe")}) {
     messages.clear();
     EXPECT_FALSE(project->Load(path));
     EXPECT_EQ(messages, (Names{"nepodařilo se otevřít soubor '" + path + "'!"}));
@@ -282,10 +284,13 @@ TEST_F(ProjectTest, BuiltinValueIsWrittenButCannotBeReadBack) {
 }
 
 TEST_F(ProjectTest, SaveThatCannotOpenIsReportedAndChangesNothing) {
-  std::string path = Path("no/such/dir/p.wox");
-  project->Save(path);
-  EXPECT_EQ(messages, (Names{"Nepodařilo se uložit projekt do souboru '" + path + "'!"}));
+  for (const std::string& path : {Path("no/such/dir/p.wox"), dir.string(), std::string()}) {
+    messages.clear();
+    project->Save(path);
+    EXPECT_EQ(messages, (Names{"Nepodařilo se uložit projekt do souboru '" + path + "'!"}));
+  }
   EXPECT_EQ(project->FileName(), "");
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 // A write that fails half way (here: the file size limit) must leave the
@@ -313,6 +318,19 @@ TEST_F(ProjectTest, FailedWriteKeepsThePreviousFile) {
   size_t left = 0;
   for (auto& e : fs::directory_iterator(dir)) left += e.path() != path;
   EXPECT_EQ(left, 0u) << "temporary file left behind";
+}
+
+TEST_F(ProjectTest, SavingKeepsALinkAndTheFileMode) {
+  WriteFile(Path("real.wox"), "old");
+  fs::permissions(Path("real.wox"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("real.wox", Path("link.wox"));
+  project->Save(Path("link.wox"));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(fs::is_symlink(Path("link.wox")));
+  EXPECT_EQ(ReadFile(Path("real.wox")), kEmptyProjectText);
+  EXPECT_EQ(fs::status(Path("real.wox")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(project->FileName(), Path("link.wox"));
 }
 
 static int Depth(const TProjectFolder* f) {
