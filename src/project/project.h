@@ -148,13 +148,23 @@ public:
   LISP_Object* Properties() const { return FProperties; }   // borrowed: the live box
   const std::string& FileName() const { return FFileName; }
 
-  void Clear();                                   // empty root "root", empty box; FileName stays
+  // Empty content: a new root "root" (Root() changes) and a new empty box; FileName stays.
+  void Clear();
   LISP_Object* GetProperty(const std::string& name) const;   // owned value or null
 
-  LISP_Object* GetList() const;                   // (box root-entry), owned; null on failure
+  // The project list (box root-entry), owned, its first element the live box; null on failure.
+  LISP_Object* GetList() const;
+  // Takes a project list: false, with the properties untouched, when the box is not
+  // valid; false, with the box already taken, when the root entry has no number at
+  // its head; otherwise true, with the items read, or an empty project when the
+  // root entry is malformed (reported on the error channel).
   bool SetList(LISP_Object* list);
-  void Save(const std::string& path);             // reports failures through the message handler
-  bool Load(const std::string& path);             // the same; true when loaded
+  // Writes the file through a temporary file and a rename, then evaluates the
+  // "on-save" property and sets FileName. Failures go to OnMessage; FileName stays.
+  void Save(const std::string& path);
+  // Reads the first expression of the file, SetList, then evaluates "on-load" and
+  // sets FileName. False after a message; the caller clears the project then.
+  bool Load(const std::string& path);
 
   // Folders nested deeper than this below the root are refused when a list is read.
   static constexpr int MaxFolderDepth = 10000;
