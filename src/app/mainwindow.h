@@ -34,6 +34,10 @@ extern TfrmMain* frmMain;
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 public:
+  // Batch runs (wox --batch): set before construction. Console lines are echoed to standard output
+  // and the application ends without the close questions.
+  static inline bool BatchMode = false;
+
   // `commandLineFiles` are opened, in order, at the first idle moment of the event loop.
   explicit TfrmMain(const QStringList& commandLineFiles = {}, QWidget* parent = nullptr);
   ~TfrmMain() override;
@@ -81,11 +85,16 @@ public:
   HookResult CallHook(const char* name);
 
   // ---- Script runs: what the Scripts menu and the app-run-script built-ins start ----
-  // The printed result line, or an empty optional when nothing was run.
-  bool RunScriptFile(const QString& path);   // load and run; false when the file cannot be read
-  bool RunEditorText();                      // false with no active editor
-  bool RunEditorSelection();                 // false with no active editor or no selection
-  // Reads one expression from `text`, evaluates it and prints the value; false when it gave none.
+  // Load and run: reads the first expression of the file, evaluates it and always adds the printed
+  // value as a console line (an empty line when there was none). True when it gave a value.
+  bool RunScriptFile(const QString& path);
+  // Runs the active editor's whole text; false with no active editor.
+  bool RunEditorText();
+  // Runs the active editor's selection (an empty one makes the reader report the end of the text);
+  // false with no active editor or no selection.
+  bool RunEditorSelection();
+  // Reads one expression from `text` and evaluates it; prints the value as a console line when there
+  // is one. True when it gave a value.
   bool RunScriptText(const QString& text);
 
   // ---- Options ----
