@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "editor/editorwindowfind.h"
+#include "editor/editorwindowlisp.h"
 #include "lisp/lisp.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
@@ -73,7 +74,7 @@ void TEditorForm::Build()
     synC = new QsciLexerCPP(this);
     synPascal = new QsciLexerPascal(this);
     synHTML = new QsciLexerHTML(this);
-    synLISP = nullptr;
+    synLISP = NewEditorLispLexer(this);
 
     smeEditor = new EditComponent(this);
     smeEditor->onKeyDown = [this](QKeyEvent *e) { DoKeyDown(e); };
@@ -387,11 +388,9 @@ void TEditorForm::SetHighlighter(THighlighterKind kind)
     case THighlighterKind::C: lexer = synC; break;
     case THighlighterKind::Pascal: lexer = synPascal; break;
     case THighlighterKind::HTML: lexer = synHTML; break;
-    case THighlighterKind::LISP: lexer = synLISP; break;
+    case THighlighterKind::LISP: lexer = LexerOf(synLISP); break;
     case THighlighterKind::None: break;
     }
-    if (!lexer)
-        kind = THighlighterKind::None;
     smeEditor->setHighlighter(lexer);
     highlighter_ = kind;
     synActions_[int(kind)]->setChecked(true);

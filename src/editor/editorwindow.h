@@ -22,6 +22,7 @@ class QsciLexer;
 class QsciLexerCPP;
 class QsciLexerHTML;
 class QsciLexerPascal;
+class LispLexer;
 
 // The highlighters a window can colour its text with (the popup menu's radio group).
 enum class THighlighterKind { None, C, Pascal, HTML, LISP };
@@ -104,7 +105,7 @@ public:
     QsciLexerCPP *synC = nullptr;
     QsciLexerPascal *synPascal = nullptr;
     QsciLexerHTML *synHTML = nullptr;
-    QsciLexer *synLISP = nullptr;  // the Zavolisp highlighter
+    LispLexer *synLISP = nullptr;  // the Zavolisp highlighter, parentheses purple
     QMenu *pmnEditor = nullptr;
     QStatusBar *stbEditor = nullptr;
     EditComponent *smeEditor = nullptr;
