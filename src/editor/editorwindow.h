@@ -1,10 +1,13 @@
 // editorwindow.h — the editor window: one document in a child window of the main window.
 #pragma once
 
+#include "toolkit/editcommands.h"
+
 #include <QString>
 #include <QWidget>
 
 struct LISP_Object;
+struct EditCommandData;
 class EditComponent;
 class TfrmMain;
 class QAction;
@@ -19,6 +22,7 @@ class QsciLexer;
 class QsciLexerCPP;
 class QsciLexerHTML;
 class QsciLexerPascal;
+class LispLexer;
 
 // The highlighters a window can colour its text with (the popup menu's radio group).
 enum class THighlighterKind { None, C, Pascal, HTML, LISP };
@@ -26,12 +30,13 @@ enum class THighlighterKind { None, C, Pascal, HTML, LISP };
 class TEditorForm : public QWidget {
     Q_OBJECT
 public:
-    // An untitled window, "(nepojmenovaný)". It puts itself into the owner's document area,
-    // visible and active.
+    // An untitled window, "(nepojmenovaný)". The constructor puts the window into the owner's
+    // document area itself (TfrmMain::AddEditorWindow): callers must not add it again.
     explicit TEditorForm(TfrmMain *owner);
-    // A window for the file at path. When the file cannot be read the window reports it
-    // (console line and error box), closes itself and is deleted once the current event has
-    // been handled; LoadFailed() tells the caller so, and Properties() is then null.
+    // A window for the file at path, put into the document area like the untitled one. When
+    // the file cannot be read (missing, unreadable, a directory) the window reports it (console
+    // line and error box), is never shown, and deletes itself once the current event has been
+    // handled; LoadFailed() tells the caller so, and Properties() is then null.
     TEditorForm(TfrmMain *owner, const QString &path);
     ~TEditorForm() override;
 
@@ -100,7 +105,7 @@ public:
     QsciLexerCPP *synC = nullptr;
     QsciLexerPascal *synPascal = nullptr;
     QsciLexerHTML *synHTML = nullptr;
-    QsciLexer *synLISP = nullptr;  // the Zavolisp highlighter
+    LispLexer *synLISP = nullptr;  // the Zavolisp highlighter, parentheses purple
     QMenu *pmnEditor = nullptr;
     QStatusBar *stbEditor = nullptr;
     EditComponent *smeEditor = nullptr;
@@ -129,12 +134,12 @@ private:
     void Report(const QString &message);  // console line and error box
     void CallSaveHook(const char *name);
     void SetActive(bool active);
-    void RunCommand(int command, char character);  // through the command processor
+    void RunCommand(EditCommand command);  // through the command processor
 
-    // Every command and key of the component passes through these two. The command and
-    // keyboard hooks are called from here.
-    void DoProcessCommand(int &command, char &character, const void *data);
-    void DoCommandProcessed(int command);
+    // Every command and key of the component passes through these. The command and keyboard
+    // hooks are called from DoProcessCommand and DoKeyDown.
+    void DoProcessCommand(EditCommand &command, char32_t &character, EditCommandData &data);
+    void DoCommandProcessed(EditCommand command);
     void DoKeyDown(QKeyEvent *event);
 
     TfrmMain *owner_;

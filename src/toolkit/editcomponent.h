@@ -1,0 +1,169 @@
+// EditComponent: the editing component of an editor window, a QsciScintilla driven by
+// numbered commands (editcommands.h) through a key table (keytable.h).
+#pragma once
+
+#include "editcommands.h"
+#include "textfile.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QColor>
+#include <QPoint>
+#include <functional>
+
+class QsciLexer;
+class QKeyEvent;
+
+// What a command carries besides its number and character.
+struct EditCommandData {
+    QPoint point;  // column (x) and line (y), both 1-based: ecGotoXY, ecSelGotoXY, ecSetMarker*
+    QString text;  // ecImeStr, ecString
+};
+
+enum EditFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
+
+class EditComponent : public QsciScintilla
+{
+    Q_OBJECT
+public:
+    // Called for a command below ecUserFirst before it runs; may change the command, or set
+    // it to ecNone to cancel it.
+    using ProcessCommandHandler =
+        std::function<void(EditCommand &command, char32_t &character, EditCommandData &data)>;
+    // Called after every command that went through CommandProcessor, with the command as it
+    // then stands (ecNone after a cancel).
+    using CommandProcessedHandler =
+        std::function<void(EditCommand command, char32_t character, const EditCommandData &data)>;
+    // Sees every key before the key table does; the key always goes on afterwards.
+    using KeyboardHandler = std::function<void(QKeyEvent *event)>;
+
+    explicit EditComponent(QWidget *parent = nullptr);
+    ~EditComponent() override;
+
+    ProcessCommandHandler onProcessCommand;
+    CommandProcessedHandler onCommandProcessed;
+    KeyboardHandler onKeyDown;
+    std::function<void()> onContextHelp;  // ecContextHelp
+
+    // Commands. character is a Unicode code point, 0 for none.
+    void CommandProcessor(EditCommand command, char32_t character = 0,
+                          const EditCommandData &data = {});
+    void ExecuteCommand(EditCommand command, char32_t character = 0,
+                        const EditCommandData &data = {});
+
+    // Lines, 0-based. A final line break ends the last line without starting a new one, so an
+    // empty document has no lines and "a\nb\n" has two. Reading outside the text gives "".
+    int lineCount() const;
+    QString line(int index) const;
+    // Replaces line index; beyond the last line, empty lines are appended first so the text
+    // becomes line index. A negative index changes nothing.
+    void setLine(int index, const QString &text);
+    // Appends text as a new last line, ended by the document's line break.
+    void addLine(const QString &text);
+    // Groups changes into one undo step and one repaint; calls nest.
+    void beginUpdate();
+    void endUpdate();
+
+    // Caret, both 1-based; the column counts characters.
+    int caretX() const;
+    int caretY() const;
+    // Moves the caret (no command events); out-of-range values are clamped to the text.
+    void setCaretXY(int x, int y);
+
+    // Selection.
+    QString selText() const;
+    void replaceSelection(const QString &text);  // inserts at the caret when nothing is selected
+    bool selAvail() const;
+    QString wordAtCursor() const;
+    void setWordAtCursor(const QString &text);   // inserts at the caret when there is no word
+
+    // Flags.
+    bool documentModified() const;
+    void setDocumentModified(bool modified);
+    bool canUndo() const;
+    bool insertMode() const;
+    void setInsertMode(bool insert);
+
+    // Settings. Tab width and auto indent are QsciScintilla's tabWidth()/setTabWidth() and
+    // autoIndent()/setAutoIndent().
+    bool smartTabs() const { return m_smartTabs; }
+    void setSmartTabs(bool on) { m_smartTabs = on; }
+    bool smartTabDelete() const;
+    void setSmartTabDelete(bool on);
+    bool tabsToSpaces() const;
+    void setTabsToSpaces(bool on);
+    bool gutterVisible() const { return m_gutterVisible; }
+    void setGutterVisible(bool on);
+    bool lineNumbersInGutter() const { return m_lineNumbers; }
+    void setLineNumbersInGutter(bool on);
+    QString fontName() const { return m_font.family(); }
+    bool setFontName(const QString &family);  // false (and unchanged) when not installed
+    int fontSize() const { return m_font.pointSize(); }
+    void setFontSize(int points);
+    int fontStyle() const;                    // EditFontStyle bits
+    void setFontStyle(int style);
+    QColor fontColor() const { return m_fontColor; }
+    void setFontColor(const QColor &color);
+    QColor backgroundColor() const { return m_background; }
+    void setBackgroundColor(const QColor &color);
+    QFont editorFont() const { return m_font; }
+
+    // Highlighter: none (nullptr) or a lexer owned by the caller. The editor's font family and
+    // size are given to every style of the lexer, which keeps its colours and bold/italic.
+    QsciLexer *highlighter() const { return m_highlighter; }
+    void setHighlighter(QsciLexer *lexer);
+
+    // Files. loadFile replaces the text, empties undo and clears the modified flag; saveFile
+    // clears it on success. Both remember the encoding and line ends (new documents: UTF-8, LF).
+    TextFileResult loadFile(const QString &path);
+    TextFileResult saveFile(const QString &path);
+    TextFormat textFormat() const { return m_format; }
+    void setTextFormat(const TextFormat &format);
+
+signals:
+    void modifiedChanged(bool modified);
+    void textEdited();  // queued: once per turn of the event loop in which the text changed
+
+protected:
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void onScnModified(int position, int type, const char *text, int length, int linesAdded,
+                       int line, int foldNow, int foldPrev, int token, int annotationLinesAdded);
+    void onSavePoint(bool modifiedNow);
+    void emitModifiedIfChanged();
+    void applyFont();
+    void updateGutter();
+    long positionOf(int x, int y) const;
+    long lineEndPos(int line) const;
+    void move(EditCommand command, const EditCommandData &data);
+    void moveTo(long pos, bool extend);
+    void typeChar(char32_t character);
+    void insertText(const QString &text);
+    void tab();
+    void shiftTab();
+    void blockIndent(int direction);
+    void changeCase(EditCommand command);
+    void setMarker(int marker, QPoint point);
+    void gotoMarker(int marker);
+    void matchBracket();
+    QString docEol() const;
+
+    bool m_smartTabs = false;
+    bool m_gutterVisible = true;
+    bool m_lineNumbers = false;
+    bool m_forcedModified = false;
+    bool m_lastModified = false;
+    bool m_editPending = false;
+    int m_updateDepth = 0;
+    int m_selectMode = ecNormalSelect;
+    int m_markerHandles[10];
+    int m_markerColumns[10];
+    QFont m_font;
+    QColor m_fontColor;
+    QColor m_background;
+    QsciLexer *m_highlighter = nullptr;
+    TextFormat m_format;
+};
