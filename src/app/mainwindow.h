@@ -8,6 +8,7 @@ struct LISP_Interpreter;
 struct LISP_Object;
 
 class QAction;
+class QKeySequence;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -124,6 +125,9 @@ public:
   void SetEditorButtonsEnabled(bool on);
   void SetUndoEnabled(bool on);
 
+  // True when the interpreter could not be set up; the application then ends at once.
+  bool StartupFailed() const { return startupFailed; }
+
   // Registers the host's script functions (alphabetical; a failing one is skipped).
   void RegisterBuiltins();
 
@@ -226,9 +230,22 @@ private:
   void mnuViewPanelClick();
   void AppHelp(int command);
   void DisplayHint(const QString& hint);
+  void mnuWindowPopup();
+  QAction* MakeAction(const QString& text, const char* icon, const QKeySequence& key, void (TfrmMain::*slot)());
+
+  // The models of the options, the project and the user functions (mainwindow_models.cpp).
+  void CreateOptions();
+  void DestroyOptions();
+  void CreateProject();
+  void DestroyProject();
+  void CreateFunctions();
+  void DestroyFunctions();
+  bool ConfirmAppExit() const;
 
   QMdiArea* mdiArea = nullptr;
   QStringList pendingFiles;
   bool filesPending = false;
   bool consoleEcho = false;
+  bool startupFailed = false;
+
 };

@@ -1,0 +1,120 @@
+// options.h — the application's settings: editing switches, font, confirmations and
+// the colours and styles of every highlighter attribute, exchanged with scripts as one list.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+struct LISP_Object;
+class QFont;
+class QWidget;
+class QsciLexer;
+class EditComponent;
+
+// A colour is a Windows colour number: red + 256 * green + 65536 * blue. Numbers with the
+// top bit set name system colours; they are kept as they are and resolved when applied.
+using TColor = std::uint32_t;
+
+// Font style bits of an attribute.
+enum TFontStyleBit : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
+
+// What a highlighter setting is applied to: an editor window's component and its four
+// highlighters. A missing highlighter is skipped.
+struct THighlighterTargets {
+  EditComponent* Component = nullptr;
+  QsciLexer* C = nullptr;       // QsciLexerCPP
+  QsciLexer* Pascal = nullptr;  // QsciLexerPascal
+  QsciLexer* HTML = nullptr;    // QsciLexerHTML
+  QsciLexer* LISP = nullptr;    // the Zavolisp highlighter
+};
+
+// The setting of one highlighter attribute.
+class TAttributeOptions {
+ public:
+  TColor Foreground = 0;
+  TColor Background = 0xFFFFFF;
+  std::uint8_t Style = 0;  // TFontStyleBit set
+
+  // Gives the attribute to the styles of a lexer, using `base` for family and size.
+  void ApplyTo(QsciLexer& lexer, int style, const QFont& base) const;
+  // Takes colours and style back from one style of a lexer.
+  void ReadFrom(const QsciLexer& lexer, int style);
+
+  // (foreground background bold italic underline), a new list owned by the caller.
+  LISP_Object* GetList() const;
+  // Reads such a list; reports a malformed one on the error channel and returns false,
+  // leaving the attribute unchanged.
+  bool SetList(LISP_Object* list);
+
+  bool operator==(const TAttributeOptions&) const = default;
+};
+
+// The 36 attribute slots: C/C++ 1-10, Pascal 11-18, HTML 19-28, Zavolisp 29-35, plain text 36.
+class THighlighterOptions {
+ public:
+  static constexpr int SlotCount = 36;
+
+  THighlighterOptions();  // every slot with its default colours and no style
+
+  // Slots are numbered from 1.
+  TAttributeOptions& Slot(int n) { return Slots[n - 1]; }
+  const TAttributeOptions& Slot(int n) const { return Slots[n - 1]; }
+
+  void Assign(const THighlighterOptions& other) { Slots = other.Slots; }
+  // Slots 1-35 go to their lexer styles; slot 36 to the component's own font colour,
+  // background and font style.
+  void ApplyTo(const THighlighterTargets& targets) const;
+  void ReadFrom(const THighlighterTargets& targets);
+
+  // ((a1 .. a10) (a11 .. a18) (a19 .. a28) (a29 .. a35) a36)
+  LISP_Object* GetList() const;
+  bool SetList(LISP_Object* list);  // all or nothing
+
+  bool operator==(const THighlighterOptions&) const = default;
+
+  std::array<TAttributeOptions, SlotCount> Slots;
+};
+
+class TOptions {
+ public:
+  // Options with the defaults and no owner: for temporaries and for use without a window.
+  // Throws std::runtime_error("Font nenalezen!") when no default font is installed.
+  TOptions();
+  // The application's options, owned by the main window; throws std::invalid_argument
+  // for a null owner.
+  explicit TOptions(QWidget* owner);
+
+  bool AutoIndent = true;
+  bool SmartTabs = true;
+  bool SmartTabDelete = true;
+  bool TabsToSpaces = true;
+  int TabWidth = 4;  // always above 0
+  bool ShowGutter = true;
+  bool ShowLineNumbers = true;
+  bool ShowMatchingParen = false;  // carried in the list and the dialog only
+  QString FontName;                // always an installed family; set through SetFontName
+  int FontSize = 10;
+  bool ConfirmRemoveFolder = true;
+  bool ConfirmRemoveEmptyFolder = false;
+  bool ConfirmRemoveFile = true;
+  bool ConfirmAppExit = false;
+  THighlighterOptions Highlighters;
+  QWidget* Owner = nullptr;
+
+  // Takes an installed family (any letter case; stored in the installed spelling);
+  // throws std::runtime_error("Font nenalezen!") for any other name.
+  void SetFontName(const QString& name);
+
+  // Editing switches, tab width, gutter, font, then the highlighter slots.
+  void ApplyTo(const THighlighterTargets& targets) const;
+  // Copies every setting; the tab width only when above 0. Throws like SetFontName
+  // for an uninstalled font, before anything is changed.
+  void Assign(const TOptions& other);
+
+  LISP_Object* GetList() const;    // the fifteen-element settings list
+  bool SetList(LISP_Object* list);  // all or nothing; messages on the error channel
+
+  // The same settings (the owner is not compared).
+  bool SameSettings(const TOptions& other) const;
+};

@@ -1,0 +1,185 @@
+// Project model: a tree of folders and file references with notes, and the project's
+// property box; the project list and the project file (.wox) it is saved as.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "project/projecterrors.h"
+
+struct LISP_Object;
+struct LISP_Interpreter;
+
+class TProject;
+class TProjectFolder;
+class TProjectFile;
+
+using TProjectNotes = std::vector<std::string>;   // lines of free text
+
+enum TProjectItemKind : std::uint8_t { pkFile = 0, pkFolder = 1 };
+
+// Header embedded in every folder and file; tree nodes point at it. Read Kind,
+// then use AsFolder() or AsFile().
+struct TProjectItem {
+  TProjectItemKind Kind;
+  void* Owner;
+  TProjectFolder* AsFolder() const { return Kind == pkFolder ? static_cast<TProjectFolder*>(Owner) : nullptr; }
+  TProjectFile* AsFile() const { return Kind == pkFile ? static_cast<TProjectFile*>(Owner) : nullptr; }
+};
+
+// Told of changes that make items go away, so a view never keeps a pointer to a
+// released item. Calls come before the items are destroyed.
+class TProjectListener {
+public:
+  virtual ~TProjectListener() = default;
+  // One folder or file is about to be destroyed. A destroyed folder reports itself
+  // first, then everything below it.
+  virtual void ProjectItemDestroying(TProjectItem* item) {}
+  // Every item of the project, the root included, is about to be destroyed
+  // (Clear, SetList, Load): nothing of the old tree may be used any more. No
+  // ProjectItemDestroying calls follow for these items.
+  virtual void ProjectContentReleasing() {}
+  // The content has been replaced (after Clear and SetList).
+  virtual void ProjectContentReplaced() {}
+};
+
+class TProjectFile {
+public:
+  // Throws EInvalidName (empty name) or EFOpenError (no such file); then nothing is created.
+  TProjectFile(const std::string& name, const std::string& fileName, TProjectFolder* folder);
+  // Reads a file entry without its kind number: (name path notes). Null on failure,
+  // reported on the interpreter's error channel.
+  static TProjectFile* FromList(LISP_Object* rest, TProjectFolder* folder);
+  ~TProjectFile();   // unlinks itself from its folder
+  TProjectFile(const TProjectFile&) = delete;
+  TProjectFile& operator=(const TProjectFile&) = delete;
+
+  const std::string& Name() const { return FName; }
+  const std::string& FileName() const { return FFileName; }
+  TProjectFile* NextFile() const { return FNextFile; }
+  TProjectFile* PrevFile() const { return FPrevFile; }
+  TProjectFolder* Folder() const { return FFolder; }
+
+  void SetName(const std::string& text);       // throws EInvalidName for ""
+  void SetFileName(const std::string& text);   // throws EFOpenError unless a file (not a directory) exists there
+  void Unlink();                                // out of its folder's list; links cleared
+
+  LISP_Object* WriteList() const;               // (0 name path notes), owned; null on allocation failure
+  bool ReadList(LISP_Object* rest);
+
+  TProjectNotes Notes;
+  TProjectItem Item;
+
+private:
+  TProjectFile(TProjectFolder* folder);
+  friend class TProjectFolder;
+  std::string FName, FFileName;
+  TProjectFile* FNextFile = nullptr;
+  TProjectFile* FPrevFile = nullptr;
+  TProjectFolder* FFolder = nullptr;
+};
+
+class TProjectFolder {
+public:
+  TProjectFolder(const std::string& name, TProject* project);
+  // Reads a folder entry without its kind number: (name notes expanded item ...).
+  // Null on failure, reported on the interpreter's error channel.
+  static TProjectFolder* FromList(LISP_Object* rest, TProject* project);
+  ~TProjectFolder();   // unlinks itself, destroys its files and folders
+  TProjectFolder(const TProjectFolder&) = delete;
+  TProjectFolder& operator=(const TProjectFolder&) = delete;
+
+  const std::string& Name() const { return FName; }
+  TProjectFile* FirstFile() const { return FFirstFile; }
+  TProjectFolder* FirstFolder() const { return FFirstFolder; }
+  TProjectFolder* NextFolder() const { return FNextFolder; }
+  TProjectFolder* PrevFolder() const { return FPrevFolder; }
+  TProjectFolder* Parent() const { return FParent; }
+  TProject* Project() const { return FProject; }
+  bool IsEmpty() const { return !FFirstFile && !FFirstFolder; }
+  // True when folder is this folder or lies below it.
+  bool Contains(const TProjectFolder* folder) const;
+
+  void SetName(const std::string& text);   // "" is ignored; never throws
+  // New items go to the front of their list. AddFile passes on the exceptions of
+  // TProjectFile's constructor and then adds nothing.
+  TProjectFile* AddFile(const std::string& name, const std::string& fileName);
+  TProjectFolder* AddFolder(const std::string& name);
+  // Link an item in at the front; an item still linked elsewhere is unlinked first.
+  // InsertFolder throws EWoxError for this folder itself or one of its ancestors.
+  void InsertFile(TProjectFile* file);
+  void InsertFolder(TProjectFolder* folder);
+  void Unlink();   // out of its parent's list; links cleared
+  void Clear();    // destroys every file, then every child folder; name, notes, Expanded stay
+
+  LISP_Object* WriteList() const;   // (1 name notes expanded folders... files...), owned; null on allocation failure
+  bool ReadList(LISP_Object* rest);
+
+  TProjectNotes Notes;
+  TProjectItem Item;
+  bool Expanded = true;
+
+private:
+  bool ReadList(LISP_Object* rest, int depth);
+  static TProjectFolder* FromList(LISP_Object* rest, TProject* project, int depth);
+  void LinkFolder(TProjectFolder* folder);
+  friend class TProjectFile;
+  friend class TProject;
+  std::string FName;
+  TProjectFile* FFirstFile = nullptr;
+  TProject* FProject;
+  TProjectFolder* FNextFolder = nullptr;
+  TProjectFolder* FPrevFolder = nullptr;
+  TProjectFolder* FFirstFolder = nullptr;
+  TProjectFolder* FParent = nullptr;
+};
+
+class TProject {
+public:
+  // interp evaluates the "on-save" and "on-load" properties and may be null (no evaluation).
+  explicit TProject(LISP_Interpreter* interp = nullptr);
+  ~TProject();
+  TProject(const TProject&) = delete;
+  TProject& operator=(const TProject&) = delete;
+
+  TProjectFolder* Root() const { return FRoot; }
+  LISP_Object* Properties() const { return FProperties; }   // borrowed: the live box
+  const std::string& FileName() const { return FFileName; }
+
+  void Clear();                                   // empty root "root", empty box; FileName stays
+  LISP_Object* GetProperty(const std::string& name) const;   // owned value or null
+
+  LISP_Object* GetList() const;                   // (box root-entry), owned; null on failure
+  bool SetList(LISP_Object* list);
+  void Save(const std::string& path);             // reports failures through the message handler
+  bool Load(const std::string& path);             // the same; true when loaded
+
+  // Folders nested deeper than this below the root are refused when a list is read.
+  static constexpr int MaxFolderDepth = 10000;
+
+  // Message boxes of Save and Load ("Wox 1.0", error icon, OK). Without a handler
+  // the text goes to standard error.
+  std::function<void(const std::string&)> OnMessage;
+  void SetInterpreter(LISP_Interpreter* interp) { FInterp = interp; }
+  LISP_Interpreter* Interpreter() const { return FInterp; }
+
+  void AddListener(TProjectListener* listener);
+  void RemoveListener(TProjectListener* listener);
+
+private:
+  friend class TProjectFile;
+  friend class TProjectFolder;
+  void ReleaseContent();                          // tells listeners, destroys the root
+  void ItemDestroying(TProjectItem* item);
+  void Message(const std::string& text);
+  void RunPropertyHook(const char* name);
+
+  TProjectFolder* FRoot = nullptr;
+  LISP_Object* FProperties = nullptr;
+  std::string FFileName;
+  LISP_Interpreter* FInterp;
+  std::vector<TProjectListener*> FListeners;
+  bool FReleasing = false;                        // whole content going: no per-item calls
+};

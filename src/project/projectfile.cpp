@@ -1,0 +1,251 @@
+// The project list (property box and root folder entry) and the project file it is saved as.
+#include "project/project.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "lisp/lisp.h"
+
+namespace {
+
+// (item . rest), taking over both references; null when either is missing.
+LISP_Object* Push(LISP_Object* item, LISP_Object* rest) {
+  if (!item || !rest) {
+    LISP_Release(item);
+    LISP_Release(rest);
+    return nullptr;
+  }
+  return LISP_ConsTake(item, rest);
+}
+
+LISP_Object* NewString(const std::string& text) { return LISP_MakeString(text.c_str()); }
+
+bool IsString(LISP_Object* obj) { return obj && obj->type == LISP_STRING; }
+
+}  // namespace
+
+// ---- writing entries ----
+
+LISP_Object* TProjectFile::WriteList() const {
+  LISP_Object* list = Push(LISP_ListFromStrings(&Notes), LISP_NIL);
+  list = Push(NewString(FFileName), list);
+  list = Push(NewString(FName), list);
+  return Push(LISP_MakeNumber(pkFile), list);
+}
+
+// Entries are put in front one by one, so both lists are walked from their last
+// element back; the written order is then FirstFolder.. and FirstFile...
+LISP_Object* TProjectFolder::WriteList() const {
+  LISP_Object* list = LISP_NIL;
+  const TProjectFile* lastFile = FFirstFile;
+  while (lastFile && lastFile->FNextFile) lastFile = lastFile->FNextFile;
+  for (const TProjectFile* f = lastFile; f && list; f = f->FPrevFile) list = Push(f->WriteList(), list);
+  const TProjectFolder* lastFolder = FFirstFolder;
+  while (lastFolder && lastFolder->FNextFolder) lastFolder = lastFolder->FNextFolder;
+  for (const TProjectFolder* f = lastFolder; f && list; f = f->FPrevFolder) list = Push(f->WriteList(), list);
+  list = Push(Expanded ? LISP_T : LISP_NIL, list);
+  list = Push(LISP_ListFromStrings(&Notes), list);
+  list = Push(NewString(FName), list);
+  return Push(LISP_MakeNumber(pkFolder), list);
+}
+
+LISP_Object* TProject::GetList() const {
+  LISP_Object* list = Push(FRoot->WriteList(), LISP_NIL);
+  return Push(LISP_AddRef(FProperties), list);
+}
+
+// ---- reading entries ----
+
+TProjectFile* TProjectFile::FromList(LISP_Object* rest, TProjectFolder* folder) {
+  auto* file = new TProjectFile(folder);
+  if (file->ReadList(rest)) return file;
+  delete file;
+  return nullptr;
+}
+
+bool TProjectFile::ReadList(LISP_Object* rest) {
+  LISP_Object* name = LISP_Car(rest);
+  if (!name) return false;
+  if (!IsString(name)) {
+    LISP_Error("Chybna struktura seznamu s informacemi o souboru! Na druhem miste musi byt retezec!");
+    return false;
+  }
+  try {
+    SetName(name->data.text);
+  } catch (const EInvalidName&) {
+    LISP_Error("Chybny nazev souboru v projetku!");
+    return false;
+  }
+
+  rest = LISP_Cdr(rest);
+  LISP_Object* path = LISP_Car(rest);
+  if (!path) return false;
+  if (!IsString(path)) {
+    LISP_Error("Chybna struktura seznamu s informacemi o souboru! Na tretim miste musi byt retezec!");
+    return false;
+  }
+  try {
+    SetFileName(path->data.text);
+  } catch (const EFOpenError&) {
+    LISP_Error("Chybny nazev souboru. Soubor neexistuje!");
+    LISP_Error(path->data.text);   // which one, among thousands
+    return false;
+  }
+
+  rest = LISP_Cdr(rest);
+  LISP_Object* notes = LISP_Car(rest);
+  if (!notes || !LISP_ListToStrings(notes, &Notes)) return false;
+  return LISP_Cdr(rest) == LISP_NIL;
+}
+
+TProjectFolder* TProjectFolder::FromList(LISP_Object* rest, TProject* project) {
+  return FromList(rest, project, 0);
+}
+
+TProjectFolder* TProjectFolder::FromList(LISP_Object* rest, TProject* project, int depth) {
+  auto* folder = new TProjectFolder("", project);
+  if (folder->ReadList(rest, depth)) return folder;
+  delete folder;
+  return nullptr;
+}
+
+bool TProjectFolder::ReadList(LISP_Object* rest) { return ReadList(rest, 0); }
+
+// depth counts the folders above this one, so that a list nested without end (a
+// script can build one with setcar) is refused before the stack runs out.
+bool TProjectFolder::ReadList(LISP_Object* rest, int depth) {
+  Clear();
+  if (!rest || LISP_ListLength(rest) < 0) return false;
+  if (depth > TProject::MaxFolderDepth) {
+    LISP_Error("Slozky projektu jsou vnorene prilis hluboko!");
+    return false;
+  }
+
+  LISP_Object* name = LISP_Car(rest);
+  if (!name) return false;
+  if (!IsString(name)) {
+    LISP_Error("Chybna struktura seznamu s informacemi o slozce! Na druhem miste musi byt retezec!");
+    return false;
+  }
+  SetName(name->data.text);   // never throws: an empty name keeps the old one
+
+  rest = LISP_Cdr(rest);
+  LISP_Object* notes = LISP_Car(rest);
+  if (!notes || !LISP_ListToStrings(notes, &Notes)) return false;
+
+  rest = LISP_Cdr(rest);
+  LISP_Object* expanded = LISP_Car(rest);
+  if (!expanded) return false;
+  Expanded = expanded != LISP_NIL;
+
+  for (rest = LISP_Cdr(rest); rest != LISP_NIL; rest = LISP_Cdr(rest)) {
+    LISP_Object* entry = LISP_Car(rest);
+    LISP_Object* kind = LISP_Car(entry);
+    if (!kind || kind->type != LISP_NUMBER) {
+      LISP_Error("Chybna struktura senzamu s informacemi o slozce! Na miste informaci o typu polozky neni cislo!");
+      return false;
+    }
+    if (kind->data.number == pkFile) {
+      TProjectFile* file = TProjectFile::FromList(LISP_Cdr(entry), this);
+      if (!file) return false;
+      InsertFile(file);
+    } else if (kind->data.number == pkFolder) {
+      TProjectFolder* folder = FromList(LISP_Cdr(entry), FProject, depth + 1);
+      if (!folder) return false;
+      LinkFolder(folder);
+    } else {
+      LISP_Error("Chybna informace o typu polozky!");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TProject::SetList(LISP_Object* list) {
+  LISP_Object* box = LISP_Car(list);
+  if (!box || !LISP_PropListValid(box)) return false;
+  LISP_AddRef(box);
+  LISP_Release(FProperties);
+  FProperties = box;
+
+  LISP_Object* root = LISP_Car(LISP_Cdr(list));
+  if (!root) return false;
+  LISP_Object* kind = LISP_Car(root);
+  if (!kind || kind->type != LISP_NUMBER) return false;
+
+  // The root object stays; everything below it goes before the new items are read.
+  for (auto* l : std::vector<TProjectListener*>(FListeners)) l->ProjectContentReleasing();
+  FReleasing = true;
+  FRoot->Clear();
+  FReleasing = false;
+  if (FRoot->ReadList(LISP_Cdr(root)))
+    for (auto* l : std::vector<TProjectListener*>(FListeners)) l->ProjectContentReplaced();
+  else
+    Clear();
+  return true;
+}
+
+// ---- project file ----
+
+void TProject::RunPropertyHook(const char* name) {
+  LISP_Object* value = GetProperty(name);
+  if (!value) return;
+  if (FInterp) LISP_Release(LISP_Eval(FInterp, value));
+  LISP_Release(value);
+}
+
+// The text goes to a temporary file that replaces the old project file only once
+// it is complete, so a failed save leaves the previous file as it was.
+void TProject::Save(const std::string& path) {
+  LISP_Object* list = GetList();
+  if (!list) {
+    Message("Nepodařilo se vytvořit Lispovy seznam s informacemi o projektu!");
+    return;
+  }
+  QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+  if (!file.open(QIODevice::WriteOnly)) {
+    LISP_Release(list);
+    Message("Nepodařilo se uložit projekt do souboru '" + path + "'!");
+    return;
+  }
+  std::string text;
+  LISP_WriterAS writer(&text);
+  bool written = LISP_WritePretty(list, &writer);
+  LISP_Release(list);
+  written = written && file.write(text.data(), qint64(text.size())) == qint64(text.size());
+  if (!written) file.cancelWriting();
+  if (!file.commit()) {
+    Message("Nepodařilo se zapsat informace o projektu!");
+    return;
+  }
+  RunPropertyHook("on-save");
+  FFileName = path;
+}
+
+bool TProject::Load(const std::string& path) {
+  struct stat st;
+  FILE* file = nullptr;
+  if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) file = std::fopen(path.c_str(), "r");
+  if (!file) {
+    Message("nepodařilo se otevřít soubor '" + path + "'!");
+    return false;
+  }
+  LISP_Object* list = LISP_ReadFile(file);
+  std::fclose(file);
+  if (!list) {
+    Message("Nepodařilo se načíst informace o projektu!");
+    return false;
+  }
+  bool ok = SetList(list);
+  LISP_Release(list);
+  if (!ok) {
+    Message("Chybná struktura informací o projektu!");
+    return false;
+  }
+  RunPropertyHook("on-load");
+  FFileName = path;
+  return true;
+}
