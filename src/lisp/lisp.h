@@ -232,7 +232,8 @@ struct LISP_Binding {
 struct LISP_Namespace {
     LISP_Binding* root;
     bool lambdaFrame;
-    LISP_Namespace* outer;
+    LISP_Namespace* outer;    // nullptr for the global namespace
+    LISP_Namespace* globalNs; // the global namespace at the end of this chain
 };
 
 struct LISP_Interpreter {

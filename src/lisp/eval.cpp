@@ -1,0 +1,597 @@
+// eval.cpp - the evaluator: expressions, calls, lambda application, the core forms and primitives.
+#include "lisp/internal.h"
+
+#include <climits>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <cstring>
+
+using namespace lisp;
+
+const char* const lisp::msgTooDeep = "Prilis hluboka rekurze!";
+
+static size_t configuredLimit = 0;
+char* lisp::stackBase = nullptr;
+size_t lisp::stackLimit = 0;
+
+void LISP_SetStackLimit(size_t bytes) { configuredLimit = bytes; }
+
+// Lowest usable address of this thread's stack, found once per thread.
+static char* stackLow()
+{
+    thread_local char* low = nullptr;
+    thread_local bool known = false;
+    if (!known) {
+        known = true;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void* addr = nullptr;
+            size_t size = 0;
+            if (pthread_attr_getstack(&attr, &addr, &size) == 0)
+                low = static_cast<char*>(addr);
+            pthread_attr_destroy(&attr);
+        }
+    }
+    return low;
+}
+
+void lisp::beginStack(char* base)
+{
+    stackBase = base;
+    if (configuredLimit) {
+        stackLimit = configuredLimit;
+        return;
+    }
+    size_t room = 8u << 20;  // assumed when the stack cannot be measured
+    struct rlimit rl;
+    if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+        room = rl.rlim_cur;
+    if (char* low = stackLow(); low && low < base)
+        room = size_t(base - low);
+    // Keep a margin for the frames between two checks, built-ins, the C library and sanitizers.
+    size_t margin = room / 8 > (512u << 10) ? room / 8 : (512u << 10);
+    stackLimit = room > 2 * margin ? room - margin : room / 2;
+}
+
+static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr);
+
+// ---------------------------------------------------------------- helpers
+
+static inline LISP_Object* clearReturn(LISP_Object* v)
+{
+    if (v)
+        v->flags &= ~LISP_FLAG_RETURN;
+    return v;
+}
+
+static inline void traceName(const char* name)
+{
+    if (LISP_TraceEnabled)
+        LISP_TraceOut(name);
+}
+
+// Evaluates the two arguments of a binary form, left to right; false (nothing held) when one fails.
+static bool evalTwo(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, LISP_Object** b)
+{
+    *a = eval(I, args->data.car);
+    if (!*a)
+        return false;
+    *b = eval(I, args->link.cdr->data.car);
+    if (!*b) {
+        LISP_Release(*a);
+        return false;
+    }
+    return true;
+}
+
+static inline bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
+
+// ---------------------------------------------------------------- lambda application
+
+LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args)
+{
+    LISP_Object* params = LISP_Car(lambdaRest);
+    int n = listLength(params);
+    if (n < 0) {
+        LISP_Error("Seznam promennych pouzitych lambdou neni seznam!");
+        return nullptr;
+    }
+    if (n != listLength(args)) {
+        LISP_Error("Seznam promennych predanych lambde neni stejne jako ocekavanypocet promennych!");
+        return nullptr;
+    }
+    LISP_Namespace* frame = newNamespace(true, I->current);
+    if (!frame)
+        return nullptr;
+    for (; params != LISP_NIL; params = params->link.cdr, args = args->link.cdr) {
+        LISP_Object* p = params->data.car;
+        if (p->type != LISP_SYMBOL) {
+            LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
+            freeNamespace(frame);
+            return nullptr;
+        }
+        LISP_Object* v = eval(I, args->data.car);
+        if (!v) {
+            freeNamespace(frame);
+            return nullptr;
+        }
+        bindName(frame, p->data.text, v);  // a repeated name is reported; the first binding stays
+        LISP_Release(v);
+    }
+    LISP_Object* body = LISP_Car(LISP_Cdr(lambdaRest));
+    LISP_Namespace* saved = I->current;
+    I->current = frame;
+    LISP_Object* result = eval(I, body);
+    I->current = saved;
+    freeNamespace(frame);
+    return result;
+}
+
+// ---------------------------------------------------------------- forms kept out of the main loop
+
+static LISP_Object* formEq(LISP_Object* a, LISP_Object* b)
+{
+    if (isPair(a) || isPair(b)) {
+        LISP_Error("Eq muze mit jako parametry jen atomy!");
+        return nullptr;
+    }
+    if (a->type != b->type)
+        return LISP_NIL;
+    bool same = false;
+    switch (a->type) {
+    case LISP_SYMBOL: same = a->data.text == b->data.text || strcmp(a->data.text, b->data.text) == 0; break;
+    case LISP_NUMBER: same = a->data.number == b->data.number; break;
+    case LISP_STRING: same = strcmp(a->data.text, b->data.text) == 0; break;
+    case LISP_SPECIAL: same = a->data.code == b->data.code; break;
+    case LISP_BUILTIN: same = a->data.fn == b->data.fn; break;
+    default: break;
+    }
+    return same ? LISP_T : LISP_NIL;
+}
+
+static LISP_Object* formLessp(LISP_Object* a, LISP_Object* b)
+{
+    if (a->type == LISP_NUMBER && b->type == LISP_NUMBER)
+        return a->data.number < b->data.number ? LISP_T : LISP_NIL;
+    if (a->type == LISP_STRING && b->type == LISP_STRING)
+        return strcmp(a->data.text, b->data.text) < 0 ? LISP_T : LISP_NIL;
+    LISP_Error("Lessp musi mit jako parametry 2 cisla nebo 2 retezce!");
+    return nullptr;
+}
+
+static LISP_Object* formArith(int code, LISP_Object* a, LISP_Object* b)
+{
+    static const char* const typeMessage[] = {
+        "Plus musi mit jako parametry cisla!", "Minus musi mit jako parametry cisla!",
+        "Times musi mit jako parametry cisla!", "Divide musi mit jako parametry cisla!"};
+    if (a->type != LISP_NUMBER || b->type != LISP_NUMBER) {
+        LISP_Error(code == LISP_SP_MODULO ? "Modulo musi mit jako parametry cisla!" : typeMessage[code - LISP_SP_PLUS]);
+        return nullptr;
+    }
+    int32_t x = a->data.number, y = b->data.number;
+    switch (code) {
+    case LISP_SP_PLUS: return LISP_MakeNumber(int32_t(uint32_t(x) + uint32_t(y)));
+    case LISP_SP_MINUS: return LISP_MakeNumber(int32_t(uint32_t(x) - uint32_t(y)));
+    case LISP_SP_TIMES: return LISP_MakeNumber(int32_t(uint32_t(x) * uint32_t(y)));
+    default: break;
+    }
+    if (y == 0) {
+        LISP_Error("Deleni nulou!");
+        return nullptr;
+    }
+    if (x == INT32_MIN && y == -1) {
+        LISP_Error("Preteceni pri deleni!");
+        return nullptr;
+    }
+    return LISP_MakeNumber(code == LISP_SP_DIVIDE ? x / y : x % y);
+}
+
+// setq, set and define: count check, evaluation of what is evaluated, assignment.
+static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args)
+{
+    if (!LISP_CheckArgCount(args, 2)) {
+        LISP_Error(code == LISP_SP_SETQ  ? "Setq musi mit prave 2 parametry!"
+                   : code == LISP_SP_SET ? "Set musi mit prave 2 parametry!"
+                                         : "Define musi mit 2 parametry!");
+        return nullptr;
+    }
+    LISP_Object *sym, *value;
+    if (code == LISP_SP_SETQ) {
+        sym = LISP_AddRef(args->data.car);
+        value = eval(I, args->link.cdr->data.car);
+    } else if (!evalTwo(I, args, &sym, &value)) {
+        return nullptr;
+    }
+    LISP_Object* r = LISP_SetVariable(sym, value, code == LISP_SP_DEFINE ? I->global : I->current);
+    LISP_Release(sym);
+    LISP_Release(value);
+    return clearReturn(r);
+}
+
+// Evaluates statements in order, stopping after no value or a value marked by return.
+static LISP_Object* runStatements(LISP_Interpreter* I, LISP_Object* body)
+{
+    LISP_Object* r = nullptr;
+    for (; body != LISP_NIL; body = body->link.cdr) {
+        LISP_Release(r);
+        r = eval(I, body->data.car);
+        if (!r || (r->flags & LISP_FLAG_RETURN))
+            break;
+    }
+    return clearReturn(r);
+}
+
+static LISP_Object* formProg(LISP_Interpreter* I, LISP_Object* args)
+{
+    if (!isPair(args)) {
+        LISP_Error("Seznam prikazu predanych progu neni seznam!");
+        return nullptr;
+    }
+    LISP_Object* vars = args->data.car;
+    LISP_Object* body = args->link.cdr;
+    if (listLength(vars) < 0) {
+        LISP_Error("Seznam promennych predanych progu neni seznam!");
+        return nullptr;
+    }
+    LISP_Namespace* frame = newNamespace(false, I->current);
+    if (!frame)
+        return nullptr;
+    LISP_Namespace* saved = I->current;
+    I->current = frame;
+    LISP_Object* r = nullptr;
+    bool ok = true;
+    for (; vars != LISP_NIL; vars = vars->link.cdr) {
+        LISP_Object* v = vars->data.car;
+        if (v->type != LISP_SYMBOL) {
+            LISP_Error("Promenna progu neni symbol!");
+            ok = false;
+            break;
+        }
+        if (!bindName(frame, v->data.text, LISP_NIL)) {
+            LISP_Error("Nemuzu pridat symbol!");
+            ok = false;
+            break;
+        }
+    }
+    if (ok)
+        r = runStatements(I, body);
+    I->current = saved;
+    freeNamespace(frame);
+    return r;
+}
+
+static LISP_Object* formCond(LISP_Interpreter* I, LISP_Object* clauses, LISP_Object** tail)
+{
+    for (; clauses != LISP_NIL; clauses = clauses->link.cdr) {
+        LISP_Object* clause = clauses->data.car;
+        LISP_Object* test = LISP_Car(clause);
+        LISP_Object* expr = LISP_Car(LISP_Cdr(clause));
+        if (!test || !expr) {
+            LISP_Error("Cond musi mit jako parametry usporadane dvojice!");
+            return nullptr;
+        }
+        LISP_Object* v = eval(I, test);
+        if (!v)
+            return nullptr;
+        bool chosen = v != LISP_NIL;
+        LISP_Release(v);
+        if (chosen) {
+            *tail = expr;
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+static const char* const countMessage[LISP_SP_LAST + 1] = {
+    nullptr, nullptr, nullptr,
+    "Car musi mit prave jeden parametr!",        // car
+    "Cdr musi mit prave jeden parametr!",        // cdr
+    "Cons musi mit prave 2 parametry!",          // cons
+    nullptr,
+    "Atom musi mit prave jeden parametr!",       // atom
+    "Eq musi mit prave 2 parametry!",            // eq
+    nullptr,
+    "Lessp musi mit prave 2 parametry!",         // lessp
+    nullptr, nullptr,
+    "Quote musi mit prave jeden parametr!",      // quote
+    "Plus musi mit prave 2 parametry!",          // plus
+    "Minus musi mit prave 2 parametry!",         // minus
+    "Times musi mit prave 2 parametry!",         // times
+    "Divide musi mit prave 2 parametry!",        // divide
+    nullptr,
+    "Return musi mit prave jeden paramter!",     // return
+    nullptr, nullptr,
+    "Not musi mit prave 1 parametr!",            // not
+    nullptr, nullptr, nullptr,
+    "Eval musi mit prave 1 parametr!",           // eval
+    "Modulo musi mit prave 2 parametry!",        // modulo
+    nullptr,
+    "Typeof musi mit prave jeden argument!",     // typeof
+    "Setcar musi mit prave 2 argumenty!",        // setcar
+    "Setcdr musi mit prave 2 argumenty!",        // setcdr
+};
+
+// Number of arguments each fixed-arity form takes (0 where the count is checked elsewhere).
+static const signed char fixedArity[LISP_SP_LAST + 1] = {
+    0, 0, 0, 1, 1, 2, 0, 1, 2, 0, 2, 0, 0, 1, 2, 2, 2, 2, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 0, 1, 2, 2,
+};
+
+// ---------------------------------------------------------------- the evaluator
+
+// Evaluates expr. Forms whose result is the value of another expression (if, cond) continue
+// in this frame instead of recursing, so deep script recursion costs fewer native frames.
+static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr)
+{
+    bool clearAtEnd = false;  // a progn in tail position clears the return mark of the final value
+    LISP_Object* result;
+tail:
+    if (!expr)
+        return nullptr;
+    switch (expr->type) {
+    case LISP_CONS:
+        break;
+    case LISP_SYMBOL:
+        result = lookupAtom(I->current, atomOf(expr->data.text));
+        if (!result) {
+            LISP_Error("Symbol not found!");
+            LISP_Error(expr->data.text);
+            return nullptr;
+        }
+        traceName(expr->data.text);
+        goto done;
+    case LISP_NUMBER:
+        result = LISP_MakeNumber(expr->data.number);
+        goto done;
+    case LISP_STRING:
+        result = LISP_MakeString(expr->data.text);
+        goto done;
+    case LISP_SPECIAL:
+        if (expr == LISP_NIL || expr == LISP_T)
+            return clearReturn(expr);
+        LISP_Error("Vyhodnoceni atomu funkce!");
+        return nullptr;
+    default:
+        return nullptr;
+    }
+
+    if (stackExhausted()) {
+        LISP_Error(msgTooDeep);
+        return nullptr;
+    }
+    {
+        LISP_Object* head = expr->data.car;
+        LISP_Object* args = expr->link.cdr;
+        if (!head || listLength(args) < 0)
+            return nullptr;
+        LISP_Object* fn = nullptr;  // a function value looked up through a symbol, owned
+        for (;;) {
+            switch (head->type) {
+            case LISP_SYMBOL: {
+                LISP_Object* v = lookupAtom(I->current, atomOf(head->data.text));
+                if (!v) {
+                    LISP_Error("Symbol not found!");
+                    LISP_Error(head->data.text);
+                    LISP_Release(fn);
+                    return nullptr;
+                }
+                traceName(head->data.text);
+                LISP_Release(fn);
+                head = fn = v;
+                continue;
+            }
+            case LISP_BUILTIN:
+                result = head->data.fn(I, args);
+                LISP_Release(fn);
+                goto done;
+            case LISP_CONS:
+                if (head->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA]) {
+                    result = LISP_ApplyLambda(I, head->link.cdr, args);
+                } else {
+                    LISP_Error("Vyhodnocovany seznam neni funkce!");
+                    result = nullptr;
+                }
+                LISP_Release(fn);
+                goto done;
+            case LISP_SPECIAL:
+                break;
+            default:
+                LISP_Error("Vyhodnocovany seznam neni funkce!");
+                LISP_Release(fn);
+                return nullptr;
+            }
+            break;
+        }
+        // A special form or primitive; fn, if any, is a static record and needs no release.
+        int code = head->data.code;
+        if (code == LISP_SP_LAMBDA) {
+            LISP_Error("Lambda nemuze byt vyhodnocovana jako funkce!");
+            return nullptr;
+        }
+        if (code == LISP_SP_NIL || code == LISP_SP_T)
+            return nullptr;
+        traceName(head->link.name);
+        if (fixedArity[code] && !LISP_CheckArgCount(args, fixedArity[code])) {
+            LISP_Error(countMessage[code]);
+            return nullptr;
+        }
+        LISP_Object *a, *b;
+        switch (code) {
+        case LISP_SP_QUOTE:
+            result = clearReturn(LISP_AddRef(args->data.car));
+            goto done;
+        case LISP_SP_CAR:
+        case LISP_SP_CDR:
+            a = eval(I, args->data.car);
+            if (!a)
+                return nullptr;
+            result = code == LISP_SP_CAR ? LISP_CarRef(a) : LISP_CdrRef(a);
+            LISP_Release(a);
+            result = clearReturn(result);
+            goto done;
+        case LISP_SP_CONS:
+            if (!evalTwo(I, args, &a, &b))
+                return nullptr;
+            result = LISP_ConsTake(a, b);
+            goto done;
+        case LISP_SP_ATOM:
+        case LISP_SP_NOT:
+        case LISP_SP_TYPEOF:
+            a = eval(I, args->data.car);
+            if (!a)
+                return nullptr;
+            result = code == LISP_SP_ATOM ? (isPair(a) ? LISP_NIL : LISP_T)
+                     : code == LISP_SP_NOT ? (a == LISP_NIL ? LISP_T : LISP_NIL)
+                                           : LISP_MakeNumber(a->type);
+            LISP_Release(a);
+            goto done;
+        case LISP_SP_EQ:
+        case LISP_SP_LESSP:
+        case LISP_SP_PLUS:
+        case LISP_SP_MINUS:
+        case LISP_SP_TIMES:
+        case LISP_SP_DIVIDE:
+        case LISP_SP_MODULO:
+            if (!evalTwo(I, args, &a, &b))
+                return nullptr;
+            result = code == LISP_SP_EQ      ? formEq(a, b)
+                     : code == LISP_SP_LESSP ? formLessp(a, b)
+                                             : formArith(code, a, b);
+            LISP_Release(a);
+            LISP_Release(b);
+            goto done;
+        case LISP_SP_AND:
+        case LISP_SP_OR:
+            if (code == LISP_SP_AND && listLength(args) < 2) {
+                LISP_Error("And musi mit alespon dva parametry!");
+                return nullptr;
+            }
+            for (; args != LISP_NIL; args = args->link.cdr) {
+                a = eval(I, args->data.car);
+                if (!a)
+                    return nullptr;
+                LISP_Release(a);
+                if ((a == LISP_NIL) == (code == LISP_SP_AND)) {
+                    result = code == LISP_SP_AND ? LISP_NIL : LISP_T;
+                    goto done;
+                }
+            }
+            result = code == LISP_SP_AND ? LISP_T : LISP_NIL;
+            goto done;
+        case LISP_SP_IF: {
+            int n = listLength(args);
+            if (n != 2 && n != 3) {
+                LISP_Error("If musi mit 2 nebo 3 parametry!");
+                return nullptr;
+            }
+            a = eval(I, args->data.car);
+            if (!a)
+                return nullptr;
+            LISP_Release(a);
+            if (a != LISP_NIL) {
+                expr = args->link.cdr->data.car;
+                goto tail;
+            }
+            if (n == 3) {
+                expr = args->link.cdr->link.cdr->data.car;
+                goto tail;
+            }
+            result = LISP_NIL;
+            goto done;
+        }
+        case LISP_SP_COND:
+            expr = nullptr;
+            result = formCond(I, args, &expr);
+            if (expr)
+                goto tail;
+            goto done;
+        case LISP_SP_EVAL:
+            a = eval(I, args->data.car);
+            if (!a)
+                return nullptr;
+            result = eval(I, a);
+            LISP_Release(a);
+            goto done;
+        case LISP_SP_SETQ:
+        case LISP_SP_SET:
+        case LISP_SP_DEFINE:
+            result = formAssign(I, code, args);
+            goto done;
+        case LISP_SP_PROG:
+            result = formProg(I, args);
+            goto done;
+        case LISP_SP_PROGN:
+            if (args == LISP_NIL)
+                return nullptr;
+            for (; args->link.cdr != LISP_NIL; args = args->link.cdr) {
+                a = eval(I, args->data.car);
+                if (!a || (a->flags & LISP_FLAG_RETURN))
+                    return clearReturn(a);
+                LISP_Release(a);
+            }
+            clearAtEnd = true;
+            expr = args->data.car;
+            goto tail;
+        case LISP_SP_RETURN:
+            result = eval(I, args->data.car);
+            if (result)
+                result->flags |= LISP_FLAG_RETURN;
+            goto done;
+        case LISP_SP_SETCAR:
+        case LISP_SP_SETCDR:
+            if (!evalTwo(I, args, &a, &b))
+                return nullptr;
+            result = code == LISP_SP_SETCAR ? LISP_SetCar(a, b) : LISP_SetCdr(a, b);
+            clearReturn(LISP_AddRef(result));
+            LISP_Release(a);
+            LISP_Release(b);
+            goto done;
+        default:
+            return nullptr;
+        }
+    }
+done:
+    if (clearAtEnd)
+        clearReturn(result);
+    return result;
+}
+
+// ---------------------------------------------------------------- public entry points
+
+LISP_Object* LISP_Eval(LISP_Interpreter* interp, LISP_Object* expr)
+{
+    if (!interp)
+        return nullptr;
+    StackScope scope;
+    return eval(interp, expr);
+}
+
+LISP_Object* LISP_EvalList(LISP_Interpreter* interp, LISP_Object* list)
+{
+    if (!interp || !list || list->type != LISP_CONS)
+        return nullptr;
+    StackScope scope;
+    return eval(interp, list);
+}
+
+bool LISP_RunHook(LISP_Interpreter* interp, const char* name)
+{
+    LISP_Object* hook = LISP_LookupQuiet(interp, name);
+    if (!hook)
+        return false;
+    LISP_Object* r = LISP_Eval(interp, hook);
+    LISP_Release(hook);
+    bool ok = r != nullptr;
+    LISP_Release(r);
+    return ok;
+}
+
+LISP_Object* LISP_EvalText(LISP_Interpreter* interp, const char* text)
+{
+    LISP_Object* expr = LISP_ReadText(text);
+    if (!expr)
+        return nullptr;
+    LISP_Object* r = LISP_Eval(interp, expr);
+    LISP_Release(expr);
+    return r;
+}

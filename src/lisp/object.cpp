@@ -1,0 +1,396 @@
+// object.cpp - LISP records: the static specials, allocation, constructors, reference counting, pair access.
+#include "lisp/internal.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LISP_PLAIN_ALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LISP_PLAIN_ALLOC 1
+#endif
+#endif
+
+using namespace lisp;
+
+#define SPECIAL_RECORD(c, n) \
+    LISP_Object { 0, 0, LISP_SPECIAL, LISP_FLAG_STATIC, {.code = c}, {.name = n} }
+
+LISP_Object LISP_SpecialRecords[LISP_SP_LAST + 1] = {
+    SPECIAL_RECORD(0, ""),
+    SPECIAL_RECORD(1, "nil"),
+    SPECIAL_RECORD(2, "t"),
+    SPECIAL_RECORD(3, "car"),
+    SPECIAL_RECORD(4, "cdr"),
+    SPECIAL_RECORD(5, "cons"),
+    SPECIAL_RECORD(6, "lambda"),
+    SPECIAL_RECORD(7, "atom"),
+    SPECIAL_RECORD(8, "eq"),
+    SPECIAL_RECORD(9, ""),
+    SPECIAL_RECORD(10, "lessp"),
+    SPECIAL_RECORD(11, "and"),
+    SPECIAL_RECORD(12, "or"),
+    SPECIAL_RECORD(13, "quote"),
+    SPECIAL_RECORD(14, "plus"),
+    SPECIAL_RECORD(15, "minus"),
+    SPECIAL_RECORD(16, "times"),
+    SPECIAL_RECORD(17, "divide"),
+    SPECIAL_RECORD(18, "prog"),
+    SPECIAL_RECORD(19, "return"),
+    SPECIAL_RECORD(20, "progn"),
+    SPECIAL_RECORD(21, "setq"),
+    SPECIAL_RECORD(22, "not"),
+    SPECIAL_RECORD(23, "define"),
+    SPECIAL_RECORD(24, "cond"),
+    SPECIAL_RECORD(25, "if"),
+    SPECIAL_RECORD(26, "eval"),
+    SPECIAL_RECORD(27, "modulo"),
+    SPECIAL_RECORD(28, "set"),
+    SPECIAL_RECORD(29, "typeof"),
+    SPECIAL_RECORD(30, "setcar"),
+    SPECIAL_RECORD(31, "setcdr"),
+};
+
+LISP_Object* LISP_SpecialRecord(int code)
+{
+    if (code < 1 || code > LISP_SP_LAST || code == 9)
+        return nullptr;
+    return &LISP_SpecialRecords[code];
+}
+
+LISP_Object* LISP_FindSpecial(const char* name)
+{
+    if (!name)
+        return nullptr;
+    Atom* a = findAtom(name, strlen(name));
+    return a ? a->special : nullptr;
+}
+
+// ---------------------------------------------------------------- allocation
+
+static size_t liveRecords = 0;
+
+size_t LISP_LiveObjects() { return liveRecords; }
+
+#ifdef LISP_PLAIN_ALLOC
+// Sanitizer builds allocate each record on its own so that misuse is caught where it happens.
+LISP_Object* lisp::allocRecord()
+{
+    LISP_Object* o = static_cast<LISP_Object*>(malloc(sizeof(LISP_Object)));
+    if (o)
+        liveRecords++;
+    return o;
+}
+
+void lisp::freeRecord(LISP_Object* obj)
+{
+    liveRecords--;
+    free(obj);
+}
+#else
+// Records are carved from blocks and recycled through a free list linked by data.ptr.
+static LISP_Object* freeList = nullptr;
+
+static bool growPool()
+{
+    const size_t perBlock = 4096;
+    LISP_Object* block = static_cast<LISP_Object*>(malloc(perBlock * sizeof(LISP_Object)));
+    if (!block)
+        return false;
+    for (size_t i = 0; i < perBlock; i++) {
+        block[i].data.ptr = freeList;
+        freeList = &block[i];
+    }
+    return true;
+}
+
+LISP_Object* lisp::allocRecord()
+{
+    if (!freeList && !growPool())
+        return nullptr;
+    LISP_Object* o = freeList;
+    freeList = static_cast<LISP_Object*>(o->data.ptr);
+    liveRecords++;
+    return o;
+}
+
+void lisp::freeRecord(LISP_Object* obj)
+{
+    liveRecords--;
+    obj->type = LISP_NUMBER;
+    obj->data.ptr = freeList;
+    freeList = obj;
+}
+#endif
+
+// ---------------------------------------------------------------- constructors
+
+LISP_Object* LISP_MakeNumber(int32_t value)
+{
+    LISP_Object* o = newRecord(LISP_NUMBER);
+    if (o)
+        o->data.number = value;
+    return o;
+}
+
+LISP_Object* LISP_MakeStringN(const char* bytes, size_t length)
+{
+    char* copy = static_cast<char*>(malloc(length + 1));
+    if (!copy)
+        return nullptr;
+    memcpy(copy, bytes, length);
+    copy[length] = 0;
+    LISP_Object* o = newRecord(LISP_STRING);
+    if (!o) {
+        free(copy);
+        return nullptr;
+    }
+    o->data.text = copy;
+    return o;
+}
+
+LISP_Object* LISP_MakeString(const char* text)
+{
+    if (!text)
+        return nullptr;
+    return LISP_MakeStringN(text, strlen(text));
+}
+
+LISP_Object* LISP_MakeBuiltin(LISP_BuiltinFn fn)
+{
+    LISP_Object* o = newRecord(LISP_BUILTIN);
+    if (o)
+        o->data.fn = fn;
+    return o;
+}
+
+LISP_Object* lisp::makeSymbolLower(const char* name, size_t length)
+{
+    Atom* a = internAtom(name, length);
+    if (!a)
+        return nullptr;
+    if (a->special) {
+        atomRelease(a);
+        return a->special;
+    }
+    LISP_Object* o = newRecord(LISP_SYMBOL);
+    if (!o) {
+        atomRelease(a);
+        return nullptr;
+    }
+    o->data.text = a->text;
+    return o;
+}
+
+LISP_Object* LISP_MakeSymbol(const char* name)
+{
+    if (!name)
+        return nullptr;
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return makeSymbolLower(lower.data(), lower.size());
+}
+
+LISP_Object* LISP_Cons(LISP_Object* car, LISP_Object* cdr)
+{
+    if (!car || !cdr)
+        return nullptr;
+    LISP_Object* o = newRecord(LISP_CONS);
+    if (!o)
+        return nullptr;
+    o->data.car = LISP_AddRef(car);
+    o->link.cdr = LISP_AddRef(cdr);
+    return o;
+}
+
+LISP_Object* LISP_ConsTake(LISP_Object* car, LISP_Object* cdr)
+{
+    LISP_Object* o = (car && cdr) ? newRecord(LISP_CONS) : nullptr;
+    if (!o) {
+        LISP_Release(car);
+        LISP_Release(cdr);
+        return nullptr;
+    }
+    o->data.car = car;
+    o->link.cdr = cdr;
+    return o;
+}
+
+// ---------------------------------------------------------------- reference counting
+
+LISP_Object* LISP_AddRef(LISP_Object* obj)
+{
+    if (obj && !(obj->flags & LISP_FLAG_STATIC))
+        obj->count++;
+    return obj;
+}
+
+// Drops one reference; true when it was the last, so the record must be freed.
+static inline bool dropRef(LISP_Object* o)
+{
+    if (!o || (o->flags & LISP_FLAG_STATIC))
+        return false;
+    if (o->count > 1) {
+        o->count--;
+        return false;
+    }
+    o->count = 0;
+    return true;
+}
+
+// Frees a record whose last reference went, and everything only it held. Long lists and deep
+// nesting are freed without recursion: cdr chains in the loop, dying cars on a work stack.
+static void destroy(LISP_Object* o)
+{
+    static std::vector<LISP_Object*> pending;
+    size_t bottom = pending.size();
+    for (;;) {
+        if (o->type == LISP_CONS) {
+            LISP_Object* car = o->data.car;
+            LISP_Object* cdr = o->link.cdr;
+            freeRecord(o);
+            if (dropRef(car)) {
+                if (car->type == LISP_CONS)
+                    pending.push_back(car);
+                else
+                    destroy(car);  // atoms free at once, without recursion of their own
+            }
+            if (dropRef(cdr)) {
+                o = cdr;
+                continue;
+            }
+        } else {
+            if (o->type == LISP_SYMBOL)
+                atomRelease(atomOf(o->data.text));
+            else if (o->type == LISP_STRING)
+                free(o->data.text);
+            freeRecord(o);
+        }
+        if (pending.size() == bottom)
+            return;
+        o = pending.back();
+        pending.pop_back();
+    }
+}
+
+uint32_t LISP_Release(LISP_Object* obj)
+{
+    if (!obj || (obj->flags & LISP_FLAG_STATIC))
+        return 0;
+    if (obj->count > 1)
+        return --obj->count;
+    obj->count = 0;
+    destroy(obj);
+    return 0;
+}
+
+// ---------------------------------------------------------------- pair access
+
+LISP_Object* LISP_Car(LISP_Object* obj)
+{
+    if (!obj)
+        return nullptr;
+    if (obj->type != LISP_CONS) {
+        LISP_Error("Car nedostal jako parametr cons!");
+        return nullptr;
+    }
+    return obj->data.car;
+}
+
+LISP_Object* LISP_Cdr(LISP_Object* obj)
+{
+    if (!obj)
+        return nullptr;
+    if (obj->type != LISP_CONS) {
+        LISP_Error("Cdr nedostal jako parametr cons!");
+        return nullptr;
+    }
+    return obj->link.cdr;
+}
+
+LISP_Object* LISP_CarRef(LISP_Object* obj) { return LISP_AddRef(LISP_Car(obj)); }
+LISP_Object* LISP_CdrRef(LISP_Object* obj) { return LISP_AddRef(LISP_Cdr(obj)); }
+
+LISP_Object* LISP_SetCar(LISP_Object* pair, LISP_Object* value)
+{
+    if (!pair || !value || pair->type != LISP_CONS)
+        return nullptr;
+    LISP_Object* old = pair->data.car;
+    pair->data.car = LISP_AddRef(value);
+    LISP_Release(old);
+    return pair;
+}
+
+LISP_Object* LISP_SetCdr(LISP_Object* pair, LISP_Object* value)
+{
+    if (!pair || !value || pair->type != LISP_CONS)
+        return nullptr;
+    LISP_Object* old = pair->link.cdr;
+    pair->link.cdr = LISP_AddRef(value);
+    LISP_Release(old);
+    return pair;
+}
+
+// ---------------------------------------------------------------- list measures
+
+int LISP_ListLength(LISP_Object* obj)
+{
+    if (!obj || obj->type != LISP_CONS)
+        return obj == LISP_NIL ? 0 : -1;
+    int n = 1;
+    LISP_Object* q = obj->link.cdr;
+    LISP_Object* last = nullptr;  // last record marked
+    for (;;) {
+        if (q == LISP_NIL)
+            break;
+        if (q->flags & LISP_FLAG_MARK) {
+            n = -1;
+            break;
+        }
+        q->flags |= LISP_FLAG_MARK;
+        last = q;
+        if (q->type != LISP_CONS) {
+            n = -1;
+            break;
+        }
+        n++;
+        q = q->link.cdr;
+    }
+    if (last) {
+        for (q = obj->link.cdr;; q = q->link.cdr) {
+            q->flags &= ~LISP_FLAG_MARK;
+            if (q == last)
+                break;
+        }
+    }
+    return n;
+}
+
+int lisp::listLength(LISP_Object* obj)
+{
+    // Short chains cannot hide a cycle that a bounded walk would miss: count them directly.
+    int n = 0;
+    for (LISP_Object* q = obj; q; q = q->link.cdr) {
+        if (q == LISP_NIL)
+            return n;
+        if (q->type != LISP_CONS)
+            return -1;
+        if (++n > 64)
+            return LISP_ListLength(obj);
+    }
+    return -1;
+}
+
+bool LISP_CheckArgCount(LISP_Object* list, int n)
+{
+    for (int i = 0; i < n; i++) {
+        if (!list || list->type != LISP_CONS)
+            return false;
+        list = list->link.cdr;
+    }
+    return list == LISP_NIL;
+}
