@@ -9,6 +9,7 @@
 #include "toolkit/dialogservice.h"
 #include "toolkit/helpviewer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -31,9 +32,12 @@ void ConsoleSink(const char* text) {
 }
 }  // namespace
 
+static void InitHelpResources() { Q_INIT_RESOURCE(help); }
+
 TfrmMain::TfrmMain(const QStringList& commandLineFiles, QWidget* parent)
     : QMainWindow(parent), pendingFiles(commandLineFiles) {
-  frmMain = this;  // the start-up script already reaches the window through it
+  frmMain = this;
+  InitHelpResources();  // the start-up script already reaches the window through it
 
   // The window and its controls.
   setWindowTitle(QStringLiteral("Wox"));

@@ -11,13 +11,11 @@ class QFont;
 class QWidget;
 class QsciLexer;
 class EditComponent;
+class LispLexer;
 
 // A colour is a Windows colour number: red + 256 * green + 65536 * blue. Numbers with the
 // top bit set name system colours; they are kept as they are and resolved when applied.
 using TColor = std::uint32_t;
-
-// Font style bits of an attribute.
-enum TFontStyleBit : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
 
 // What a highlighter setting is applied to: an editor window's component and its four
 // highlighters. A missing highlighter is skipped.
@@ -26,15 +24,17 @@ struct THighlighterTargets {
   QsciLexer* C = nullptr;       // QsciLexerCPP
   QsciLexer* Pascal = nullptr;  // QsciLexerPascal
   QsciLexer* HTML = nullptr;    // QsciLexerHTML
-  QsciLexer* LISP = nullptr;    // the Zavolisp highlighter
+  LispLexer* LISP = nullptr;    // the Zavolisp highlighter
 };
 
 // The setting of one highlighter attribute.
 class TAttributeOptions {
  public:
+  static constexpr std::uint8_t Bold = 1, Italic = 2, Underline = 4;  // bits of Style
+
   TColor Foreground = 0;
   TColor Background = 0xFFFFFF;
-  std::uint8_t Style = 0;  // TFontStyleBit set
+  std::uint8_t Style = 0;
 
   // Gives the attribute to the styles of a lexer, using `base` for family and size.
   void ApplyTo(QsciLexer& lexer, int style, const QFont& base) const;

@@ -1,0 +1,81 @@
+// highlighterslots.cpp — the slot table: attribute names, default colours and lexer styles.
+#include "options/highlighterslots.h"
+
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerpascal.h>
+
+namespace {
+
+constexpr std::uint32_t rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+
+// One scheme for every language, so a construct looks the same in all of them.
+constexpr std::uint32_t White = rgb(255, 255, 255), Black = rgb(0, 0, 0);
+constexpr std::uint32_t CommentGreen = rgb(0, 128, 0), KeywordBlue = rgb(0, 0, 160);
+constexpr std::uint32_t StringMaroon = rgb(128, 0, 0), NumberTeal = rgb(0, 128, 128);
+constexpr std::uint32_t DirectiveOlive = rgb(128, 128, 0), ErrorRed = rgb(255, 0, 0);
+constexpr std::uint32_t AsmGray = rgb(128, 128, 128), Purple = rgb(128, 0, 128);
+constexpr std::uint32_t ValueBlue = rgb(0, 0, 255), Yellow = rgb(255, 255, 0);
+
+// Style numbers of the Zavolisp highlighter: one per token kind of its scanner.
+enum { lispComment = 0, lispIdentifier = 1, lispKey = 2, lispNumber = 4, lispParen = 5,
+       lispSpace = 6, lispString = 7, lispUnknown = 8 };
+
+using C = QsciLexerCPP;
+using P = QsciLexerPascal;
+using H = QsciLexerHTML;
+using K = THighlighterKind;
+
+}  // namespace
+
+// Styles of preprocessor-inactive C code (style + 64) keep QScintilla's dimmed look.
+const std::array<THighlighterSlot, 36> HighlighterSlots = {{
+    {1, K::C, "AsmAttri", AsmGray, White, {}},  // QScintilla's C/C++ lexer has no asm style
+    {2, K::C, "CommentAttri", CommentGreen, White,
+     {C::Comment, C::CommentLine, C::CommentDoc, C::CommentLineDoc, C::CommentDocKeyword,
+      C::CommentDocKeywordError, C::PreProcessorComment, C::PreProcessorCommentLineDoc, C::TaskMarker}},
+    {3, K::C, "IdentifierAttri", Black, White, {C::Identifier}},
+    {4, K::C, "DirecAttri", DirectiveOlive, White, {C::PreProcessor}},
+    {5, K::C, "InvalidAttri", ErrorRed, White, {C::UnclosedString}},
+    {6, K::C, "KeyAttri", KeywordBlue, White, {C::Keyword, C::KeywordSet2, C::GlobalClass}},
+    {7, K::C, "NumberAttri", NumberTeal, White, {C::Number, C::UserLiteral, C::UUID}},
+    {8, K::C, "SpaceAttri", Black, White, {C::Default}},
+    {9, K::C, "StringAttri", StringMaroon, White,
+     {C::DoubleQuotedString, C::SingleQuotedString, C::VerbatimString, C::Regex, C::RawString,
+      C::TripleQuotedVerbatimString, C::HashQuotedString, C::EscapeSequence}},
+    {10, K::C, "SymbolAttri", Black, White, {C::Operator}},
+
+    {11, K::Pascal, "AsmAttri", AsmGray, White, {P::Asm}},
+    {12, K::Pascal, "CommentAttri", CommentGreen, White,
+     {P::Comment, P::CommentParenthesis, P::CommentLine, P::PreProcessor, P::PreProcessorParenthesis}},
+    {13, K::Pascal, "IdentifierAttri", Black, White, {P::Identifier}},
+    {14, K::Pascal, "KeyAttri", KeywordBlue, White, {P::Keyword}},
+    {15, K::Pascal, "NumberAttri", NumberTeal, White, {P::Number, P::HexNumber}},
+    {16, K::Pascal, "SpaceAttri", Black, White, {P::Default}},
+    {17, K::Pascal, "StringAttri", StringMaroon, White, {P::SingleQuotedString, P::UnclosedString, P::Character}},
+    {18, K::Pascal, "SymbolAttri", Black, White, {P::Operator}},
+
+    {19, K::HTML, "AndAttri", Purple, White, {H::Entity, H::SGMLEntity}},
+    {20, K::HTML, "ASPAttri", Black, Yellow, {H::ASPAtStart, H::ASPStart, H::PHPStart, H::ASPXCComment}},
+    {21, K::HTML, "CommentAttri", CommentGreen, White, {H::HTMLComment, H::SGMLComment, H::SGMLParameterComment}},
+    {22, K::HTML, "IdentifierAttri", StringMaroon, White, {H::Attribute}},
+    {23, K::HTML, "KeyAttri", KeywordBlue, White, {H::Tag, H::XMLStart, H::XMLEnd, H::SGMLCommand}},
+    {24, K::HTML, "SpaceAttri", Black, White, {H::OtherInTag}},
+    {25, K::HTML, "SymbolAttri", KeywordBlue, White, {H::XMLTagEnd, H::SGMLSpecial}},
+    {26, K::HTML, "TextAttri", Black, White, {H::Default, H::CDATA, H::SGMLDefault, H::SGMLBlockDefault}},
+    {27, K::HTML, "UndefKeyAttri", ErrorRed, White, {H::UnknownTag, H::UnknownAttribute, H::SGMLError}},
+    {28, K::HTML, "ValueAttri", ValueBlue, White,
+     {H::HTMLNumber, H::HTMLDoubleQuotedString, H::HTMLSingleQuotedString, H::HTMLValue,
+      H::SGMLParameter, H::SGMLDoubleQuotedString, H::SGMLSingleQuotedString}},
+
+    {29, K::LISP, "CommentAttri", CommentGreen, White, {lispComment}},
+    {30, K::LISP, "KeyAttri", KeywordBlue, White, {lispKey}},
+    // Characters the scanner does not classify are drawn like identifiers.
+    {31, K::LISP, "IdentifierAttri", Black, White, {lispIdentifier, lispUnknown}},
+    {32, K::LISP, "StringAttri", StringMaroon, White, {lispString}},
+    {33, K::LISP, "NumberAttri", NumberTeal, White, {lispNumber}},
+    {34, K::LISP, "ParenAttri", Purple, White, {lispParen}},
+    {35, K::LISP, "SpaceAttri", Black, White, {lispSpace}},
+
+    {36, K::Plain, "Plain", Black, White, {}},
+}};

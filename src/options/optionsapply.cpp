@@ -1,0 +1,108 @@
+// optionsapply.cpp — giving the options to an editor window's component and highlighters,
+// and reading the highlighter settings back from them.
+#include "options/options.h"
+
+#include "options/highlighterslots.h"
+#include "options/optionslisp.h"
+#include "toolkit/colors.h"
+#include "toolkit/editcomponent.h"
+
+#include <Qsci/qscilexer.h>
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace {
+
+// A colour number as a QColor; numbers without a colour of their own (clNone) give fallback.
+QColor ColorOr(TColor number, const QColor& fallback) {
+  const QColor c = colorFromWindows(number);
+  return c.isValid() ? c : fallback;
+}
+
+QFont Styled(QFont font, std::uint8_t style) {
+  font.setBold(style & TAttributeOptions::Bold);
+  font.setItalic(style & TAttributeOptions::Italic);
+  font.setUnderline(style & TAttributeOptions::Underline);
+  return font;
+}
+
+QsciLexer* LexerOf(const THighlighterTargets& targets, THighlighterKind kind) {
+  switch (kind) {
+    case THighlighterKind::C: return targets.C;
+    case THighlighterKind::Pascal: return targets.Pascal;
+    case THighlighterKind::HTML: return targets.HTML;
+    default: return nullptr;  // the Zavolisp highlighter goes through its attributes
+  }
+}
+
+}  // namespace
+
+void TAttributeOptions::ApplyTo(QsciLexer& lexer, int style, const QFont& base) const {
+  lexer.setColor(ColorOr(Foreground, lexer.defaultColor()), style);
+  lexer.setPaper(ColorOr(Background, lexer.defaultPaper()), style);
+  lexer.setFont(Styled(base, Style), style);
+}
+
+void TAttributeOptions::ReadFrom(const QsciLexer& lexer, int style) {
+  Foreground = windowsFromColor(lexer.color(style));
+  Background = windowsFromColor(lexer.paper(style));
+  const QFont font = lexer.font(style);
+  Style = (font.bold() ? Bold : 0) | (font.italic() ? Italic : 0) | (font.underline() ? Underline : 0);
+}
+
+void THighlighterOptions::ApplyTo(const THighlighterTargets& targets) const {
+  const TAttributeOptions& plain = Slot(36);
+  const QPalette palette = QGuiApplication::palette();
+  const QColor foreground = ColorOr(plain.Foreground, palette.color(QPalette::Text));
+  const QColor background = ColorOr(plain.Background, palette.color(QPalette::Base));
+  QFont base;
+  if (targets.Component) {
+    targets.Component->setFontColor(foreground);
+    targets.Component->setBackgroundColor(background);
+    targets.Component->setFontStyle(plain.Style);
+    base = Styled(targets.Component->editorFont(), 0);
+  }
+  for (QsciLexer* lexer : {targets.C, targets.Pascal, targets.HTML}) {
+    if (!lexer) continue;
+    // Styles no slot names (embedded scripts, inactive code) keep their colours but take
+    // the plain text's background and the editor's font.
+    lexer->setDefaultColor(foreground);
+    lexer->setDefaultPaper(background);
+    lexer->setDefaultFont(base);
+    lexer->setPaper(background);
+    lexer->setFont(base);
+  }
+  for (const THighlighterSlot& slot : HighlighterSlots)
+    if (QsciLexer* lexer = LexerOf(targets, slot.Highlighter))
+      for (int style : slot.Styles) Slot(slot.Slot).ApplyTo(*lexer, style, base);
+  if (targets.LISP) ApplyLispAttributes(*targets.LISP, *this, foreground, background, base);
+}
+
+void THighlighterOptions::ReadFrom(const THighlighterTargets& targets) {
+  for (const THighlighterSlot& slot : HighlighterSlots) {
+    QsciLexer* lexer = LexerOf(targets, slot.Highlighter);
+    if (lexer && slot.Styles.size() > 0) Slot(slot.Slot).ReadFrom(*lexer, *slot.Styles.begin());
+  }
+  if (targets.LISP) ReadLispAttributes(*targets.LISP, *this);
+  if (targets.Component) {
+    TAttributeOptions& plain = Slot(36);
+    plain.Foreground = windowsFromColor(targets.Component->fontColor());
+    plain.Background = windowsFromColor(targets.Component->backgroundColor());
+    plain.Style = static_cast<std::uint8_t>(targets.Component->fontStyle() & (TAttributeOptions::Bold | TAttributeOptions::Italic | TAttributeOptions::Underline));
+  }
+}
+
+void TOptions::ApplyTo(const THighlighterTargets& targets) const {
+  if (EditComponent* c = targets.Component) {
+    c->setAutoIndent(AutoIndent);
+    c->setSmartTabs(SmartTabs);
+    c->setSmartTabDelete(SmartTabDelete);
+    c->setTabsToSpaces(TabsToSpaces);
+    c->setTabWidth(TabWidth);
+    c->setGutterVisible(ShowGutter);
+    c->setLineNumbersInGutter(ShowLineNumbers);
+    c->setFontName(FontName);
+    c->setFontSize(FontSize);
+  }
+  Highlighters.ApplyTo(targets);
+}

@@ -1,0 +1,176 @@
+// options_apply_test.cpp — the options given to an offscreen editing component and its
+// four highlighters, checked in the styles the component really uses, and read back.
+#include "editor/lisplexer.h"
+#include "options/highlighterslots.h"
+#include "options/options.h"
+#include "options_test_support.h"
+#include "toolkit/editcomponent.h"
+
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerpascal.h>
+#include <QFontDatabase>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// An editing component with the four highlighters of an editor window.
+struct Window {
+  EditComponent component;
+  QsciLexerCPP c;
+  QsciLexerPascal pascal;
+  QsciLexerHTML html;
+  LispLexer lisp;
+  THighlighterTargets Targets() { return {&component, &c, &pascal, &html, &lisp}; }
+  QsciLexer* Lexer(THighlighterKind kind) {
+    switch (kind) {
+      case THighlighterKind::C: return &c;
+      case THighlighterKind::Pascal: return &pascal;
+      case THighlighterKind::HTML: return &html;
+      case THighlighterKind::LISP: return &lisp;
+      default: return nullptr;
+    }
+  }
+  long Style(int message, int style) { return component.SendScintilla(message, static_cast<unsigned long>(style)); }
+};
+
+// Every slot with colours and a style of its own.
+THighlighterOptions Distinct() {
+  THighlighterOptions h;
+  for (int n = 1; n <= THighlighterOptions::SlotCount; ++n)
+    h.Slot(n) = {TColor(0x100000 + n * 0x030507), TColor(0xF0F0F0 - n * 0x010101), std::uint8_t(n % 8)};
+  return h;
+}
+
+}  // namespace
+
+// A slot's colours and style reach every style it covers, in the component itself.
+TEST(OptionsApply, EverySlotReachesItsStylesInEachHighlighter) {
+  const THighlighterOptions h = Distinct();
+  for (THighlighterKind kind : {THighlighterKind::C, THighlighterKind::Pascal, THighlighterKind::HTML,
+                                THighlighterKind::LISP}) {
+    Window w;
+    w.component.setHighlighter(w.Lexer(kind));
+    h.ApplyTo(w.Targets());
+    for (const THighlighterSlot& slot : HighlighterSlots) {
+      if (slot.Highlighter != kind) continue;
+      const TAttributeOptions& a = h.Slot(slot.Slot);
+      for (int style : slot.Styles) {
+        SCOPED_TRACE(testing::Message() << "slot " << slot.Slot << " style " << style);
+        // Scintilla keeps colours in the same red + 256 * green + 65536 * blue order.
+        EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, style), long(a.Foreground));
+        EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, style), long(a.Background));
+        EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBOLD, style) != 0, bool(a.Style & TAttributeOptions::Bold));
+        EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETITALIC, style) != 0, bool(a.Style & TAttributeOptions::Italic));
+        EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETUNDERLINE, style) != 0,
+                  bool(a.Style & TAttributeOptions::Underline));
+      }
+    }
+  }
+}
+
+// Text in the window is drawn with the slot a user would look for.
+TEST(OptionsApply, SampleTextTakesItsSlotColour) {
+  struct Case {
+    THighlighterKind kind;
+    const char* text;
+    int position;
+    int slot;
+  };
+  const Case cases[] = {
+      {THighlighterKind::C, "// note\n", 0, 2},          {THighlighterKind::C, "int x;\n", 0, 6},
+      {THighlighterKind::C, "#include <a>\n", 0, 4},     {THighlighterKind::C, "x = \"s\";\n", 4, 9},
+      {THighlighterKind::C, "x = 42;\n", 4, 7},          {THighlighterKind::C, "x + y\n", 2, 10},
+      {THighlighterKind::Pascal, "begin end.\n", 0, 14}, {THighlighterKind::Pascal, "{ c }\n", 0, 12},
+      {THighlighterKind::Pascal, "asm mov end;\n", 4, 11},
+      {THighlighterKind::HTML, "<b>x</b>\n", 1, 23},     {THighlighterKind::HTML, "a &amp; b\n", 2, 19},
+      {THighlighterKind::HTML, "<!-- c -->\n", 0, 21},   {THighlighterKind::HTML, "<a href=\"x\">\n", 3, 22},
+      {THighlighterKind::HTML, "<a href=\"x\">\n", 8, 28}, {THighlighterKind::HTML, "<zzz>\n", 1, 27},
+      {THighlighterKind::HTML, "plain\n", 0, 26},
+      {THighlighterKind::LISP, "(setq x 10) # c\n", 1, 30}, {THighlighterKind::LISP, "(setq x 10) # c\n", 6, 31},
+      {THighlighterKind::LISP, "(setq x 10) # c\n", 8, 33}, {THighlighterKind::LISP, "(setq x 10) # c\n", 12, 29},
+      {THighlighterKind::LISP, "\"s\"\n", 0, 32},
+  };
+  const THighlighterOptions h = Distinct();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " at " << c.position);
+    Window w;
+    w.component.setHighlighter(w.Lexer(c.kind));
+    h.ApplyTo(w.Targets());
+    w.component.setText(QString::fromUtf8(c.text));
+    w.component.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    const long style = w.component.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(c.position));
+    EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, int(style)), long(h.Slot(c.slot).Foreground));
+  }
+}
+
+TEST(OptionsApply, PlainTextSlotGoesToTheComponent) {
+  THighlighterOptions h;
+  h.Slot(36) = {0x203040, 0xE0F0D0, TAttributeOptions::Italic};
+  Window w;
+  h.ApplyTo(w.Targets());
+  EXPECT_EQ(w.component.fontColor(), QColor(0x40, 0x30, 0x20));
+  EXPECT_EQ(w.component.backgroundColor(), QColor(0xD0, 0xF0, 0xE0));
+  EXPECT_EQ(w.component.fontStyle(), fsItalic);
+  EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_DEFAULT), 0x203040L);
+}
+
+TEST(OptionsApply, ReadFromGivesBackWhatWasApplied) {
+  const THighlighterOptions applied = Distinct();
+  Window w;
+  applied.ApplyTo(w.Targets());
+  THighlighterOptions read;
+  read.ReadFrom(w.Targets());
+  for (const THighlighterSlot& slot : HighlighterSlots) {
+    SCOPED_TRACE(slot.Slot);
+    if (slot.Highlighter == THighlighterKind::Plain || slot.Styles.size() > 0)
+      EXPECT_EQ(read.Slot(slot.Slot), applied.Slot(slot.Slot));
+    else
+      EXPECT_EQ(read.Slot(slot.Slot), THighlighterOptions().Slot(slot.Slot));  // nothing to read: unchanged
+  }
+}
+
+TEST(OptionsApply, ReadFromMissingHighlightersKeepsTheirSlots) {
+  Window w;
+  Distinct().ApplyTo(w.Targets());
+  THighlighterOptions read;
+  read.ReadFrom({&w.component, nullptr, nullptr, nullptr, nullptr});
+  for (int n = 1; n <= 35; ++n) EXPECT_EQ(read.Slot(n), THighlighterOptions().Slot(n)) << n;
+  EXPECT_EQ(read.Slot(36), Distinct().Slot(36));
+}
+
+TEST(OptionsApply, SettingsReachTheComponent) {
+  TOptions o;
+  o.AutoIndent = false;
+  o.SmartTabs = false;
+  o.SmartTabDelete = false;
+  o.TabsToSpaces = false;
+  o.TabWidth = 7;
+  o.ShowGutter = false;
+  o.ShowLineNumbers = false;
+  o.FontName = QFontDatabase::families().value(0);
+  o.FontSize = 14;
+  o.Highlighters = Distinct();
+  Window w;
+  w.component.setHighlighter(&w.c);
+  o.ApplyTo(w.Targets());
+  EXPECT_FALSE(w.component.autoIndent());
+  EXPECT_FALSE(w.component.smartTabs());
+  EXPECT_FALSE(w.component.smartTabDelete());
+  EXPECT_FALSE(w.component.tabsToSpaces());
+  EXPECT_EQ(w.component.tabWidth(), 7);
+  EXPECT_FALSE(w.component.gutterVisible());
+  EXPECT_FALSE(w.component.lineNumbersInGutter());
+  EXPECT_EQ(w.component.fontName(), o.FontName);
+  EXPECT_EQ(w.component.fontSize(), 14);
+  EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, QsciLexerCPP::Keyword), long(o.Highlighters.Slot(6).Foreground));
+
+  o.AutoIndent = o.SmartTabs = o.SmartTabDelete = o.TabsToSpaces = o.ShowGutter = o.ShowLineNumbers = true;
+  o.TabWidth = 3;
+  o.ApplyTo(w.Targets());
+  EXPECT_TRUE(w.component.autoIndent() && w.component.smartTabs() && w.component.smartTabDelete() &&
+              w.component.tabsToSpaces() && w.component.gutterVisible() && w.component.lineNumbersInGutter());
+  EXPECT_EQ(w.component.tabWidth(), 3);
+}
