@@ -1,0 +1,56 @@
+// lisp_memory.cpp - runs naive fib(25) ten times in one interpreter and checks that the resident
+// memory after the last run is no larger than after the first: every run's records are reused.
+#include "lisp/lisp.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+// Anonymous resident memory (heap, stack, pools) in kB, from /proc/self/statm: resident pages
+// less the file-backed ones, so that code paged in on first use does not count.
+static long residentKb()
+{
+    long pages = 0, resident = 0, shared = 0;
+    if (FILE* f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld %ld %ld", &pages, &resident, &shared) != 3)
+            resident = shared = 0;
+        fclose(f);
+    }
+    return (resident - shared) * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+static void toStderr(const char* text)
+{
+    fprintf(stderr, "%s\n", text);
+}
+
+int main()
+{
+    LISP_ErrorSink = toStderr;
+    LISP_Interpreter* interp = LISP_CreateInterpreter();
+    LISP_RegisterLibrary(interp);
+    LISP_Object* def = LISP_EvalText(interp,
+        "(define 'fib '(lambda (n) (if (lessp n 2) n (plus (fib (minus n 1)) (fib (minus n 2))))))");
+    LISP_Release(def);
+
+    // Figures are printed at the end, so that the output stream's own buffers do not count.
+    long resident[10];
+    size_t live[10];
+    for (int run = 0; run < 10; run++) {
+        LISP_Object* r = LISP_EvalText(interp, "(fib 25)");
+        if (!r || r->type != LISP_NUMBER || r->data.number != 75025) {
+            fprintf(stderr, "fib(25) gave a wrong result\n");
+            return 2;
+        }
+        LISP_Release(r);
+        resident[run] = residentKb();
+        live[run] = LISP_LiveObjects();
+    }
+    LISP_DestroyInterpreter(interp);
+    for (int run = 0; run < 10; run++)
+        printf("run %2d: anonymous resident %ld kB, live records %zu\n", run + 1, resident[run], live[run]);
+    long first = resident[0], last = resident[9];
+    bool same = last <= first;
+    printf("%s: anonymous resident memory after the first run %ld kB, after the tenth %ld kB\n",
+           same ? "PASS" : "FAIL", first, last);
+    return same ? 0 : 1;
+}
