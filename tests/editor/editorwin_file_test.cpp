@@ -86,7 +86,7 @@ TEST_F(EditorWinTest, SaveWritesFileAndReportsUnboundHook)
 TEST_F(EditorWinTest, SaveRunsBoundHook)
 {
     ASSERT_TRUE(Eval("(setq saves 0)"));
-    ASSERT_TRUE(Eval("(setq editor-on-save-file (quote (setq saves (+ saves 1))))"));
+    ASSERT_TRUE(Eval("(setq editor-on-save-file (quote (setq saves (plus saves 1))))"));
     auto *ed = Open(Write("a.txt", "x\n"));
     ed->SetModified(true);
     ASSERT_TRUE(ed->Save());

@@ -71,11 +71,17 @@ TEST_F(EditorWinTest, ToolButtonsFollowActivationAndUndo)
     EXPECT_EQ(main->ActiveEditor(), second);
     ASSERT_EQ(firstActive.size(), 1);
     EXPECT_FALSE(firstActive[0][0].toBool());
+    // Switching between two editors leaves the buttons on, whichever way round.
+    main->MdiArea()->setActiveSubWindow(first->SubWindow());
+    EXPECT_TRUE(allEnabled(true));
+    main->MdiArea()->setActiveSubWindow(second->SubWindow());
+    EXPECT_TRUE(allEnabled(true));
+    ASSERT_EQ(firstActive.size(), 3);
     second->SubWindow()->close();
     Settle();
     EXPECT_EQ(main->ActiveEditor(), first);
-    ASSERT_EQ(firstActive.size(), 2);
-    EXPECT_TRUE(firstActive[1][0].toBool());
+    ASSERT_EQ(firstActive.size(), 4);
+    EXPECT_TRUE(firstActive[3][0].toBool());
     EXPECT_TRUE(allEnabled(true));
 
     first->SubWindow()->close();
