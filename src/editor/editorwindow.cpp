@@ -179,7 +179,8 @@ void TEditorForm::SetFileName(const QString &path)
 void TEditorForm::Report(const QString &message)
 {
     owner_->ConsoleAddLine(message);
-    owner_->Dialogs().Error(this, message);
+    // A window whose file could not be opened is never shown: its box belongs to the main window.
+    owner_->Dialogs().Error(SubWindow() ? static_cast<QWidget *>(this) : owner_, message);
 }
 
 // ---- Files

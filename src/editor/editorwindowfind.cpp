@@ -11,13 +11,14 @@ int LastPos(const QString &text, const QString &pattern, Qt::CaseSensitivity cs)
 std::optional<TFindMatch> FindText(const QString &text, bool down, bool matchCase, int caretX, int caretY,
                                    int lineCount, const std::function<QString(int)> &line)
 {
-    if (text.isEmpty() || caretY < 1 || caretY > lineCount)
+    if (text.isEmpty() || caretY < 1)
         return std::nullopt;
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const int len = int(text.size());
     const int step = down ? 1 : -1;
-    for (int y = caretY; y >= 1 && y <= lineCount; y += step) {
-        const QString whole = line(y);
+    // The caret may stand on the empty line after a final line break, past the last line.
+    for (int y = caretY; y >= 1 && (y <= lineCount || !down); y += step) {
+        const QString whole = y <= lineCount ? line(y) : QString();
         int pos = 0;  // 1-based column of the match, 0 for none
         if (y != caretY) {
             pos = down ? int(whole.indexOf(text, 0, cs)) + 1 : LastPos(whole, text, cs);

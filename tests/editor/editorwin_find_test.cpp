@@ -47,6 +47,8 @@ const FindCase findCases[] = {
     {"UpStraddlingCaretCounts", {"xab"}, "ab", false, true, 3, 1, 1, 2, 4},
     {"UpGoesToEarlierLineLastMatch", {"ab ab", "zz"}, "ab", false, true, 2, 2, 1, 4, 6},
     {"UpNoWrapAround", {"x", "ab"}, "ab", false, true, 1, 1, 0, 0, 0},
+    {"UpFromLineAfterFinalBreak", {"ab"}, "ab", false, true, 1, 2, 1, 1, 3},
+    {"DownFromLineAfterFinalBreak", {"ab"}, "ab", true, true, 1, 2, 0, 0, 0},
     {"UpOverlappingLastOccurrence", {"aaa", ""}, "aa", false, true, 1, 2, 1, 2, 4},
     {"IgnoreCaseFindsLower", {"xab"}, "AB", true, false, 1, 1, 1, 2, 4},
     {"MatchCaseDoesNot", {"xab"}, "AB", true, true, 1, 1, 0, 0, 0},
