@@ -256,8 +256,10 @@ bool TEditorForm::CloseQuery()
         DlgIcon::Question, DlgButtons::YesNoCancel);
     if (answer == DlgAnswer::Cancel)
         return false;
+    // Yes closes the window only once the text is safe: a cancelled save dialog or a failed write
+    // (which Save has reported) keeps it open, and so stops an application exit too.
     if (answer == DlgAnswer::Yes)
-        Save();  // the window closes even when the save did not happen; Save reported why
+        return Save();
     return true;
 }
 

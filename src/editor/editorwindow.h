@@ -55,7 +55,7 @@ public:
     bool Save();                     // SaveAs when untitled; then the hook editor-on-save-file
     bool SaveAs();                   // the save dialog, then SaveTo
     bool SaveTo(const QString &path);  // then the hook editor-on-save-file-as
-    // The close question: true when the window may close (unmodified, or Yes/No answered).
+    // The close question: true when the window may close: unmodified, No, or Yes and saved.
     bool CloseQuery();
 
     // Selects the next match of text from the caret, downwards or upwards, without wrapping.

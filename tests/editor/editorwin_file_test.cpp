@@ -238,17 +238,28 @@ const CloseCase closeCases[] = {
 INSTANTIATE_TEST_SUITE_P(EditorWin, EditorWinClose, ::testing::ValuesIn(closeCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Yes with an untitled window whose save dialog is cancelled: nothing is saved, and the window
-// still closes, as the answer asked.
-TEST_F(EditorWinTest, CloseQueryYesButSaveCancelled)
+// Yes, but the text could not be saved (save dialog cancelled, or the write failed): the window
+// stays open with its text.
+TEST_F(EditorWinTest, CloseYesWithoutSaveKeepsWindow)
 {
-    auto *ed = new TEditorForm(main);
-    ed->ReplaceSelection("draft");
+    QPointer<TEditorForm> untitled = new TEditorForm(main);
+    untitled->ReplaceSelection("draft");
     dialogs.answers.push_back(DlgAnswer::Yes);
     dialogs.saveAnswers.push_back(QString());
-    EXPECT_TRUE(ed->CloseQuery());
+    untitled->SubWindow()->close();
+    Settle();
+    ASSERT_FALSE(untitled.isNull());
     EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(dialogs.requests[0].text, "Soubor '(nepojmenovaný)' byl změněn, chcete ho uložit?");
+
+    QDir(dir.path()).mkdir("sub");
+    QPointer<TEditorForm> titled = Open(Write("sub/a.txt", "a\n"));
+    titled->PutLine(0, "b");
+    ASSERT_TRUE(QDir(Path("sub")).removeRecursively());
+    dialogs.answers.push_back(DlgAnswer::Yes);
+    EXPECT_FALSE(titled->CloseQuery());
+    EXPECT_EQ(dialogs.Messages().last(), "Nepodařilo se uložit soubor 'a.txt'!");
+    EXPECT_EQ(titled->GetLine(0), "b");
 }
 
 }  // namespace
