@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QContextMenuEvent>
 
 namespace {
 
@@ -145,6 +147,21 @@ TEST_F(EditorWinTest, HighlighterRadioGroup)
     EXPECT_EQ(checked(), QStringList{"Žádný"});
     EXPECT_EQ(ed->Highlighter(), THighlighterKind::None);
     EXPECT_EQ(ed->Editor()->highlighter(), nullptr);
+}
+
+// A right click in the text shows the window's own popup menu, not QScintilla's.
+TEST_F(EditorWinTest, RightClickShowsPopupMenu)
+{
+    auto *ed = new TEditorForm(main);
+    QWidget *shown = nullptr;
+    QTimer::singleShot(0, [&] {
+        shown = QApplication::activePopupWidget();
+        if (shown)
+            shown->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QApplication::sendEvent(ed->Editor()->viewport(), &event);
+    EXPECT_EQ(shown, ed->pmnEditor);
 }
 
 TEST_F(EditorWinTest, PopupEditCommandsReachComponent)
