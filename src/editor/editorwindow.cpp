@@ -187,8 +187,9 @@ void TEditorForm::Report(const QString &message)
 
 bool TEditorForm::LoadFile(const QString &path)
 {
-    QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    // Only regular files: a directory cannot be read, and a pipe or a device could block the
+    // editor or never end.
+    if (!QFileInfo(path).isFile())
         return false;
     if (!smeEditor->loadFile(path).ok)
         return false;

@@ -34,9 +34,9 @@ public:
     // document area itself (TfrmMain::AddEditorWindow): callers must not add it again.
     explicit TEditorForm(TfrmMain *owner);
     // A window for the file at path, put into the document area like the untitled one. When
-    // the file cannot be read (missing, unreadable, a directory) the window reports it (console
-    // line and error box), is never shown, and deletes itself once the current event has been
-    // handled; LoadFailed() tells the caller so, and Properties() is then null.
+    // the file cannot be read (missing, unreadable, not a regular file) the window reports it
+    // (console line and error box), is never shown, and deletes itself once the current event
+    // has been handled; LoadFailed() tells the caller so, and Properties() is then null.
     TEditorForm(TfrmMain *owner, const QString &path);
     ~TEditorForm() override;
 
@@ -50,7 +50,9 @@ public:
     QString Caption() const { return windowTitle(); }
     bool LoadFailed() const { return loadFailed_; }
 
-    // Files. Each reports to the console and, on failure, in an error box.
+    // Files. LoadFile writes the console line "Otevřen soubor" on success and fails silently
+    // (a missing file, not a regular file, unreadable); the others report to the console and,
+    // on failure, in an error box.
     bool LoadFile(const QString &path);
     bool Save();                     // SaveAs when untitled; then the hook editor-on-save-file
     bool SaveAs();                   // the save dialog, then SaveTo

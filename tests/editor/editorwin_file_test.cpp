@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,7 +49,8 @@ TEST_F(EditorWinTest, UntitledWindow)
 TEST_F(EditorWinTest, FileThatCannotBeOpened)
 {
     QDir(dir.path()).mkdir("folder");
-    const QString cases[] = {Path("missing.txt"), Path("folder"), Path("nodir/x.txt")};
+    ASSERT_EQ(mkfifo(QFile::encodeName(Path("pipe")).constData(), 0600), 0);  // would block a read
+    const QString cases[] = {Path("missing.txt"), Path("folder"), Path("nodir/x.txt"), Path("pipe")};
     for (const QString &path : cases) {
         SCOPED_TRACE(path.toStdString());
         dialogs.requests.clear();
