@@ -234,8 +234,8 @@ bool TEditorForm::SaveTo(const QString &path)
     return true;
 }
 
-// A save hook is not optional the way the other hooks are: an unbound one is reported
-// ("Symbol not found!"), but the save it follows counts as done either way.
+// Unlike the other hooks, a save hook is looked up loudly: an unbound one is reported on the
+// error channel ("Symbol not found!" and the name). The save counts as done either way.
 void TEditorForm::CallSaveHook(const char *name)
 {
     LISP_Interpreter *interp = owner_->Interpreter;
