@@ -225,8 +225,9 @@ TEST_P(EditorWinClose, ClosingAsksWhenModified)
     }
     EXPECT_EQ(ed.isNull(), c.closes);
     EXPECT_EQ(SubWindowCount(), c.closes ? 0 : 1);
-    if (!c.closes)
+    if (!c.closes) {
         EXPECT_EQ(ed->GetLine(0), "new");
+    }
     EXPECT_EQ(Read(path), c.onDisk);
 }
 
