@@ -246,6 +246,7 @@ private:
   QStringList pendingFiles;
   bool filesPending = false;
   bool consoleEcho = false;
+  bool consoleHasLines = false;  // the console holds lines, maybe only an empty one
   bool startupFailed = false;
 
 };
