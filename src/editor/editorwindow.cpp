@@ -58,10 +58,10 @@ TEditorForm::TEditorForm(TfrmMain *owner, const QString &path) : owner_(owner)
     deleteLater();
 }
 
+// The main window may be half destroyed by now (its windows go with it): it is not touched here.
+// Closing a window is what disables its tool buttons.
 TEditorForm::~TEditorForm()
 {
-    if (active_)
-        SetActive(false);
     LISP_Release(properties_);
     LISP_Release(commandHook_);
     LISP_Release(keyboardHook_);
@@ -156,10 +156,11 @@ void TEditorForm::Attach()
     if (!sub)
         return;
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiArea *area = owner_->MdiArea();
-    connect(area, &QMdiArea::subWindowActivated, this,
-            [this](QMdiSubWindow *w) { SetActive(w && w == SubWindow()); });
-    if (area->activeSubWindow() == sub)
+    // The child window's own state change, not the area's signal: it deactivates the previous
+    // window before it activates the next, so the tool buttons end up right.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates, Qt::WindowStates now) { SetActive(now & Qt::WindowActive); });
+    if (sub->windowState() & Qt::WindowActive || owner_->MdiArea()->currentSubWindow() == sub)
         SetActive(true);
 }
 
@@ -277,8 +278,6 @@ void TEditorForm::SetActive(bool active)
         return;
     active_ = active;
     owner_->SetEditorButtonsEnabled(active);
-    if (active)
-        owner_->SetUndoEnabled(CanUndo());
     emit activeChanged(active);
 }
 

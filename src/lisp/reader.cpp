@@ -19,14 +19,15 @@ struct CharClasses {
     unsigned char c[256] = {};
     CharClasses()
     {
-        c[' '] = c['\t'] = c['\n'] = c['\r'] = WS;
+        for (int w : {' ', '\t', '\n', '\r'})
+            c[w] = WS;
         for (int i = 'a'; i <= 'z'; i++)
             c[i] = c[i - 'a' + 'A'] = SYM | SYMSTART;
         for (int i = '0'; i <= '9'; i++)
             c[i] = SYM | DIGIT;
         for (char s : {'=', '+', '*', '/', '%'})
             c[(unsigned char)s] = SYM | SYMSTART;
-        c['-'] = SYM;
+        c[int('-')] = SYM;
     }
 };
 const CharClasses classes;

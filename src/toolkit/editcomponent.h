@@ -132,24 +132,31 @@ protected:
 private:
     void onScnModified(int position, int type, const char *text, int length, int linesAdded,
                        int line, int foldNow, int foldPrev, int token, int annotationLinesAdded);
-    void onSavePoint(bool modifiedNow);
     void emitModifiedIfChanged();
     void applyFont();
     void updateGutter();
-    long positionOf(int x, int y) const;
+    QString docEol() const;
     long lineEndPos(int line) const;
+    long positionOf(int x, int y) const;
+    void appendLineText(const QString &lines);
+    void wordBounds(long *start, long *end) const;
     void move(EditCommand command, const EditCommandData &data);
     void moveTo(long pos, bool extend);
+    void selectLines(long anchor, long caret);
+    void setSelectionMode(EditCommand mode);
+    void lineBreak();
     void typeChar(char32_t character);
     void insertText(const QString &text);
+    int indentWidth() const;
     void tab();
+    int smartTabColumn(int line, int column) const;
     void shiftTab();
     void blockIndent(int direction);
     void changeCase(EditCommand command);
+    void matchBracket();
     void setMarker(int marker, QPoint point);
     void gotoMarker(int marker);
-    void matchBracket();
-    QString docEol() const;
+    void clearMarkers();
 
     bool m_smartTabs = false;
     bool m_gutterVisible = true;
@@ -158,8 +165,9 @@ private:
     bool m_lastModified = false;
     bool m_editPending = false;
     int m_updateDepth = 0;
-    int m_selectMode = ecNormalSelect;
-    int m_markerHandles[10];
+    EditCommand m_selectMode = ecNormalSelect;
+    int m_markerIds[10];      // Scintilla marker numbers of markers 0-9
+    int m_markerHandles[10];  // where each is set, -1 when not
     int m_markerColumns[10];
     QFont m_font;
     QColor m_fontColor;

@@ -6,7 +6,7 @@
 class QsciScintillaBase;
 
 enum class TextEncoding { Utf8, Windows1250 };
-enum class LineEnd { LF, CRLF };
+enum class LineEnd { LF, CRLF, CR };  // taken from the first line break of a file
 
 // How a document was stored on disk; a save writes it back the same way.
 struct TextFormat {

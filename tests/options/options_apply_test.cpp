@@ -1,8 +1,8 @@
 // options_apply_test.cpp — the options given to an offscreen editing component and its
 // four highlighters, checked in the styles the component really uses, and read back.
-#include "editor/lisplexer.h"
 #include "options/highlighterslots.h"
 #include "options/options.h"
+#include "options_lisplexer.h"
 #include "options_test_support.h"
 #include "toolkit/editcomponent.h"
 
@@ -22,14 +22,14 @@ struct Window {
   QsciLexerCPP c;
   QsciLexerPascal pascal;
   QsciLexerHTML html;
-  LispLexer lisp;
-  THighlighterTargets Targets() { return {&component, &c, &pascal, &html, &lisp}; }
+  TestLispLexer lisp = MakeLispLexer();
+  THighlighterTargets Targets() { return {&component, &c, &pascal, &html, lisp.lisp}; }
   QsciLexer* Lexer(THighlighterKind kind) {
     switch (kind) {
       case THighlighterKind::C: return &c;
       case THighlighterKind::Pascal: return &pascal;
       case THighlighterKind::HTML: return &html;
-      case THighlighterKind::LISP: return &lisp;
+      case THighlighterKind::LISP: return lisp.lexer.get();
       default: return nullptr;
     }
   }
@@ -113,7 +113,7 @@ TEST(OptionsApply, PlainTextSlotGoesToTheComponent) {
   h.ApplyTo(w.Targets());
   EXPECT_EQ(w.component.fontColor(), QColor(0x40, 0x30, 0x20));
   EXPECT_EQ(w.component.backgroundColor(), QColor(0xD0, 0xF0, 0xE0));
-  EXPECT_EQ(w.component.fontStyle(), fsItalic);
+  EXPECT_EQ(w.component.fontStyle(), TAttributeOptions::Italic);
   EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_DEFAULT), 0x203040L);
 }
 

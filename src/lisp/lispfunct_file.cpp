@@ -1,0 +1,147 @@
+// lispfunct_file.cpp - file functions: existence, reading, running and writing LISP files, system commands.
+#include "lisp/lispfunct.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+LISP_Object* LISP_FnFileExists(LISP_Interpreter* interp, LISP_Object* args)
+{
+    LISP_Object* path = LISP_StringArg(interp, args, "File-exists");
+    if (!path)
+        return nullptr;
+    struct stat st;
+    bool exists = stat(path->data.text, &st) == 0 && !S_ISDIR(st.st_mode);
+    LISP_Release(path);
+    return exists ? LISP_T : LISP_NIL;
+}
+
+LISP_Object* LISP_FnLispExecute(LISP_Interpreter* interp, LISP_Object* args)
+{
+    LISP_Object* path = LISP_StringArg(interp, args, "lisp-execute");
+    if (!path)
+        return nullptr;
+    FILE* file = fopen(path->data.text, "r");
+    if (!file) {
+        LISP_ErrorNamed("Nelze otevrit soubor se skriptem!", path->data.text);
+        LISP_Release(path);
+        return nullptr;
+    }
+    LISP_ErrorNamed("Spoustim skript:", path->data.text);
+    LISP_Release(path);
+    LISP_Object* expr = LISP_ReadFile(file);
+    fclose(file);
+    // Evaluated in the chain in force: a script run from a lambda body sees that body's variables.
+    LISP_Object* result = LISP_Eval(interp, expr);
+    LISP_Release(expr);
+    return result;
+}
+
+LISP_Object* LISP_FnLispRead(LISP_Interpreter* interp, LISP_Object* args)
+{
+    LISP_Object* path = LISP_StringArg(interp, args, "lisp-read");
+    if (!path)
+        return nullptr;
+    LISP_Object* expr = nullptr;
+    if (FILE* file = fopen(path->data.text, "r")) {
+        expr = LISP_ReadFile(file);
+        fclose(file);
+    } else {
+        LISP_ErrorNamed("Nelze otevrit soubor s S-vyrazem!", path->data.text);
+    }
+    LISP_Release(path);
+    return expr;
+}
+
+// Writes `value` in the indented layout to a temporary file beside `path` and renames it over
+// `path`, so that a failed write leaves the old content intact. False when anything failed.
+static bool writeReplacing(LISP_Object* value, const char* path)
+{
+    // Write through a symbolic link to the file it names, keeping the link.
+    std::string target = path;
+    if (char* real = realpath(path, nullptr)) {
+        target = real;
+        free(real);
+    }
+    struct stat old;
+    bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && (S_ISDIR(old.st_mode) || access(target.c_str(), W_OK) != 0))
+        return false;  // a directory or a file we may not change
+
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp = dir + (slash == std::string::npos ? "/." : ".") + base + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+
+    // The new file gets the old file's permissions, or those a newly created file would get.
+    mode_t mode;
+    if (exists) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = fchmod(fd, mode) == 0;
+    FILE* file = fdopen(fd, "w");
+    if (!file) {
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    if (ok) {
+        LISP_WriterFile writer(file);
+        ok = LISP_WritePretty(value, &writer) && fflush(file) == 0 && fsync(fd) == 0;
+    }
+    ok = fclose(file) == 0 && ok;
+    if (ok)
+        ok = rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok)
+        unlink(temp.c_str());
+    return ok;
+}
+
+LISP_Object* LISP_FnLispWrite(LISP_Interpreter* interp, LISP_Object* args)
+{
+    if (!LISP_CheckArgCount(args, 2)) {
+        LISP_Error("Lisp-write musi mit prave 2 parametry!");
+        return nullptr;
+    }
+    LISP_Object* v[2];
+    if (!LISP_EvalArgs(interp, args, v, 2))
+        return nullptr;
+    LISP_Object* value = v[0];
+    LISP_Object* path = v[1];
+    if (path->type != LISP_STRING) {
+        LISP_Error("Druhym parametrem lisp-write musi byt retezec!");
+        LISP_ReleaseArgs(v, 2);
+        return nullptr;
+    }
+    if (!writeReplacing(value, path->data.text)) {
+        LISP_ErrorNamed("Lisp-write nemuze otevrit soubor", path->data.text);
+        LISP_ReleaseArgs(v, 2);
+        return nullptr;
+    }
+    LISP_Release(path);
+    return value;
+}
+
+LISP_Object* LISP_FnSystem(LISP_Interpreter* interp, LISP_Object* args)
+{
+    LISP_Object* command = LISP_StringArg(interp, args, "system");
+    if (!command)
+        return nullptr;
+    // Our buffered output comes before whatever the command writes to the same streams.
+    fflush(nullptr);
+    int status = std::system(command->data.text);
+    LISP_Release(command);
+    return status == 0 ? LISP_T : LISP_NIL;
+}

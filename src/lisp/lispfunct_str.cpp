@@ -1,0 +1,194 @@
+// lispfunct_str.cpp - string and number functions. Strings are UTF-8 byte strings:
+// lengths, positions and substrings count bytes.
+#include "lisp/lispfunct.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+static LISP_Object* newString(const char* bytes, size_t length, const char* noMemoryMessage)
+{
+    LISP_Object* s = LISP_MakeStringN(bytes, length);
+    if (!s)
+        LISP_Error(noMemoryMessage);
+    return s;
+}
+
+LISP_Object* LISP_FnNumberToStr(LISP_Interpreter* interp, LISP_Object* args)
+{
+    if (!LISP_CheckArgCount(args, 1)) {
+        LISP_Error("Number-to-str musi mit prave 1 argument!");
+        return nullptr;
+    }
+    LISP_Object* value = LISP_Eval(interp, LISP_Car(args));
+    if (!value)
+        return nullptr;
+    if (value->type != LISP_NUMBER) {
+        LISP_Error("Number-to-string musi mit jako parametr cislo!");
+        LISP_Release(value);
+        return nullptr;
+    }
+    char digits[16];
+    snprintf(digits, sizeof digits, "%d", (int)value->data.number);
+    LISP_Release(value);
+    return LISP_MakeString(digits);
+}
+
+LISP_Object* LISP_FnStrCat(LISP_Interpreter* interp, LISP_Object* args)
+{
+    if (!LISP_CheckArgCount(args, 2)) {
+        LISP_Error("Str-cat musi mit prave 2 parametry!");
+        return nullptr;
+    }
+    LISP_Object* v[2];
+    if (!LISP_EvalArgs(interp, args, v, 2))
+        return nullptr;
+    LISP_Object* result = nullptr;
+    if (v[0]->type != LISP_STRING || v[1]->type != LISP_STRING) {
+        LISP_Error("Str-cat musi mit jako parametry retezce!");
+    } else {
+        std::string text = v[0]->data.text;
+        text += v[1]->data.text;
+        result = newString(text.data(), text.size(), "Nepodarilo se alokovat pamet pro retezec!");
+    }
+    LISP_ReleaseArgs(v, 2);
+    return result;
+}
+
+LISP_Object* LISP_FnStrLength(LISP_Interpreter* interp, LISP_Object* args)
+{
+    LISP_Object* text = LISP_StringArg(interp, args, "str-length");
+    if (!text)
+        return nullptr;
+    size_t length = strlen(text->data.text);
+    LISP_Release(text);
+    return LISP_MakeNumber((int32_t)length);
+}
+
+std::string LISP_MapCase(const char* text, bool upper)
+{
+    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text);
+    const utf8proc_ssize_t n = (utf8proc_ssize_t)strlen(text);
+    std::string out;
+    out.reserve(n);
+    for (utf8proc_ssize_t i = 0; i < n;) {
+        utf8proc_int32_t cp;
+        utf8proc_ssize_t k = utf8proc_iterate(p + i, n - i, &cp);
+        if (k <= 0 || cp < 0) {
+            out.push_back((char)p[i++]);  // not UTF-8: keep the byte as it is
+            continue;
+        }
+        cp = upper ? utf8proc_toupper(cp) : utf8proc_tolower(cp);
+        utf8proc_uint8_t buf[4];
+        out.append(reinterpret_cast<const char*>(buf), utf8proc_encode_char(cp, buf));
+        i += k;
+    }
+    return out;
+}
+
+static LISP_Object* mapCase(LISP_Interpreter* interp, LISP_Object* args, const char* displayName, bool upper)
+{
+    LISP_Object* text = LISP_StringArg(interp, args, displayName);
+    if (!text)
+        return nullptr;
+    std::string mapped = LISP_MapCase(text->data.text, upper);
+    LISP_Release(text);
+    return newString(mapped.data(), mapped.size(), "Nelze alokovat pamet pro retezec!");
+}
+
+LISP_Object* LISP_FnStrLower(LISP_Interpreter* interp, LISP_Object* args)
+{
+    return mapCase(interp, args, "str-lower", false);
+}
+
+LISP_Object* LISP_FnStrUpper(LISP_Interpreter* interp, LISP_Object* args)
+{
+    return mapCase(interp, args, "str-upper", true);
+}
+
+LISP_Object* LISP_FnStrPos(LISP_Interpreter* interp, LISP_Object* args)
+{
+    if (!LISP_CheckArgCount(args, 2)) {
+        LISP_Error("Str-pos musi mit prave 2 parametry!");
+        return nullptr;
+    }
+    LISP_Object* v[2];
+    if (!LISP_EvalArgs(interp, args, v, 2))
+        return nullptr;
+    LISP_Object* result = nullptr;
+    if (v[0]->type != LISP_STRING || v[1]->type != LISP_STRING) {
+        LISP_Error("Str-pos musi mit jako parametry retezce!");
+    } else {
+        const char* text = v[0]->data.text;
+        const char* pattern = v[1]->data.text;
+        const char* found = *text && *pattern ? strstr(text, pattern) : nullptr;
+        result = found ? LISP_MakeNumber((int32_t)(found - text)) : LISP_NIL;
+    }
+    LISP_ReleaseArgs(v, 2);
+    return result;
+}
+
+LISP_Object* LISP_FnStrSubstring(LISP_Interpreter* interp, LISP_Object* args)
+{
+    if (!LISP_CheckArgCount(args, 3)) {
+        LISP_Error("Str-substring musi mit prave 3 parametry!");
+        return nullptr;
+    }
+    LISP_Object* v[3];
+    if (!LISP_EvalArgs(interp, args, v, 3))
+        return nullptr;
+    LISP_Object* result = nullptr;
+    if (v[0]->type != LISP_STRING || v[1]->type != LISP_NUMBER || v[2]->type != LISP_NUMBER) {
+        LISP_Error("Str-substring musi mit parametry: text, cislo, cislo!");
+    } else {
+        // Unsigned on purpose: a negative start lies past any text, a negative count means "to the end".
+        const char* text = v[0]->data.text;
+        size_t length = strlen(text);
+        uint32_t start = (uint32_t)v[1]->data.number;
+        uint32_t count = (uint32_t)v[2]->data.number;
+        if (start >= length)
+            result = LISP_MakeString("");
+        else
+            result = LISP_MakeStringN(text + start, std::min<size_t>(count, length - start));
+    }
+    LISP_ReleaseArgs(v, 3);
+    return result;
+}
+
+// The value of a decimal number at the start of text, as the C library's atol reads it (leading
+// white space, an optional sign, digits up to the first other character), kept within 32 bits.
+static int32_t parseLong(const char* s)
+{
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
+        s++;
+    bool negative = *s == '-';
+    if (*s == '-' || *s == '+')
+        s++;
+    long long value = 0;
+    for (; *s >= '0' && *s <= '9'; s++) {
+        value = value * 10 + (*s - '0');
+        if (value > (long long)INT32_MAX + 1)
+            value = (long long)INT32_MAX + 1;  // saturate like a 32-bit strtol
+    }
+    if (negative)
+        return (int32_t)-value;
+    return value > INT32_MAX ? INT32_MAX : (int32_t)value;
+}
+
+LISP_Object* LISP_FnStrToNumber(LISP_Interpreter* interp, LISP_Object* args)
+{
+    LISP_Object* text = LISP_StringArg(interp, args, "str-to-number");
+    if (!text)
+        return nullptr;
+    // Only the text "0" reads as zero; any other text that comes out as 0 is not a number.
+    bool zero = strcmp(text->data.text, "0") == 0;
+    int32_t value = parseLong(text->data.text);
+    LISP_Release(text);
+    if (zero)
+        return LISP_MakeNumber(0);
+    return value ? LISP_MakeNumber(value) : LISP_NIL;
+}

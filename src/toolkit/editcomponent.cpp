@@ -1,0 +1,981 @@
+// EditComponent: numbered commands, lines, caret and settings over QsciScintilla.
+#include "editcomponent.h"
+
+#include "colors.h"
+#include "keytable.h"
+
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
+#include <QAccessibleWidget>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// QScintilla's accessibility support recounts characters from the start of the document on
+// every edit and caret move, which costs about a second per key at the end of a 100 MB
+// file. A plain widget interface keeps screen readers informed of the widget alone.
+QAccessibleInterface *plainAccessible(const QString &, QObject *object)
+{
+    if (auto *w = qobject_cast<QsciScintillaBase *>(object))
+        return new QAccessibleWidget(w, QAccessible::EditableText);
+    return nullptr;
+}
+
+void installPlainAccessibility()
+{
+    static bool installed = false;
+    if (!installed) {
+        // Installed after QScintilla's own factory (made by the first widget), so it is
+        // asked first.
+        QAccessible::installFactory(plainAccessible);
+        installed = true;
+    }
+}
+
+using Sci = QsciScintillaBase;
+
+struct Move {
+    unsigned plain, extend;
+};
+
+// Scintilla's messages for the movements ecLeft .. ecEditorBottom; 0 where we move ourselves.
+const Move moves[] = {
+    {Sci::SCI_CHARLEFT, Sci::SCI_CHARLEFTEXTEND},
+    {Sci::SCI_CHARRIGHT, Sci::SCI_CHARRIGHTEXTEND},
+    {Sci::SCI_LINEUP, Sci::SCI_LINEUPEXTEND},
+    {Sci::SCI_LINEDOWN, Sci::SCI_LINEDOWNEXTEND},
+    {Sci::SCI_WORDLEFT, Sci::SCI_WORDLEFTEXTEND},
+    {Sci::SCI_WORDRIGHT, Sci::SCI_WORDRIGHTEXTEND},
+    {Sci::SCI_HOME, Sci::SCI_HOMEEXTEND},
+    {Sci::SCI_LINEEND, Sci::SCI_LINEENDEXTEND},
+    {Sci::SCI_PAGEUP, Sci::SCI_PAGEUPEXTEND},
+    {Sci::SCI_PAGEDOWN, Sci::SCI_PAGEDOWNEXTEND},
+    {0, 0},  // page left
+    {0, 0},  // page right
+    {0, 0},  // page top
+    {0, 0},  // page bottom
+    {Sci::SCI_DOCUMENTSTART, Sci::SCI_DOCUMENTSTARTEXTEND},
+    {Sci::SCI_DOCUMENTEND, Sci::SCI_DOCUMENTENDEXTEND},
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+} // namespace
+
+EditComponent::EditComponent(QWidget *parent) : QsciScintilla(parent)
+{
+    installPlainAccessibility();
+    standardCommands()->clearKeys();
+    standardCommands()->clearAlternateKeys();
+    // Only the notifications we use: with insert and delete notifications on, QScintilla
+    // does work proportional to the document's size on every edit.
+    SendScintilla(SCI_SETMODEVENTMASK, (unsigned long)(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &EditComponent::onScnModified);
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] { emitModifiedIfChanged(); });
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] { emitModifiedIfChanged(); });
+
+    setUtf8(true);
+    setAutoIndent(true);
+    setTabWidth(8);
+    SendScintilla(SCI_SETEOLMODE, (unsigned long)SC_EOL_LF);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
+    SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
+
+    for (int i = 0; i < 10; ++i) {
+        m_markerIds[i] = markerDefine(char('0' + i));
+        m_markerHandles[i] = -1;
+        m_markerColumns[i] = 1;
+    }
+    m_font = QFont(defaultFontFamily(), 10);
+    m_fontColor = Qt::black;
+    m_background = Qt::white;
+    applyFont();
+    updateGutter();
+}
+
+EditComponent::~EditComponent() = default;
+
+// ---------------------------------------------------------------------------------------
+// Command processing
+
+void EditComponent::CommandProcessor(EditCommand command, char32_t character, const EditCommandData &data)
+{
+    QPointer<EditComponent> alive(this);  // a handler may close the window holding us
+    EditCommandData d = data;
+    if (command < ecUserFirst && onProcessCommand) {
+        onProcessCommand(command, character, d);
+        if (!alive)
+            return;
+    }
+    if (command != ecNone)
+        ExecuteCommand(command, character, d);
+    if (alive && onCommandProcessed)
+        onCommandProcessed(command, character, d);
+}
+
+void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const EditCommandData &data)
+{
+    const bool autoc = SendScintilla(SCI_AUTOCACTIVE) != 0;
+    if ((c >= ecLeft && c <= ecGotoXY) || (c >= ecSelLeft && c <= ecSelGotoXY)) {
+        move(c, data);
+        return;
+    }
+    if (c >= ecGotoMarker0 && c <= ecGotoMarker9) {
+        gotoMarker(c - ecGotoMarker0);
+        return;
+    }
+    if (c >= ecSetMarker0 && c <= ecSetMarker9) {
+        setMarker(c - ecSetMarker0, data.point);
+        return;
+    }
+    switch (c) {
+    case ecSelectAll:  // caret at the end
+        SendScintilla(SCI_SETSEL, 0UL, SendScintilla(SCI_GETLENGTH));
+        break;
+    case ecCopy: SendScintilla(SCI_COPY); break;
+    case ecScrollUp: SendScintilla(SCI_LINESCROLLUP); break;
+    case ecScrollDown: SendScintilla(SCI_LINESCROLLDOWN); break;
+    case ecScrollLeft: SendScintilla(SCI_LINESCROLL, -1L, 0L); break;
+    case ecScrollRight: SendScintilla(SCI_LINESCROLL, 1UL, 0L); break;
+    case ecInsertMode: setInsertMode(true); break;
+    case ecOverwriteMode: setInsertMode(false); break;
+    case ecToggleMode: setInsertMode(!insertMode()); break;
+    case ecNormalSelect:
+    case ecColumnSelect:
+    case ecLineSelect: setSelectionMode(c); break;
+    case ecMatchBracket: matchBracket(); break;
+    case ecContextHelp:
+        if (onContextHelp)
+            onContextHelp();
+        break;
+    case ecDeleteLastChar: SendScintilla(SCI_DELETEBACK); break;
+    case ecDeleteChar: SendScintilla(SCI_CLEAR); break;
+    case ecDeleteWord: SendScintilla(SCI_DELWORDRIGHT); break;
+    case ecDeleteLastWord: SendScintilla(SCI_DELWORDLEFT); break;
+    case ecDeleteBOL: SendScintilla(SCI_DELLINELEFT); break;
+    case ecDeleteEOL: SendScintilla(SCI_DELLINERIGHT); break;
+    case ecDeleteLine: SendScintilla(SCI_LINEDELETE); break;
+    case ecClearAll: SendScintilla(SCI_CLEARALL); break;
+    case ecLineBreak: lineBreak(); break;
+    case ecInsertLine: {
+        const long pos = SendScintilla(SCI_GETCURRENTPOS);
+        SendScintilla(SCI_INSERTTEXT, (unsigned long)pos, docEol().toUtf8().constData());
+        break;
+    }
+    case ecChar: typeChar(character); break;
+    case ecImeStr:
+    case ecString: insertText(data.text); break;
+    case ecUndo: SendScintilla(SCI_UNDO); break;
+    case ecRedo: SendScintilla(SCI_REDO); break;
+    case ecCut: SendScintilla(SCI_CUT); break;
+    case ecPaste: SendScintilla(SCI_PASTE); break;
+    case ecBlockIndent: blockIndent(+1); break;
+    case ecBlockUnindent: blockIndent(-1); break;
+    case ecTab:
+        if (autoc)
+            SendScintilla(SCI_TAB);  // completes the offered word
+        else
+            tab();
+        break;
+    case ecShiftTab: shiftTab(); break;
+    case ecUpperCase:
+    case ecLowerCase:
+    case ecToggleCase:
+    case ecTitleCase: changeCase(c); break;
+    case ecAutoCompletion: autoCompleteFromDocument(); break;
+    default: break;  // ecNone, user commands and unassigned numbers do nothing here
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys
+
+bool EditComponent::event(QEvent *e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        // Keys of the table (Ctrl+A, Ctrl+F1 ...) and typing belong to the editor, not to
+        // window shortcuts; other keys stay free for the menus.
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (commandForKeyEvent(k) != ecNone || !typedCharacters(k).empty()) {
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    return QsciScintilla::event(e);
+}
+
+void EditComponent::keyPressEvent(QKeyEvent *e)
+{
+    QPointer<EditComponent> alive(this);
+    if (onKeyDown) {
+        onKeyDown(e);
+        if (!alive)
+            return;
+    }
+    const EditCommand c = commandForKeyEvent(e);
+    if (c != ecNone) {
+        EditCommandData data;
+        if (ecTakesPoint(c))
+            data.point = QPoint(caretX(), caretY());
+        CommandProcessor(c, 0, data);
+        e->accept();
+        return;
+    }
+    const std::u32string chars = typedCharacters(e);
+    if (!chars.empty()) {
+        for (char32_t ch : chars) {
+            CommandProcessor(ecChar, ch);
+            if (!alive)
+                return;
+        }
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && (SendScintilla(SCI_AUTOCACTIVE) || SendScintilla(SCI_CALLTIPACTIVE))) {
+        SendScintilla(SCI_CANCEL);
+        e->accept();
+        return;
+    }
+    e->ignore();
+}
+
+void EditComponent::inputMethodEvent(QInputMethodEvent *e)
+{
+    if (e->commitString().isEmpty()) {
+        QsciScintilla::inputMethodEvent(e);  // composing: QScintilla shows the pre-edit text
+        return;
+    }
+    const QString text = e->commitString();
+    QInputMethodEvent rest(e->preeditString(), e->attributes());
+    QsciScintilla::inputMethodEvent(&rest);  // removes the pre-edit text
+    EditCommandData data;
+    data.text = text;
+    CommandProcessor(ecImeStr, 0, data);
+    e->accept();
+}
+
+bool EditComponent::focusNextPrevChild(bool)
+{
+    return false;  // Tab is an editing command
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines
+
+QString EditComponent::docEol() const
+{
+    switch (SendScintilla(SCI_GETEOLMODE)) {
+    case SC_EOL_CRLF: return QStringLiteral("\r\n");
+    case SC_EOL_CR: return QStringLiteral("\r");
+    default: return QStringLiteral("\n");
+    }
+}
+
+long EditComponent::lineEndPos(int line) const
+{
+    return SendScintilla(SCI_GETLINEENDPOSITION, (unsigned long)line);
+}
+
+int EditComponent::lineCount() const
+{
+    const long len = SendScintilla(SCI_GETLENGTH);
+    if (len == 0)
+        return 0;
+    int n = int(SendScintilla(SCI_GETLINECOUNT));
+    const char last = char(SendScintilla(SCI_GETCHARAT, (unsigned long)(len - 1)));
+    if (last == '\n' || last == '\r')
+        --n;
+    return n;
+}
+
+QString EditComponent::line(int index) const
+{
+    if (index < 0 || index >= lineCount())
+        return QString();
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)index);
+    const long end = lineEndPos(index);
+    const auto *p = reinterpret_cast<const char *>(
+        SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)start, end - start));
+    return QString::fromUtf8(p, end - start);
+}
+
+void EditComponent::setLine(int index, const QString &text)
+{
+    if (index < 0)
+        return;
+    const int n = lineCount();
+    if (index < n) {
+        const QByteArray bytes = text.toUtf8();
+        SendScintilla(SCI_SETTARGETSTART, SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)index));
+        SendScintilla(SCI_SETTARGETEND, lineEndPos(index));
+        SendScintilla(SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
+        return;
+    }
+    // One append: the missing empty lines and the new one.
+    const QString eol = docEol();
+    QString tail = eol.repeated(index - n) + text;
+    appendLineText(tail);
+}
+
+void EditComponent::addLine(const QString &text)
+{
+    appendLineText(text);
+}
+
+void EditComponent::appendLineText(const QString &lines)
+{
+    QString s;
+    const long len = SendScintilla(SCI_GETLENGTH);
+    if (len > 0) {
+        const char last = char(SendScintilla(SCI_GETCHARAT, (unsigned long)(len - 1)));
+        if (last != '\n' && last != '\r')
+            s = docEol();  // end the unfinished last line first
+    }
+    s += lines + docEol();
+    const QByteArray bytes = s.toUtf8();
+    SendScintilla(SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.constData());
+}
+
+void EditComponent::beginUpdate()
+{
+    if (m_updateDepth++ == 0) {
+        SendScintilla(SCI_BEGINUNDOACTION);
+        viewport()->setUpdatesEnabled(false);
+    }
+}
+
+void EditComponent::endUpdate()
+{
+    if (m_updateDepth == 0)
+        return;
+    if (--m_updateDepth == 0) {
+        SendScintilla(SCI_ENDUNDOACTION);
+        viewport()->setUpdatesEnabled(true);
+        viewport()->update();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Caret and selection
+
+int EditComponent::caretX() const
+{
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)pos);
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)line);
+    return int(SendScintilla(SCI_COUNTCHARACTERS, (unsigned long)start, pos)) + 1;
+}
+
+int EditComponent::caretY() const
+{
+    return int(SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)SendScintilla(SCI_GETCURRENTPOS))) + 1;
+}
+
+long EditComponent::positionOf(int x, int y) const
+{
+    const int lines = int(SendScintilla(SCI_GETLINECOUNT));
+    const int line = std::clamp(y - 1, 0, lines - 1);
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)line);
+    const long end = lineEndPos(line);
+    if (x <= 1)
+        return start;
+    if (x - 1 >= SendScintilla(SCI_COUNTCHARACTERS, (unsigned long)start, end))
+        return end;
+    return SendScintilla(SCI_POSITIONRELATIVE, (unsigned long)start, long(x - 1));
+}
+
+void EditComponent::setCaretXY(int x, int y)
+{
+    moveTo(positionOf(x, y), false);
+}
+
+void EditComponent::moveTo(long pos, bool extend)
+{
+    if (extend)
+        SendScintilla(SCI_SETCURRENTPOS, (unsigned long)pos);
+    else
+        SendScintilla(SCI_GOTOPOS, (unsigned long)pos);
+    SendScintilla(SCI_SCROLLCARET);
+    SendScintilla(SCI_CHOOSECARETX);
+}
+
+void EditComponent::move(EditCommand c, const EditCommandData &data)
+{
+    const bool extend = c > ecSelection;
+    const int base = extend ? c - ecSelection : c;
+    // In column and line mode a selecting move works from the selection's anchor; the
+    // shape of the selection is applied afterwards.
+    long anchor = -1;
+    if (extend && m_selectMode != ecNormalSelect)
+        anchor = SendScintilla(SendScintilla(SCI_SELECTIONISRECTANGLE) ? SCI_GETRECTANGULARSELECTIONANCHOR : SCI_GETANCHOR);
+    const bool plainMove = !extend || anchor >= 0;
+
+    if (base >= ecLeft && base <= ecEditorBottom && moves[base - 1].plain) {
+        if (plainMove && !SendScintilla(SCI_AUTOCACTIVE))
+            SendScintilla(SCI_CANCEL);  // a leftover move-extends mode would select
+        SendScintilla(plainMove ? moves[base - 1].plain : moves[base - 1].extend);
+    } else {
+        long target = 0;
+        const int x = caretX();
+        switch (base) {
+        case ecPageLeft:
+        case ecPageRight: {
+            const long cw = std::max(1L, SendScintilla(SCI_TEXTWIDTH, (unsigned long)STYLE_DEFAULT, "M"));
+            const int cols = std::max(1, int(viewport()->width() / cw) - 1);
+            target = positionOf(base == ecPageLeft ? std::max(1, x - cols) : x + cols, caretY());
+            break;
+        }
+        case ecPageTop:
+        case ecPageBottom: {
+            long visible = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+            if (base == ecPageBottom)
+                visible += std::max(0L, SendScintilla(SCI_LINESONSCREEN) - 1);
+            const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, (unsigned long)visible);
+            target = positionOf(x, int(line) + 1);
+            break;
+        }
+        case ecGotoXY:
+            target = positionOf(data.point.x(), data.point.y());
+            break;
+        }
+        moveTo(target, !plainMove);
+    }
+
+    if (anchor >= 0) {
+        const long caret = SendScintilla(SCI_GETCURRENTPOS);
+        if (m_selectMode == ecColumnSelect) {
+            SendScintilla(SCI_SETRECTANGULARSELECTIONANCHOR, (unsigned long)anchor);
+            SendScintilla(SCI_SETRECTANGULARSELECTIONCARET, (unsigned long)caret);
+        } else {
+            selectLines(anchor, caret);
+        }
+    }
+}
+
+// Line mode: the selection covers whole lines from the anchor's line to the caret's.
+void EditComponent::selectLines(long anchor, long caret)
+{
+    const long aLine = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)anchor);
+    const long cLine = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)caret);
+    const long first = std::min(aLine, cLine), last = std::max(aLine, cLine);
+    const long from = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)first);
+    const long to = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)(last + 1)) >= 0 && last + 1 < SendScintilla(SCI_GETLINECOUNT)
+                        ? SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)(last + 1))
+                        : SendScintilla(SCI_GETLENGTH);
+    if (cLine >= aLine)
+        SendScintilla(SCI_SETSEL, (unsigned long)from, to);
+    else
+        SendScintilla(SCI_SETSEL, (unsigned long)to, from);
+}
+
+void EditComponent::setSelectionMode(EditCommand mode)
+{
+    m_selectMode = mode;
+    const long anchor = SendScintilla(SendScintilla(SCI_SELECTIONISRECTANGLE) ? SCI_GETRECTANGULARSELECTIONANCHOR : SCI_GETANCHOR);
+    const long caret = SendScintilla(SendScintilla(SCI_SELECTIONISRECTANGLE) ? SCI_GETRECTANGULARSELECTIONCARET : SCI_GETCURRENTPOS);
+    if (anchor == caret)
+        return;
+    // Reshape the present selection.
+    if (mode == ecColumnSelect) {
+        SendScintilla(SCI_SETRECTANGULARSELECTIONANCHOR, (unsigned long)anchor);
+        SendScintilla(SCI_SETRECTANGULARSELECTIONCARET, (unsigned long)caret);
+    } else if (mode == ecLineSelect) {
+        selectLines(anchor, caret);
+    } else {
+        SendScintilla(SCI_SETSEL, (unsigned long)anchor, caret);
+    }
+}
+
+QString EditComponent::selText() const
+{
+    return selectedText();
+}
+
+bool EditComponent::selAvail() const
+{
+    return !SendScintilla(SCI_GETSELECTIONEMPTY);
+}
+
+void EditComponent::replaceSelection(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_REPLACESEL, bytes.constData());
+}
+
+void EditComponent::wordBounds(long *start, long *end) const
+{
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    *start = SendScintilla(SCI_WORDSTARTPOSITION, (unsigned long)pos, 1L);
+    *end = SendScintilla(SCI_WORDENDPOSITION, (unsigned long)pos, 1L);
+}
+
+QString EditComponent::wordAtCursor() const
+{
+    long start, end;
+    wordBounds(&start, &end);
+    if (end <= start)
+        return QString();
+    const auto *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)start, end - start));
+    return QString::fromUtf8(p, end - start);
+}
+
+void EditComponent::setWordAtCursor(const QString &text)
+{
+    long start, end;
+    wordBounds(&start, &end);
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_SETTARGETSTART, (unsigned long)start);
+    SendScintilla(SCI_SETTARGETEND, (unsigned long)end);
+    SendScintilla(SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
+    moveTo(start + bytes.size(), false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing commands
+
+void EditComponent::lineBreak()
+{
+    // Scintilla reports the new line as a typed character, on which QScintilla indents it
+    // when auto indent is on (following the highlighter's block rules when it has them).
+    // With a completion list open, the line break takes the offered word instead.
+    SendScintilla(SCI_NEWLINE);
+}
+
+void EditComponent::typeChar(char32_t ch)
+{
+    if (ch == 0)
+        return;
+    const QString text = QString::fromUcs4(&ch, 1);
+    if (!insertMode() && !selAvail()) {
+        // Overwrite: the typed character takes the place of the next one on the line.
+        const long pos = SendScintilla(SCI_GETCURRENTPOS);
+        const long line = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)pos);
+        if (pos < lineEndPos(int(line))) {
+            const long next = SendScintilla(SCI_POSITIONAFTER, (unsigned long)pos);
+            SendScintilla(SCI_BEGINUNDOACTION);
+            SendScintilla(SCI_SETSEL, (unsigned long)pos, next);
+            replaceSelection(text);
+            SendScintilla(SCI_ENDUNDOACTION);
+            return;
+        }
+    }
+    replaceSelection(text);
+}
+
+void EditComponent::insertText(const QString &text)
+{
+    if (!text.isEmpty())
+        replaceSelection(text);
+}
+
+int EditComponent::indentWidth() const
+{
+    const int w = int(SendScintilla(SCI_GETINDENT));
+    return w > 0 ? w : std::max(1, tabWidth());
+}
+
+void EditComponent::tab()
+{
+    const long anchor = SendScintilla(SCI_GETANCHOR), pos = SendScintilla(SCI_GETCURRENTPOS);
+    if (SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)anchor) != SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)pos)) {
+        blockIndent(+1);
+        return;
+    }
+    const long start = std::min(anchor, pos);
+    const int column = int(SendScintilla(SCI_GETCOLUMN, (unsigned long)start));  // display column, 0-based
+    const int tw = std::max(1, tabWidth());
+    int target = (column / tw + 1) * tw;
+    if (m_smartTabs) {
+        const int smart = smartTabColumn(int(SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)start)), column);
+        if (smart > column)
+            target = smart;
+    }
+    QString fill;
+    if (tabsToSpaces()) {
+        fill = QString(target - column, QLatin1Char(' '));
+    } else {
+        // Tabs as far as tab stops reach, spaces for the rest.
+        int c = column;
+        while ((c / tw + 1) * tw <= target) {
+            fill += QLatin1Char('\t');
+            c = (c / tw + 1) * tw;
+        }
+        fill += QString(target - c, QLatin1Char(' '));
+    }
+    replaceSelection(fill);
+}
+
+// The display column where the next word starts on the nearest non-empty line above, past
+// `column`; -1 when there is none.
+int EditComponent::smartTabColumn(int line, int column) const
+{
+    for (int l = line - 1; l >= 0; --l) {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)l);
+        const long end = lineEndPos(l);
+        if (end == start)
+            continue;
+        bool sawBlank = false;
+        for (long p = start; p < end; p = SendScintilla(SCI_POSITIONAFTER, (unsigned long)p)) {
+            const int col = int(SendScintilla(SCI_GETCOLUMN, (unsigned long)p));
+            const char c = char(SendScintilla(SCI_GETCHARAT, (unsigned long)p));
+            if (col < column)
+                continue;
+            if (isBlank(c))
+                sawBlank = true;
+            else if (sawBlank && col > column)
+                return col;
+        }
+        return -1;
+    }
+    return -1;
+}
+
+void EditComponent::shiftTab()
+{
+    const long anchor = SendScintilla(SCI_GETANCHOR), pos = SendScintilla(SCI_GETCURRENTPOS);
+    if (anchor != pos) {
+        blockIndent(-1);
+        return;
+    }
+    // Remove the blanks before the caret back to the previous tab stop.
+    const int column = int(SendScintilla(SCI_GETCOLUMN, (unsigned long)pos));
+    if (column == 0)
+        return;
+    const int tw = std::max(1, tabWidth());
+    const int target = (column - 1) / tw * tw;
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)pos));
+    long from = pos;
+    while (from > lineStart && isBlank(char(SendScintilla(SCI_GETCHARAT, (unsigned long)(from - 1))))
+           && SendScintilla(SCI_GETCOLUMN, (unsigned long)from) > target)
+        --from;
+    if (from < pos) {
+        SendScintilla(SCI_SETSEL, (unsigned long)from, pos);
+        SendScintilla(SCI_REPLACESEL, "");
+    }
+}
+
+void EditComponent::blockIndent(int direction)
+{
+    const long selStart = SendScintilla(SCI_GETSELECTIONSTART), selEnd = SendScintilla(SCI_GETSELECTIONEND);
+    const long first = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)selStart);
+    long last = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)selEnd);
+    if (last > first && selEnd == SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)last))
+        --last;  // a selection ending at a line's start does not take that line
+    const int w = indentWidth();
+    SendScintilla(SCI_SETUSETABS, (unsigned long)!tabsToSpaces());
+    SendScintilla(SCI_BEGINUNDOACTION);
+    for (long l = first; l <= last; ++l) {
+        if (direction > 0 && lineEndPos(int(l)) == SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)l))
+            continue;  // empty lines stay empty
+        const int indent = int(SendScintilla(SCI_GETLINEINDENTATION, (unsigned long)l));
+        const int now = direction > 0 ? indent + w : std::max(0, (indent - 1) / w * w);
+        if (now != indent)
+            SendScintilla(SCI_SETLINEINDENTATION, (unsigned long)l, long(now));
+    }
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void EditComponent::changeCase(EditCommand c)
+{
+    long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
+    long start = std::min(anchor, caret), end = std::max(anchor, caret);
+    if (start == end) {
+        wordBounds(&start, &end);
+        anchor = start;
+        caret = end;
+    }
+    if (start == end)
+        return;
+    const auto *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)start, end - start));
+    const QString text = QString::fromUtf8(p, end - start);
+    QString out;
+    switch (c) {
+    case ecUpperCase: out = text.toUpper(); break;
+    case ecLowerCase: out = text.toLower(); break;
+    case ecToggleCase:
+        for (QChar ch : text)
+            out += ch.isUpper() ? ch.toLower() : ch.isLower() ? ch.toUpper() : ch;
+        break;
+    default: {  // title case: a capital at the start of every word
+        bool startOfWord = true;
+        for (QChar ch : text) {
+            out += startOfWord ? ch.toUpper() : ch.toLower();
+            startOfWord = !ch.isLetterOrNumber();
+        }
+    }
+    }
+    if (out == text)
+        return;
+    const QByteArray bytes = out.toUtf8();
+    SendScintilla(SCI_SETTARGETSTART, (unsigned long)start);
+    SendScintilla(SCI_SETTARGETEND, (unsigned long)end);
+    SendScintilla(SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
+    const long newEnd = start + bytes.size();
+    if (anchor <= caret)
+        SendScintilla(SCI_SETSEL, (unsigned long)start, newEnd);
+    else
+        SendScintilla(SCI_SETSEL, (unsigned long)newEnd, start);
+}
+
+void EditComponent::matchBracket()
+{
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    long match = SendScintilla(SCI_BRACEMATCH, (unsigned long)pos, 0L);
+    if (match < 0 && pos > 0)
+        match = SendScintilla(SCI_BRACEMATCH, (unsigned long)(pos - 1), 0L);
+    if (match >= 0)
+        moveTo(match, false);
+}
+
+void EditComponent::setMarker(int marker, QPoint point)
+{
+    if (m_markerHandles[marker] >= 0)
+        SendScintilla(SCI_MARKERDELETEHANDLE, (unsigned long)m_markerHandles[marker]);
+    const long pos = positionOf(point.x(), point.y());
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)pos);
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)line);
+    m_markerHandles[marker] = int(SendScintilla(SCI_MARKERADD, (unsigned long)line, long(m_markerIds[marker])));
+    m_markerColumns[marker] = int(SendScintilla(SCI_COUNTCHARACTERS, (unsigned long)start, pos)) + 1;
+}
+
+void EditComponent::gotoMarker(int marker)
+{
+    if (m_markerHandles[marker] < 0)
+        return;
+    const long line = SendScintilla(SCI_MARKERLINEFROMHANDLE, (unsigned long)m_markerHandles[marker]);
+    if (line < 0)
+        return;
+    moveTo(positionOf(m_markerColumns[marker], int(line) + 1), false);
+}
+
+void EditComponent::clearMarkers()
+{
+    for (int i = 0; i < 10; ++i) {
+        SendScintilla(SCI_MARKERDELETEALL, (unsigned long)m_markerIds[i]);
+        m_markerHandles[i] = -1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Flags and change tracking
+
+void EditComponent::onScnModified(int, int type, const char *, int, int, int, int, int, int, int)
+{
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) || m_editPending)
+        return;
+    m_editPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_editPending = false;
+        emit textEdited();
+    }, Qt::QueuedConnection);
+}
+
+void EditComponent::emitModifiedIfChanged()
+{
+    const bool now = documentModified();
+    if (now != m_lastModified) {
+        m_lastModified = now;
+        emit modifiedChanged(now);
+    }
+}
+
+bool EditComponent::documentModified() const
+{
+    return m_forcedModified || SendScintilla(SCI_GETMODIFY) != 0;
+}
+
+void EditComponent::setDocumentModified(bool modified)
+{
+    m_forcedModified = modified;
+    if (!modified)
+        SendScintilla(SCI_SETSAVEPOINT);
+    emitModifiedIfChanged();
+}
+
+bool EditComponent::canUndo() const
+{
+    return SendScintilla(SCI_CANUNDO) != 0;
+}
+
+bool EditComponent::insertMode() const
+{
+    return SendScintilla(SCI_GETOVERTYPE) == 0;
+}
+
+void EditComponent::setInsertMode(bool insert)
+{
+    SendScintilla(SCI_SETOVERTYPE, (unsigned long)!insert);
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings
+
+bool EditComponent::smartTabDelete() const
+{
+    return SendScintilla(SCI_GETBACKSPACEUNINDENTS) != 0;
+}
+
+void EditComponent::setSmartTabDelete(bool on)
+{
+    SendScintilla(SCI_SETBACKSPACEUNINDENTS, (unsigned long)on);
+}
+
+bool EditComponent::tabsToSpaces() const
+{
+    return SendScintilla(SCI_GETUSETABS) == 0;
+}
+
+void EditComponent::setTabsToSpaces(bool on)
+{
+    SendScintilla(SCI_SETUSETABS, (unsigned long)!on);
+}
+
+void EditComponent::setGutterVisible(bool on)
+{
+    m_gutterVisible = on;
+    updateGutter();
+}
+
+void EditComponent::setLineNumbersInGutter(bool on)
+{
+    m_lineNumbers = on;
+    updateGutter();
+}
+
+void EditComponent::updateGutter()
+{
+    setMarginLineNumbers(0, true);
+    const bool numbers = m_gutterVisible && m_lineNumbers;
+    setMarginWidth(0, numbers ? QStringLiteral("000000") : QString());
+    if (!numbers)
+        setMarginWidth(0, 0);
+    int mask = 0;
+    for (int id : m_markerIds)
+        mask |= 1 << id;
+    setMarginMarkerMask(1, mask);
+    setMarginWidth(1, m_gutterVisible ? 16 : 0);
+    setMarginsFont(m_font);
+}
+
+bool EditComponent::setFontName(const QString &family)
+{
+    const QString installed = installedFontFamily(family);
+    if (installed.isEmpty())
+        return false;
+    m_font.setFamily(installed);
+    applyFont();
+    return true;
+}
+
+void EditComponent::setFontSize(int points)
+{
+    if (points <= 0)
+        return;
+    m_font.setPointSize(points);
+    applyFont();
+}
+
+int EditComponent::fontStyle() const
+{
+    return (m_font.bold() ? fsBold : 0) | (m_font.italic() ? fsItalic : 0) | (m_font.underline() ? fsUnderline : 0);
+}
+
+void EditComponent::setFontStyle(int style)
+{
+    m_font.setBold(style & fsBold);
+    m_font.setItalic(style & fsItalic);
+    m_font.setUnderline(style & fsUnderline);
+    applyFont();
+}
+
+void EditComponent::setFontColor(const QColor &color)
+{
+    if (!color.isValid())
+        return;
+    m_fontColor = color;
+    applyFont();
+}
+
+void EditComponent::setBackgroundColor(const QColor &color)
+{
+    if (!color.isValid())
+        return;
+    m_background = color;
+    applyFont();
+}
+
+// Gives font and colours to the default style, and with a highlighter the font's family and
+// size to each of its styles (keeping their own colours and weight) and the background to
+// all of them.
+void EditComponent::applyFont()
+{
+    QsciScintilla::setFont(m_font);
+    setColor(m_fontColor);
+    setPaper(m_background);
+    if (m_highlighter) {
+        m_highlighter->setDefaultFont(m_font);
+        m_highlighter->setDefaultColor(m_fontColor);
+        m_highlighter->setDefaultPaper(m_background);
+        m_highlighter->setPaper(m_background, -1);
+        for (int style = 0; style <= 127; ++style) {
+            if (m_highlighter->description(style).isEmpty())
+                continue;
+            QFont f = m_highlighter->font(style);
+            f.setFamily(m_font.family());
+            f.setPointSize(m_font.pointSize());
+            m_highlighter->setFont(f, style);
+        }
+    } else {
+        // QScintilla leaves underlining out of its font handling.
+        for (unsigned long style : {0UL, (unsigned long)STYLE_DEFAULT})
+            SendScintilla(SCI_STYLESETUNDERLINE, style, long(m_font.underline()));
+    }
+    setMarginsFont(m_font);
+}
+
+void EditComponent::setHighlighter(QsciLexer *lexer)
+{
+    m_highlighter = lexer;
+    setLexer(lexer);
+    applyFont();
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+void EditComponent::setTextFormat(const TextFormat &format)
+{
+    m_format = format;
+    const int mode = format.lineEnd == LineEnd::CRLF ? SC_EOL_CRLF : format.lineEnd == LineEnd::CR ? SC_EOL_CR : SC_EOL_LF;
+    SendScintilla(SCI_SETEOLMODE, (unsigned long)mode);
+}
+
+TextFileResult EditComponent::loadFile(const QString &path)
+{
+    TextFormat format = m_format;
+    const TextFileResult r = loadTextFile(*this, path, format);
+    if (r.ok) {
+        setTextFormat(format);
+        clearMarkers();
+        SendScintilla(SCI_GOTOPOS, 0UL);
+        m_forcedModified = false;
+    }
+    emitModifiedIfChanged();
+    return r;
+}
+
+TextFileResult EditComponent::saveFile(const QString &path)
+{
+    TextFormat format = m_format;
+    const TextFileResult r = saveTextFile(*this, path, format);
+    if (r.ok) {
+        m_format = format;
+        setDocumentModified(false);
+    }
+    return r;
+}

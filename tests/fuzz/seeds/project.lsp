@@ -1,0 +1,2 @@
+(((("k" 1) ("name" "x")))
+ (folder "root" nil))

@@ -1,0 +1,1 @@
+("tab\there" "quote\"" "back\\slash" "\N\R\q")

@@ -1,0 +1,163 @@
+// Library file functions: file-exists, lisp-read, lisp-write, lisp-execute and system.
+#include "lib_fixture.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+class LibFileTest : public LibTest {
+protected:
+    fs::path dir;
+
+    void SetUp() override
+    {
+        LibTest::SetUp();
+        char name[] = "/tmp/wox-lib-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+    }
+    void TearDown() override
+    {
+        fs::remove_all(dir);
+        LibTest::TearDown();
+    }
+    std::string path(const char* name) const { return (dir / name).string(); }
+    void writeFile(const char* name, const std::string& content) const
+    {
+        std::ofstream(dir / name, std::ios::binary) << content;
+    }
+    std::string readFile(const char* name) const
+    {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Replaces every "@" in the script by the quoted path of `name`.
+    std::string with(std::string script, const char* name) const
+    {
+        std::string quoted = "\"" + path(name) + "\"";
+        for (size_t at; (at = script.find('@')) != std::string::npos;)
+            script.replace(at, 1, quoted);
+        return script;
+    }
+    size_t entries() const { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
+};
+
+TEST_F(LibFileTest, FileExists)
+{
+    writeFile("a.txt", "x");
+    fs::create_directory(dir / "sub");
+    check({
+        {with("(file-exists @)", "a.txt"), {}, "t"},
+        {with("(file-exists @)", "sub"), {}, "nil"},  // a directory does not count
+        {with("(file-exists @)", "missing"), {}, "nil"},
+        {"(file-exists 1)", {"Funkce musi mit jako parametr retezec!", "File-exists"}, "<none>"},
+        {"(file-exists)", {"Funkce musi mit prave 1 parametr!", "File-exists"}, "<none>"},
+    });
+}
+
+TEST_F(LibFileTest, WriteThenReadGivesAnEqualList)
+{
+    check({{with(R"((lisp-write '(a "b" 1 (c . 2)) @))", "out.lsp"), {}, R"((a "b" 1 (c.2)))"}});
+    EXPECT_EQ(readFile("out.lsp"), "(\n a\n \"b\"\n 1\n (c.2)\n)\n");
+    check({{with("(lisp-read @)", "out.lsp"), {}, R"((a "b" 1 (c.2)))"}});
+    // Only the temporary file's rename is left behind: one file in the folder.
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(LibFileTest, WriteArgumentsAndOpenFailures)
+{
+    writeFile("keep.lsp", "old");
+    fs::create_directory(dir / "sub");
+    std::string inMissingDir = path("no/such/dir.lsp");
+    check({
+        {with("(lisp-write 1)", "x"), {"Lisp-write musi mit prave 2 parametry!"}, "<none>"},
+        {"(lisp-write 1 2)", {"Druhym parametrem lisp-write musi byt retezec!"}, "<none>"},
+        // The value is evaluated first; its failure ends the call without a further message.
+        {"(lisp-write (car nil) 2)", {"Car nedostal jako parametr cons!"}, "<none>"},
+        {"(lisp-write 1 \"" + inMissingDir + "\")", {"Lisp-write nemuze otevrit soubor", inMissingDir}, "<none>"},
+        {with("(lisp-write 1 @)", "sub"), {"Lisp-write nemuze otevrit soubor", path("sub")}, "<none>"},
+    });
+    EXPECT_TRUE(fs::is_directory(dir / "sub"));
+    EXPECT_EQ(readFile("keep.lsp"), "old");
+}
+
+TEST_F(LibFileTest, FailedWriteKeepsTheOldFile)
+{
+    writeFile("keep.lsp", "(old content)\n");
+    // A file size limit makes the write fail part way through.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string result = run(with(R"((lisp-write '("a long enough list" "to pass" "the sixty-four bytes" "limit") @))",
+                                  "keep.lsp"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, "<none>");
+    EXPECT_EQ(lines(), (LibLines{"Lisp-write nemuze otevrit soubor", path("keep.lsp")}));
+    EXPECT_EQ(readFile("keep.lsp"), "(old content)\n");
+    EXPECT_EQ(entries(), 1u) << "the temporary file was not removed";
+}
+
+TEST_F(LibFileTest, WriteKeepsPermissionsAndSymbolicLinks)
+{
+    writeFile("real.lsp", "old");
+    fs::permissions(dir / "real.lsp", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(dir / "real.lsp", dir / "link.lsp");
+    check({{with("(lisp-write 'new @)", "link.lsp"), {}, "new"}});
+    EXPECT_TRUE(fs::is_symlink(dir / "link.lsp"));
+    EXPECT_EQ(readFile("real.lsp"), "new\n");
+    EXPECT_EQ(fs::status(dir / "real.lsp").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(LibFileTest, LispRead)
+{
+    writeFile("two.lsp", "(a 'b) (second)");
+    writeFile("bad.lsp", "(a (b\n");
+    check({
+        {with("(lisp-read @)", "two.lsp"), {}, "(a (quote b))"},  // read, not evaluated; first only
+        {with("(lisp-read @)", "bad.lsp"), {"Unexpected end of file"}, "<none>"},
+        {with("(lisp-read @)", "missing.lsp"), {"Nelze otevrit soubor s S-vyrazem!", path("missing.lsp")}, "<none>"},
+        {"(lisp-read 'x)", {"Funkce musi mit jako parametr retezec!", "lisp-read"}, "<none>"},
+    });
+}
+
+TEST_F(LibFileTest, LispExecute)
+{
+    writeFile("add.lsp", "# adds one\n(plus v 1)\n(ignored)");
+    writeFile("print.lsp", "(print \"inside\")");
+    check({
+        // The script sees the variables of the chain in force.
+        {with("(prog (v) (setq v 41) (lisp-execute @))", "add.lsp"), {"Spoustim skript:", path("add.lsp")}, "42"},
+        {with("(lisp-execute @)", "add.lsp"),
+         {"Spoustim skript:", path("add.lsp"), "Symbol not found!", "v"}, "<none>"},
+        {with("(lisp-execute @)", "print.lsp"), {"Spoustim skript:", path("print.lsp"), "\"inside\""}, "t"},
+        {with("(lisp-execute @)", "missing.lsp"), {"Nelze otevrit soubor se skriptem!", path("missing.lsp")}, "<none>"},
+        {"(lisp-execute 5)", {"Funkce musi mit jako parametr retezec!", "lisp-execute"}, "<none>"},
+    });
+}
+
+TEST_F(LibFileTest, SystemRunsTheCommand)
+{
+    check({
+        {"(system \"exit 0\")", {}, "t"},
+        {"(system \"exit 3\")", {}, "nil"},
+        {with("(system (str-cat \"echo made > \" @))", "made.txt"), {}, "t"},
+        {"(system 1)", {"Funkce musi mit jako parametr retezec!", "system"}, "<none>"},
+    });
+    EXPECT_EQ(readFile("made.txt"), "made\n");
+}

@@ -1,0 +1,92 @@
+// Library string and number functions: results, messages, byte counting and UTF-8 case mapping.
+#include "lib_fixture.h"
+
+TEST_F(LibTest, StrCatAndLength)
+{
+    check({
+        {R"((str-cat "ab" "cd"))", {}, R"("abcd")"},
+        {R"((str-cat "" ""))", {}, R"("")"},
+        {R"((str-cat "a" 1))", {"Str-cat musi mit jako parametry retezce!"}, "<none>"},
+        {R"((str-cat "a"))", {"Str-cat musi mit prave 2 parametry!"}, "<none>"},
+        // Both arguments are evaluated before either is examined; a failing one ends it silently.
+        {R"((str-cat 1 (car nil)))", {"Car nedostal jako parametr cons!"}, "<none>"},
+        {R"((str-cat (undefined) (lisp-error "not reached")))", {"Symbol not found!", "undefined"}, "<none>"},
+        {R"((str-length "hello"))", {}, "5"},
+        {R"((str-length ""))", {}, "0"},
+        {R"((str-length "čau"))", {}, "4"},  // bytes, not letters
+        {R"((str-length 5))", {"Funkce musi mit jako parametr retezec!", "str-length"}, "<none>"},
+        {R"((str-length "a" "b"))", {"Funkce musi mit prave 1 parametr!", "str-length"}, "<none>"},
+        {R"((str-length (car nil)))", {"Car nedostal jako parametr cons!"}, "<none>"},
+    });
+}
+
+TEST_F(LibTest, StrPos)
+{
+    check({
+        {R"((str-pos "abcabc" "ca"))", {}, "2"},
+        {R"((str-pos "abcabc" "abc"))", {}, "0"},
+        {R"((str-pos "žluť" "l"))", {}, "2"},  // a byte index
+        {R"((str-pos "abcabc" "x"))", {}, "nil"},
+        {R"((str-pos "abcabc" ""))", {}, "nil"},
+        {R"((str-pos "" "a"))", {}, "nil"},
+        {R"((str-pos "abc"))", {"Str-pos musi mit prave 2 parametry!"}, "<none>"},
+        {R"((str-pos "abc" 'a))", {"Str-pos musi mit jako parametry retezce!"}, "<none>"},
+    });
+}
+
+TEST_F(LibTest, StrSubstring)
+{
+    check({
+        {R"((str-substring "hello" 1 3))", {}, R"("ell")"},
+        {R"((str-substring "hello" 3 100))", {}, R"("lo")"},
+        {R"((str-substring "hello" 5 1))", {}, R"("")"},
+        {R"((str-substring "hello" 1 -1))", {}, R"("ello")"},  // negative count: to the end
+        {R"((str-substring "hello" -1 2))", {}, R"("")"},      // negative start: past the end
+        {R"((str-substring "hello" 0 0))", {}, R"("")"},
+        {R"((str-substring "čau" 2 2))", {}, R"("au")"},
+        {R"((str-substring "hello" 1))", {"Str-substring musi mit prave 3 parametry!"}, "<none>"},
+        {R"((str-substring "hello" "1" 2))", {"Str-substring musi mit parametry: text, cislo, cislo!"}, "<none>"},
+        {R"((str-substring 5 1 2))", {"Str-substring musi mit parametry: text, cislo, cislo!"}, "<none>"},
+    });
+}
+
+TEST_F(LibTest, StrToNumberAndNumberToStr)
+{
+    check({
+        {R"((str-to-number "42"))", {}, "42"},
+        {R"((str-to-number " -7x"))", {}, "-7"},
+        {R"((str-to-number "+5"))", {}, "5"},
+        {R"((str-to-number "0"))", {}, "0"},
+        {R"((str-to-number "00"))", {}, "nil"},
+        {R"((str-to-number "abc"))", {}, "nil"},
+        {R"((str-to-number ""))", {}, "nil"},
+        {R"((str-to-number "2147483647"))", {}, "2147483647"},
+        {R"((str-to-number "-2147483648"))", {}, "-2147483648"},
+        {R"((str-to-number "99999999999"))", {}, "2147483647"},  // saturates instead of wrapping
+        {R"((str-to-number 5))", {"Funkce musi mit jako parametr retezec!", "str-to-number"}, "<none>"},
+        {R"((number-to-str -15))", {}, R"("-15")"},
+        {R"((number-to-str 0))", {}, R"("0")"},
+        {R"((number-to-str -2147483648))", {}, R"("-2147483648")"},
+        {R"((number-to-str "a"))", {"Number-to-string musi mit jako parametr cislo!"}, "<none>"},
+        {R"((number-to-str 1 2))", {"Number-to-str musi mit prave 1 argument!"}, "<none>"},
+        {R"((str-to-number (number-to-str -123)))", {}, "-123"},
+    });
+}
+
+TEST_F(LibTest, CaseMappingCoversCzechAndKeepsOtherBytes)
+{
+    check({
+        {R"((str-upper "příliš žluťoučký kůň úpěl ďábelské ódy"))", {},
+         R"("PŘÍLIŠ ŽLUŤOUČKÝ KŮŇ ÚPĚL ĎÁBELSKÉ ÓDY")"},
+        {R"((str-lower "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"))", {}, R"("áčďéěíňóřšťúůýž")"},
+        {R"((str-upper "abc 123 +-"))", {}, R"("ABC 123 +-")"},
+        {R"((str-lower "Straße ÄÖÜ"))", {}, R"("straße äöü")"},
+        {R"((str-upper ""))", {}, R"("")"},
+        // Bytes that are not UTF-8 stay as they are, the letters around them are still mapped.
+        {"(str-upper \"a\xff\xc3z\")", {}, "\"A\xff\xc3Z\""},
+        {"(str-lower \"\xe8\xd8X\")", {}, "\"\xe8\xd8x\""},
+        {R"((str-upper 1))", {"Funkce musi mit jako parametr retezec!", "str-upper"}, "<none>"},
+        {R"((str-upper))", {"Funkce musi mit prave 1 parametr!", "str-upper"}, "<none>"},
+        {R"((str-lower "a" "b"))", {"Funkce musi mit prave 1 parametr!", "str-lower"}, "<none>"},
+    });
+}
