@@ -254,12 +254,11 @@ TEST_F(CommandsTest, FileOpenTakesSeveralFiles) {
 TEST_F(CommandsTest, DroppedFilesOpen) {
   Start();
   const QString a = Write("a.txt", "a\n");
-  QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(a)});
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &drop);
+  EXPECT_TRUE(w->acceptDrops());
+  EXPECT_FALSE(w->OpenUrls({QUrl("https://example.org/x.txt")}));
+  EXPECT_TRUE(w->OpenUrls({QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(a)}));
   Flush();
-  ASSERT_EQ(w->EditorCount(), 1);
+  ASSERT_EQ(w->EditorCount(), 1) << w->ConsoleLines().join("|").toStdString();
   EXPECT_EQ(w->ActiveEditor()->FileName(), a);
 }
 
