@@ -73,6 +73,9 @@ public:
   TEditorForm* OpenFile(const QString& name);
   // Opens the local files among dropped URLs, in order; false when there was none.
   bool OpenUrls(const QList<QUrl>& urls);
+  // Installed on the application: files dragged over any part of this window (the editors
+  // included, which would otherwise take the file names as text) are opened.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Saves the active editor under a new name (does nothing without one).
   void SaveActiveAs(const QString& name);
 
