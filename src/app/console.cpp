@@ -4,11 +4,19 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <cstdio>
 
 void TfrmMain::ConsoleAddLine(const QString& text) {
   if (!memConsole) return;
-  memConsole->appendPlainText(text);
+  // Appended by hand: appendPlainText drops an empty first line, which load and run relies on.
+  QTextDocument* doc = memConsole->document();
+  QTextCursor cursor(doc);
+  cursor.movePosition(QTextCursor::End);
+  if (consoleHasLines || !doc->isEmpty()) cursor.insertBlock();
+  cursor.insertText(text);
+  consoleHasLines = true;
   memConsole->verticalScrollBar()->setValue(memConsole->verticalScrollBar()->maximum());
   if (consoleEcho || BatchMode) {
     QByteArray line = text.toUtf8();
@@ -20,6 +28,7 @@ void TfrmMain::ConsoleAddLine(const QString& text) {
 
 void TfrmMain::ConsoleClear() {
   if (memConsole) memConsole->clear();
+  consoleHasLines = false;
 }
 
 QStringList TfrmMain::ConsoleLines() const {
@@ -27,7 +36,7 @@ QStringList TfrmMain::ConsoleLines() const {
   QStringList lines;
   const QTextDocument* doc = memConsole->document();
   // An empty document still has one (empty) block: it holds no line.
-  if (doc->blockCount() == 1 && doc->firstBlock().text().isEmpty()) return {};
+  if (!consoleHasLines && doc->isEmpty()) return {};
   for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) lines << b.text();
   return lines;
 }

@@ -1,10 +1,10 @@
 // Zavolisp highlighting in a QScintilla editor: styling, line states and attribute colours.
 #include "editor/lisplexer.h"
 
+#include "toolkit/colors.h"
+
 #include <Qsci/qsciscintilla.h>
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <cstring>
 #include <vector>
 
@@ -14,31 +14,15 @@ namespace {
 // so a large document needs only a small buffer.
 constexpr std::size_t kSlice = 1 << 20;
 
-// The nearest palette role of each system colour index (COLOR_SCROLLBAR = 0 …).
-constexpr QPalette::ColorRole kSystemRoles[] = {
-    QPalette::Button,      QPalette::Window,     QPalette::Highlight,   QPalette::Mid,
-    QPalette::Button,      QPalette::Base,       QPalette::Shadow,      QPalette::ButtonText,
-    QPalette::Text,        QPalette::HighlightedText, QPalette::Button, QPalette::Button,
-    QPalette::Dark,        QPalette::Highlight,  QPalette::HighlightedText, QPalette::Button,
-    QPalette::Mid,         QPalette::PlaceholderText, QPalette::ButtonText, QPalette::ButtonText,
-    QPalette::Light,       QPalette::Shadow,     QPalette::Midlight,    QPalette::ToolTipText,
-    QPalette::ToolTipBase, QPalette::Button,     QPalette::Link,        QPalette::Highlight,
-    QPalette::Mid,         QPalette::Highlight,  QPalette::Button,
-};
+// A colour number as a QColor; clNone (and an unknown system colour) gives `none`.
+QColor colorOr(TColor c, const QColor &none) {
+  const QColor q = colorFromWindows(c);
+  return q.isValid() ? q : none;
+}
 
 }  // namespace
 
 LispLexer::LispLexer(QObject *parent) : QsciLexerCustom(parent) {}
-
-QColor LispLexer::toQColor(TColor c, const QColor &none) {
-  if (c == clNone) return none;
-  if (c & 0x80000000u) {
-    const unsigned index = c & 0xFFu;
-    const auto role = index < std::size(kSystemRoles) ? kSystemRoles[index] : QPalette::WindowText;
-    return QGuiApplication::palette().color(role);
-  }
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 QString LispLexer::description(int style) const {
   static const char *const names[tkCount] = {"Comment", "Identifier", "Reserved word", "Null", "Number",
@@ -69,21 +53,21 @@ static const THighlighterAttribute *attributeOf(const TSynLISPSyn &syn, int styl
 
 QColor LispLexer::defaultColor(int style) const {
   const auto *a = attributeOf(fSyn, style);
-  return a ? toQColor(a->Foreground, defaultColor()) : defaultColor();
+  return a ? colorOr(a->Foreground, defaultColor()) : defaultColor();
 }
 
 QColor LispLexer::defaultPaper(int style) const {
   const auto *a = attributeOf(fSyn, style);
-  return a ? toQColor(a->Background, defaultPaper()) : defaultPaper();
+  return a ? colorOr(a->Background, defaultPaper()) : defaultPaper();
 }
 
 QFont LispLexer::defaultFont(int style) const {
   QFont f = defaultFont();
   const auto *a = attributeOf(fSyn, style);
   if (a && a->Style) {
-    f.setBold(a->Style & fsBold);
-    f.setItalic(a->Style & fsItalic);
-    f.setUnderline(a->Style & fsUnderline);
+    f.setBold(a->Style & THighlighterAttribute::Bold);
+    f.setItalic(a->Style & THighlighterAttribute::Italic);
+    f.setUnderline(a->Style & THighlighterAttribute::Underline);
   }
   return f;
 }
@@ -118,31 +102,33 @@ void LispLexer::setPlainText(const QColor &foreground, const QColor &background,
 // scanned in slices ending after a line feed, each styled with one message; every
 // finished line gets its end range as line state.
 void LispLexer::styleText(int start, int end) {
+  using Sci = QsciScintillaBase;
   QsciScintilla *ed = editor();
   if (!ed || end <= start) return;
-  const auto *text = reinterpret_cast<const char *>(
-      ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), long(end - start)));
-  if (!text) return;
   const std::size_t total = std::size_t(end - start);
-  long line = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
+  const auto *text = reinterpret_cast<const char *>(
+      ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), long(total)));
+  if (!text) return;
+  unsigned long line = static_cast<unsigned long>(ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, start));
+  auto setLineState = [&](std::size_t, TRangeState range) {
+    ed->SendScintilla(Sci::SCI_SETLINESTATE, line++, long(range));
+  };
   std::vector<unsigned char> kinds(std::min(total, kSlice));
   startStyling(start);
-  auto setLineState = [&](std::size_t, TRangeState range) {
-    ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, static_cast<unsigned long>(line++), long(range));
-  };
   TRangeState range = rsUnKnown;
   for (std::size_t done = 0; done < total;) {
     std::size_t len = total - done;
     if (len > kSlice) {
-      const void *lf = std::memchr(text + done + kSlice, '\n', total - done - kSlice);
-      len = lf ? std::size_t(static_cast<const char *>(lf) - (text + done)) + 1 : total - done;
+      const void *lf = std::memchr(text + done + kSlice, '\n', len - kSlice);
+      if (lf) len = std::size_t(static_cast<const char *>(lf) - (text + done)) + 1;
     }
     if (kinds.size() < len) kinds.resize(len);
     range = fSyn.ScanBlock(std::string_view(text + done, len), kinds.data(), setLineState);
-    ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(len), reinterpret_cast<const char *>(kinds.data()));
+    ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(len),
+                      reinterpret_cast<const char *>(kinds.data()));
     done += len;
   }
   // The last line of the document has no line break to end it.
-  if (end == ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) && text[total - 1] != '\n' && text[total - 1] != '\r')
-    setLineState(0, range);
+  const char last = text[total - 1];
+  if (end == ed->SendScintilla(Sci::SCI_GETLENGTH) && last != '\n' && last != '\r') setLineState(0, range);
 }

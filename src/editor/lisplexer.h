@@ -23,10 +23,6 @@ public:
   // Sets the plain-text colours and font (what unset attribute parts fall back to) and re-applies.
   void setPlainText(const QColor &foreground, const QColor &background, const QFont &font);
 
-  // A colour number as a QColor: system colours through the application palette,
-  // clNone as `none`.
-  static QColor toQColor(TColor c, const QColor &none);
-
   const char *language() const override { return "Zavolisp"; }
   QString description(int style) const override;
   void styleText(int start, int end) override;

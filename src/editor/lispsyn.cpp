@@ -2,6 +2,7 @@
 #include "editor/lispsyn.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -10,7 +11,11 @@ namespace {
 struct CharTables {
   std::array<bool, 256> ident{};
   std::array<unsigned char, 256> value{};
+  std::array<bool, 256> space{};       // continues a run of blanks: 1 to 32 but line breaks
+  std::array<bool, 256> stringStop{};  // ends a string: closing quote or line break
   constexpr CharTables() {
+    for (int c = 1; c <= 32; ++c) space[c] = c != 10 && c != 13;
+    stringStop['"'] = stringStop[10] = stringStop[13] = true;
     for (int c = 'A'; c <= 'Z'; ++c) {
       ident[c] = ident[c + 32] = true;
       value[c] = value[c + 32] = static_cast<unsigned char>(c - 'A' + 1);
@@ -29,11 +34,11 @@ inline bool isLineEnd(unsigned char c) { return c == 10 || c == 13; }
 
 TSynLISPSyn::TSynLISPSyn() {
   CommentAttri.Name = "Comment";
-  CommentAttri.Style = fsItalic;
+  CommentAttri.Style = THighlighterAttribute::Italic;
   CommentAttri.Foreground = clNavy;
   IdentifierAttri.Name = "Identifier";
   KeyAttri.Name = "Reserved word";
-  KeyAttri.Style = fsBold;
+  KeyAttri.Style = THighlighterAttribute::Bold;
   NumberAttri.Name = "Number";
   ParenAttri.Name = "Symbol";
   SpaceAttri.Name = "Space";
@@ -48,15 +53,15 @@ std::vector<THighlighterAttribute *> TSynLISPSyn::Attributes() {
 void TSynLISPSyn::MakeMethodTables() {
   for (int c = 0; c < 256; ++c) {
     TProc p;
-    if (c == 10) p = &TSynLISPSyn::LFProc;
-    else if (c == 13) p = &TSynLISPSyn::CRProc;
-    else if (c >= 1 && c <= 32) p = &TSynLISPSyn::SpaceProc;
-    else if (c == '"') p = &TSynLISPSyn::StringOpenProc;
-    else if (c == '#') p = &TSynLISPSyn::HMarkCommentOpenProc;
-    else if (kChars.ident[c]) p = &TSynLISPSyn::IdentProc;
-    else if (c >= '0' && c <= '9') p = &TSynLISPSyn::NumberProc;
-    else if (c == '(' || c == ')') p = &TSynLISPSyn::ParenProc;
-    else p = &TSynLISPSyn::UnknownProc;  // also a NUL byte inside the text
+    if (c == 10) p = LFProcId;
+    else if (c == 13) p = CRProcId;
+    else if (c >= 1 && c <= 32) p = SpaceProcId;
+    else if (c == '"') p = StringOpenProcId;
+    else if (c == '#') p = HMarkCommentOpenProcId;
+    else if (kChars.ident[c]) p = IdentProcId;
+    else if (c >= '0' && c <= '9') p = NumberProcId;
+    else if (c == '(' || c == ')') p = ParenProcId;
+    else p = UnknownProcId;  // also a NUL byte inside the text: the end of the text is NullProc
     fProcTable[c] = p;
   }
   for (auto &f : fIdentFuncTable) f = &TSynLISPSyn::AltFunc;
@@ -96,28 +101,6 @@ std::string TSynLISPSyn::GetSampleSource() {
 
 std::string TSynLISPSyn::GetKeyWords() {
   return "and,atom,car,cdr,cond,cons,define,eq,eval,if,lambda,nil,not,or,prog,progn,quote,return,set,setq,t,typeof";
-}
-
-// --- line interface ---------------------------------------------------------
-
-void TSynLISPSyn::SetLine(std::string_view line, int lineNumber) {
-  fLine = line;
-  fLineNumber = lineNumber;
-  fRun = 0;
-  fRange = rsUnKnown;
-  Next();
-}
-
-// Every token starts outside strings and comments; only the end of the text keeps
-// the range, so that it tells how the line ended.
-void TSynLISPSyn::Next() {
-  fTokenPos = fRun;
-  if (fRun >= fLine.size()) {
-    NullProc();
-    return;
-  }
-  fRange = rsUnKnown;
-  (this->*fProcTable[static_cast<unsigned char>(fLine[fRun])])();
 }
 
 THighlighterAttribute *TSynLISPSyn::AttributeOf(TtkTokenKind kind) {
@@ -206,8 +189,6 @@ TtkTokenKind TSynLISPSyn::Func96() { return keyIf(KeyComp("return")); }
 
 // --- token scanners ---------------------------------------------------------
 
-void TSynLISPSyn::NullProc() { fTokenID = tkNull; }
-
 void TSynLISPSyn::LFProc() {
   fTokenID = tkSpace;
   ++fRun;
@@ -219,40 +200,39 @@ void TSynLISPSyn::CRProc() {
   if (fRun < fLine.size() && fLine[fRun] == 10) ++fRun;
 }
 
+// The scanners below work on local copies of the run position: the compiler cannot
+// keep a member in a register across the loops.
+
 // A run of blanks and control characters; a line break ends it so that lines
 // stay separate tokens when a whole block is scanned.
 void TSynLISPSyn::SpaceProc() {
   fTokenID = tkSpace;
-  ++fRun;
-  while (fRun < fLine.size()) {
-    const unsigned char c = static_cast<unsigned char>(fLine[fRun]);
-    if (c < 1 || c > 32 || isLineEnd(c)) break;
-    ++fRun;
-  }
+  const char *p = fLine.data() + fRun + 1, *end = fLine.data() + fLine.size();
+  while (p < end && kChars.space[static_cast<unsigned char>(*p)]) ++p;
+  fRun = static_cast<std::size_t>(p - fLine.data());
 }
 
 // Up to the closing quote, or to the line's end leaving the range inside the
 // string. A backslash escapes nothing.
 void TSynLISPSyn::StringOpenProc() {
   fTokenID = tkString;
-  fRange = rsString;
-  ++fRun;
-  while (fRun < fLine.size()) {
-    const unsigned char c = static_cast<unsigned char>(fLine[fRun]);
-    if (isLineEnd(c)) return;
-    ++fRun;
-    if (c == '"') {
-      fRange = rsUnKnown;
-      return;
-    }
+  const char *p = fLine.data() + fRun + 1, *end = fLine.data() + fLine.size();
+  while (p < end && !kChars.stringStop[static_cast<unsigned char>(*p)]) ++p;
+  if (p < end && *p == '"') {
+    fRange = rsUnKnown;
+    ++p;
+  } else {
+    fRange = rsString;
   }
+  fRun = static_cast<std::size_t>(p - fLine.data());
 }
 
 void TSynLISPSyn::HMarkCommentOpenProc() {
   fTokenID = tkComment;
   fRange = rsHMarkComment;
-  ++fRun;
-  while (fRun < fLine.size() && !isLineEnd(static_cast<unsigned char>(fLine[fRun]))) ++fRun;
+  const char *p = fLine.data() + fRun + 1, *end = fLine.data() + fLine.size();
+  while (p < end && !isLineEnd(static_cast<unsigned char>(*p))) ++p;
+  fRun = static_cast<std::size_t>(p - fLine.data());
 }
 
 void TSynLISPSyn::IdentProc() {
@@ -263,8 +243,9 @@ void TSynLISPSyn::IdentProc() {
 
 void TSynLISPSyn::NumberProc() {
   fTokenID = tkNumber;
-  ++fRun;
-  while (fRun < fLine.size() && fLine[fRun] >= '0' && fLine[fRun] <= '9') ++fRun;
+  const char *p = fLine.data() + fRun + 1, *end = fLine.data() + fLine.size();
+  while (p < end && *p >= '0' && *p <= '9') ++p;
+  fRun = static_cast<std::size_t>(p - fLine.data());
 }
 
 void TSynLISPSyn::ParenProc() {
@@ -280,4 +261,63 @@ void TSynLISPSyn::UnknownProc() {
   const int follow = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
   for (int i = 0; i < follow && fRun < fLine.size() && (static_cast<unsigned char>(fLine[fRun]) & 0xC0) == 0x80; ++i)
     ++fRun;
+}
+
+// --- line interface ---------------------------------------------------------
+
+// Every token starts outside strings and comments; only the end of the text keeps
+// the range, so that it tells how the line ended.
+void TSynLISPSyn::Next() {
+  fTokenPos = fRun;
+  if (fRun >= fLine.size()) {
+    NullProc();
+    return;
+  }
+  fRange = rsUnKnown;
+  switch (fProcTable[static_cast<unsigned char>(fLine[fRun])]) {
+    case NullProcId: NullProc(); break;
+    case LFProcId: LFProc(); break;
+    case CRProcId: CRProc(); break;
+    case SpaceProcId: SpaceProc(); break;
+    case StringOpenProcId: StringOpenProc(); break;
+    case HMarkCommentOpenProcId: HMarkCommentOpenProc(); break;
+    case IdentProcId: IdentProc(); break;
+    case NumberProcId: NumberProc(); break;
+    case ParenProcId: ParenProc(); break;
+    case UnknownProcId: UnknownProc(); break;
+  }
+}
+
+void TSynLISPSyn::SetLine(std::string_view line, int lineNumber) {
+  fLine = line;
+  fLineNumber = lineNumber;
+  fRun = 0;
+  fRange = rsUnKnown;
+  Next();
+}
+
+TRangeState TSynLISPSyn::ScanBlockWith(std::string_view text, unsigned char *kinds, TLineEndFn onLineEnd,
+                                       void *context) {
+  fLine = text;
+  fRun = 0;
+  fRange = rsUnKnown;
+  while (fRun < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[fRun]);
+    const TRangeState atEnd = fRange;  // range of the line this break ends
+    Next();
+    // Most tokens are short: a call of memset would cost more than the stores.
+    unsigned char *k = kinds + fTokenPos;
+    const std::size_t n = fRun - fTokenPos;
+    const unsigned char kind = fTokenID;
+    if (n <= 4) {
+      k[0] = kind;
+      if (n > 1) k[1] = kind;
+      if (n > 2) k[2] = kind;
+      if (n > 3) k[3] = kind;
+    } else {
+      std::memset(k, kind, n);
+    }
+    if (isLineEnd(c)) onLineEnd(context, fRun, atEnd);
+  }
+  return fRange;
 }

@@ -5,25 +5,25 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "toolkit/colors.h"  // clNone: no colour of its own, the editor's colour applies
 
 // A colour as the colour number of the settings: red + 256 * green + 65536 * blue;
 // numbers with the top bit set name system colours.
 using TColor = std::uint32_t;
-constexpr TColor clNone = 0x1FFFFFFF;  // no colour of its own: the editor's colour applies
 constexpr TColor clNavy = 0x800000;
 constexpr TColor clPurple = 0x800080;
-
-// Font style bits, as the settings list stores them.
-enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
 
 // How one kind of token is drawn. Foreground or background clNone and an empty
 // style mean the editor's own font colour, background and style.
 struct THighlighterAttribute {
+  enum : std::uint8_t { Bold = 1, Italic = 2, Underline = 4 };  // Style bits, as the settings keep them
   std::string Name;
   TColor Foreground = clNone;
   TColor Background = clNone;
-  std::uint8_t Style = 0;  // TFontStyle bits
+  std::uint8_t Style = 0;
 };
 
 enum TtkTokenKind : std::uint8_t {
@@ -91,7 +91,12 @@ public:
   TRangeState ScanBlock(std::string_view text, unsigned char *kinds, F &&onLineEnd);
 
 private:
-  using TProc = void (TSynLISPSyn::*)();
+  // The scanner procedures, chosen by character code through fProcTable.
+  enum TProc : std::uint8_t {
+    NullProcId, LFProcId, CRProcId, SpaceProcId, StringOpenProcId, HMarkCommentOpenProcId,
+    IdentProcId, NumberProcId, ParenProcId, UnknownProcId
+  };
+  using TLineEndFn = void (*)(void *context, std::size_t at, TRangeState range);
   using TIdentFunc = TtkTokenKind (TSynLISPSyn::*)();
 
   std::string_view fLine;
@@ -109,7 +114,8 @@ private:
   bool KeyComp(std::string_view key) const;
   TtkTokenKind IdentKind(const char *maybeKeyWord);
 
-  void NullProc();
+  TRangeState ScanBlockWith(std::string_view text, unsigned char *kinds, TLineEndFn onLineEnd, void *context);
+  void NullProc() { fTokenID = tkNull; }
   void LFProc();
   void CRProc();
   void SpaceProc();
@@ -144,16 +150,7 @@ private:
 
 template <class F>
 TRangeState TSynLISPSyn::ScanBlock(std::string_view text, unsigned char *kinds, F &&onLineEnd) {
-  fLine = text;
-  fRun = 0;
-  fRange = rsUnKnown;
-  while (fRun < fLine.size()) {
-    const unsigned char c = static_cast<unsigned char>(fLine[fRun]);
-    const bool lineEnd = c == 10 || c == 13;
-    const TRangeState atEnd = fRange;  // range of the line this break ends
-    Next();
-    for (std::size_t i = fTokenPos; i < fRun; ++i) kinds[i] = fTokenID;
-    if (lineEnd) onLineEnd(fRun, atEnd);
-  }
-  return fRange;
+  using Fn = std::remove_reference_t<F>;
+  auto call = [](void *f, std::size_t at, TRangeState range) { (*static_cast<Fn *>(f))(at, range); };
+  return ScanBlockWith(text, kinds, call, const_cast<void *>(static_cast<const void *>(&onLineEnd)));
 }

@@ -70,15 +70,37 @@ static inline void traceName(const char* name)
         LISP_TraceOut(name);
 }
 
+static LISP_Object* notFound(const char* name)
+{
+    LISP_Error("Symbol not found!");
+    LISP_Error(name);
+    return nullptr;
+}
+
+// eval with the two commonest arguments, variables and number literals, handled in place.
+static inline LISP_Object* evalArg(LISP_Interpreter* I, LISP_Object* expr)
+{
+    if (expr->type == LISP_NUMBER)
+        return makeNumber(expr->data.number);
+    if (expr->type == LISP_SYMBOL) {
+        LISP_Binding* b = findBinding(I, atomOf(expr->data.text));
+        if (!b)
+            return notFound(expr->data.text);
+        traceName(expr->data.text);
+        return addRef(b->value);
+    }
+    return eval(I, expr);
+}
+
 // Evaluates the two arguments of a binary form, left to right; false (nothing held) when one fails.
 static bool evalTwo(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, LISP_Object** b)
 {
-    *a = eval(I, args->data.car);
+    *a = evalArg(I, args->data.car);
     if (!*a)
         return false;
-    *b = eval(I, args->link.cdr->data.car);
+    *b = evalArg(I, args->link.cdr->data.car);
     if (!*b) {
-        LISP_Release(*a);
+        release(*a);
         return false;
     }
     return true;
@@ -88,7 +110,8 @@ static inline bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
 
 // ---------------------------------------------------------------- lambda application
 
-LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args)
+// Applies ((p1 ... pn) body) to the argument expressions; nargs is the length of args.
+static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args, int nargs)
 {
     LISP_Object* params = LISP_Car(lambdaRest);
     int n = listLength(params);
@@ -96,10 +119,11 @@ LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP
         LISP_Error("Seznam promennych pouzitych lambdou neni seznam!");
         return nullptr;
     }
-    if (n != listLength(args)) {
+    if (n != nargs) {
         LISP_Error("Seznam promennych predanych lambde neni stejne jako ocekavanypocet promennych!");
         return nullptr;
     }
+    // The frame takes its bindings before it is pushed: arguments are evaluated in the caller's chain.
     LISP_Namespace* frame = newNamespace(true, I->current);
     if (!frame)
         return nullptr;
@@ -110,21 +134,31 @@ LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP
             freeNamespace(frame);
             return nullptr;
         }
-        LISP_Object* v = eval(I, args->data.car);
+        LISP_Object* v = evalArg(I, args->data.car);
         if (!v) {
             freeNamespace(frame);
             return nullptr;
         }
         bindName(frame, p->data.text, v);  // a repeated name is reported; the first binding stays
-        LISP_Release(v);
+        release(v);
     }
     LISP_Object* body = LISP_Car(LISP_Cdr(lambdaRest));
-    LISP_Namespace* saved = I->current;
-    I->current = frame;
+    pushScope(I, frame);
     LISP_Object* result = eval(I, body);
-    I->current = saved;
+    popScope(I, frame);
     freeNamespace(frame);
     return result;
+}
+
+LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args)
+{
+    if (!I)
+        return nullptr;
+    int nargs = listLength(args);
+    if (nargs < 0)
+        return nullptr;
+    StackScope scope;
+    return applyLambda(I, lambdaRest, args, nargs);
 }
 
 // ---------------------------------------------------------------- forms kept out of the main loop
@@ -170,9 +204,9 @@ static LISP_Object* formArith(int code, LISP_Object* a, LISP_Object* b)
     }
     int32_t x = a->data.number, y = b->data.number;
     switch (code) {
-    case LISP_SP_PLUS: return LISP_MakeNumber(int32_t(uint32_t(x) + uint32_t(y)));
-    case LISP_SP_MINUS: return LISP_MakeNumber(int32_t(uint32_t(x) - uint32_t(y)));
-    case LISP_SP_TIMES: return LISP_MakeNumber(int32_t(uint32_t(x) * uint32_t(y)));
+    case LISP_SP_PLUS: return makeNumber(int32_t(uint32_t(x) + uint32_t(y)));
+    case LISP_SP_MINUS: return makeNumber(int32_t(uint32_t(x) - uint32_t(y)));
+    case LISP_SP_TIMES: return makeNumber(int32_t(uint32_t(x) * uint32_t(y)));
     default: break;
     }
     if (y == 0) {
@@ -183,13 +217,13 @@ static LISP_Object* formArith(int code, LISP_Object* a, LISP_Object* b)
         LISP_Error("Preteceni pri deleni!");
         return nullptr;
     }
-    return LISP_MakeNumber(code == LISP_SP_DIVIDE ? x / y : x % y);
+    return makeNumber(code == LISP_SP_DIVIDE ? x / y : x % y);
 }
 
 // setq, set and define: count check, evaluation of what is evaluated, assignment.
-static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args)
+static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args, int n)
 {
-    if (!LISP_CheckArgCount(args, 2)) {
+    if (n != 2) {
         LISP_Error(code == LISP_SP_SETQ  ? "Setq musi mit prave 2 parametry!"
                    : code == LISP_SP_SET ? "Set musi mit prave 2 parametry!"
                                          : "Define musi mit 2 parametry!");
@@ -197,14 +231,14 @@ static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args)
     }
     LISP_Object *sym, *value;
     if (code == LISP_SP_SETQ) {
-        sym = LISP_AddRef(args->data.car);
+        sym = addRef(args->data.car);
         value = eval(I, args->link.cdr->data.car);
     } else if (!evalTwo(I, args, &sym, &value)) {
         return nullptr;
     }
-    LISP_Object* r = LISP_SetVariable(sym, value, code == LISP_SP_DEFINE ? I->global : I->current);
-    LISP_Release(sym);
-    LISP_Release(value);
+    LISP_Object* r = value ? assign(I, sym, value, code == LISP_SP_DEFINE) : nullptr;
+    release(sym);
+    release(value);
     return clearReturn(r);
 }
 
@@ -213,7 +247,7 @@ static LISP_Object* runStatements(LISP_Interpreter* I, LISP_Object* body)
 {
     LISP_Object* r = nullptr;
     for (; body != LISP_NIL; body = body->link.cdr) {
-        LISP_Release(r);
+        release(r);
         r = eval(I, body->data.car);
         if (!r || (r->flags & LISP_FLAG_RETURN))
             break;
@@ -236,8 +270,7 @@ static LISP_Object* formProg(LISP_Interpreter* I, LISP_Object* args)
     LISP_Namespace* frame = newNamespace(false, I->current);
     if (!frame)
         return nullptr;
-    LISP_Namespace* saved = I->current;
-    I->current = frame;
+    pushScope(I, frame);
     LISP_Object* r = nullptr;
     bool ok = true;
     for (; vars != LISP_NIL; vars = vars->link.cdr) {
@@ -255,7 +288,7 @@ static LISP_Object* formProg(LISP_Interpreter* I, LISP_Object* args)
     }
     if (ok)
         r = runStatements(I, body);
-    I->current = saved;
+    popScope(I, frame);
     freeNamespace(frame);
     return r;
 }
@@ -274,7 +307,7 @@ static LISP_Object* formCond(LISP_Interpreter* I, LISP_Object* clauses, LISP_Obj
         if (!v)
             return nullptr;
         bool chosen = v != LISP_NIL;
-        LISP_Release(v);
+        release(v);
         if (chosen) {
             *tail = expr;
             return nullptr;
@@ -332,8 +365,9 @@ tail:
     case LISP_CONS:
         break;
     case LISP_SYMBOL:
-        result = lookupAtom(I->current, atomOf(expr->data.text));
-        if (!result) {
+        if (LISP_Binding* b = findBinding(I, atomOf(expr->data.text))) {
+            result = addRef(b->value);
+        } else {
             LISP_Error("Symbol not found!");
             LISP_Error(expr->data.text);
             return nullptr;
@@ -341,7 +375,7 @@ tail:
         traceName(expr->data.text);
         goto done;
     case LISP_NUMBER:
-        result = LISP_MakeNumber(expr->data.number);
+        result = makeNumber(expr->data.number);
         goto done;
     case LISP_STRING:
         result = LISP_MakeString(expr->data.text);
@@ -362,42 +396,44 @@ tail:
     {
         LISP_Object* head = expr->data.car;
         LISP_Object* args = expr->link.cdr;
-        if (!head || listLength(args) < 0)
+        int n = listLength(args);
+        if (!head || n < 0)
             return nullptr;
         LISP_Object* fn = nullptr;  // a function value looked up through a symbol, owned
         for (;;) {
             switch (head->type) {
             case LISP_SYMBOL: {
-                LISP_Object* v = lookupAtom(I->current, atomOf(head->data.text));
+                LISP_Binding* bound = findBinding(I, atomOf(head->data.text));
+                LISP_Object* v = bound ? addRef(bound->value) : nullptr;
                 if (!v) {
                     LISP_Error("Symbol not found!");
                     LISP_Error(head->data.text);
-                    LISP_Release(fn);
+                    release(fn);
                     return nullptr;
                 }
                 traceName(head->data.text);
-                LISP_Release(fn);
+                release(fn);
                 head = fn = v;
                 continue;
             }
             case LISP_BUILTIN:
                 result = head->data.fn(I, args);
-                LISP_Release(fn);
+                release(fn);
                 goto done;
             case LISP_CONS:
                 if (head->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA]) {
-                    result = LISP_ApplyLambda(I, head->link.cdr, args);
+                    result = applyLambda(I, head->link.cdr, args, n);
                 } else {
                     LISP_Error("Vyhodnocovany seznam neni funkce!");
                     result = nullptr;
                 }
-                LISP_Release(fn);
+                release(fn);
                 goto done;
             case LISP_SPECIAL:
                 break;
             default:
                 LISP_Error("Vyhodnocovany seznam neni funkce!");
-                LISP_Release(fn);
+                release(fn);
                 return nullptr;
             }
             break;
@@ -411,14 +447,14 @@ tail:
         if (code == LISP_SP_NIL || code == LISP_SP_T)
             return nullptr;
         traceName(head->link.name);
-        if (fixedArity[code] && !LISP_CheckArgCount(args, fixedArity[code])) {
+        if (fixedArity[code] && n != fixedArity[code]) {
             LISP_Error(countMessage[code]);
             return nullptr;
         }
         LISP_Object *a, *b;
         switch (code) {
         case LISP_SP_QUOTE:
-            result = clearReturn(LISP_AddRef(args->data.car));
+            result = clearReturn(addRef(args->data.car));
             goto done;
         case LISP_SP_CAR:
         case LISP_SP_CDR:
@@ -426,7 +462,7 @@ tail:
             if (!a)
                 return nullptr;
             result = code == LISP_SP_CAR ? LISP_CarRef(a) : LISP_CdrRef(a);
-            LISP_Release(a);
+            release(a);
             result = clearReturn(result);
             goto done;
         case LISP_SP_CONS:
@@ -442,8 +478,8 @@ tail:
                 return nullptr;
             result = code == LISP_SP_ATOM ? (isPair(a) ? LISP_NIL : LISP_T)
                      : code == LISP_SP_NOT ? (a == LISP_NIL ? LISP_T : LISP_NIL)
-                                           : LISP_MakeNumber(a->type);
-            LISP_Release(a);
+                                           : makeNumber(a->type);
+            release(a);
             goto done;
         case LISP_SP_EQ:
         case LISP_SP_LESSP:
@@ -457,12 +493,12 @@ tail:
             result = code == LISP_SP_EQ      ? formEq(a, b)
                      : code == LISP_SP_LESSP ? formLessp(a, b)
                                              : formArith(code, a, b);
-            LISP_Release(a);
-            LISP_Release(b);
+            release(a);
+            release(b);
             goto done;
         case LISP_SP_AND:
         case LISP_SP_OR:
-            if (code == LISP_SP_AND && listLength(args) < 2) {
+            if (code == LISP_SP_AND && n < 2) {
                 LISP_Error("And musi mit alespon dva parametry!");
                 return nullptr;
             }
@@ -470,7 +506,7 @@ tail:
                 a = eval(I, args->data.car);
                 if (!a)
                     return nullptr;
-                LISP_Release(a);
+                release(a);
                 if ((a == LISP_NIL) == (code == LISP_SP_AND)) {
                     result = code == LISP_SP_AND ? LISP_NIL : LISP_T;
                     goto done;
@@ -479,7 +515,6 @@ tail:
             result = code == LISP_SP_AND ? LISP_T : LISP_NIL;
             goto done;
         case LISP_SP_IF: {
-            int n = listLength(args);
             if (n != 2 && n != 3) {
                 LISP_Error("If musi mit 2 nebo 3 parametry!");
                 return nullptr;
@@ -487,7 +522,7 @@ tail:
             a = eval(I, args->data.car);
             if (!a)
                 return nullptr;
-            LISP_Release(a);
+            release(a);
             if (a != LISP_NIL) {
                 expr = args->link.cdr->data.car;
                 goto tail;
@@ -510,12 +545,12 @@ tail:
             if (!a)
                 return nullptr;
             result = eval(I, a);
-            LISP_Release(a);
+            release(a);
             goto done;
         case LISP_SP_SETQ:
         case LISP_SP_SET:
         case LISP_SP_DEFINE:
-            result = formAssign(I, code, args);
+            result = formAssign(I, code, args, n);
             goto done;
         case LISP_SP_PROG:
             result = formProg(I, args);
@@ -527,7 +562,7 @@ tail:
                 a = eval(I, args->data.car);
                 if (!a || (a->flags & LISP_FLAG_RETURN))
                     return clearReturn(a);
-                LISP_Release(a);
+                release(a);
             }
             clearAtEnd = true;
             expr = args->data.car;
@@ -542,9 +577,9 @@ tail:
             if (!evalTwo(I, args, &a, &b))
                 return nullptr;
             result = code == LISP_SP_SETCAR ? LISP_SetCar(a, b) : LISP_SetCdr(a, b);
-            clearReturn(LISP_AddRef(result));
-            LISP_Release(a);
-            LISP_Release(b);
+            clearReturn(addRef(result));
+            release(a);
+            release(b);
             goto done;
         default:
             return nullptr;
@@ -580,9 +615,9 @@ bool LISP_RunHook(LISP_Interpreter* interp, const char* name)
     if (!hook)
         return false;
     LISP_Object* r = LISP_Eval(interp, hook);
-    LISP_Release(hook);
+    release(hook);
     bool ok = r != nullptr;
-    LISP_Release(r);
+    release(r);
     return ok;
 }
 
@@ -592,6 +627,6 @@ LISP_Object* LISP_EvalText(LISP_Interpreter* interp, const char* text)
     if (!expr)
         return nullptr;
     LISP_Object* r = LISP_Eval(interp, expr);
-    LISP_Release(expr);
+    release(expr);
     return r;
 }

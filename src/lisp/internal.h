@@ -7,9 +7,74 @@
 
 namespace lisp {
 
-// Records come from a pool of fixed-size cells; the live count backs LISP_LiveObjects.
+// Records come from a pool of fixed-size cells (plain malloc in sanitizer builds, so that
+// misuse is caught where it happens); the live count backs LISP_LiveObjects.
+extern size_t liveRecords;
+#if defined(__SANITIZE_ADDRESS__)
+#define LISP_PLAIN_ALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LISP_PLAIN_ALLOC 1
+#endif
+#endif
+#ifdef LISP_PLAIN_ALLOC
 LISP_Object* allocRecord();
 void freeRecord(LISP_Object* obj);
+#else
+extern LISP_Object* freeRecords;
+bool growPool();
+inline LISP_Object* allocRecord()
+{
+    if (!freeRecords && !growPool())
+        return nullptr;
+    LISP_Object* o = freeRecords;
+    freeRecords = static_cast<LISP_Object*>(o->data.ptr);
+    liveRecords++;
+    return o;
+}
+inline void freeRecord(LISP_Object* obj)
+{
+    liveRecords--;
+    obj->data.ptr = freeRecords;
+    freeRecords = obj;
+}
+#endif
+
+// Frees a record whose count reached zero, and what only it held.
+void destroy(LISP_Object* obj);
+
+// Cycle handling (cycles.cpp).
+void noteStore(LISP_Object* pair, LISP_Object* value);  // after setcar/setcdr stored value in pair
+void possibleRoot(LISP_Object* obj);  // a flagged pair lost a reference and lives on
+void forgetRoot(LISP_Object* obj);    // a remembered pair is being freed
+bool cycleCandidates();
+void collectCycles();
+inline bool isRemembered(LISP_Object* o) { return o->internal & 4; }
+
+// LISP_Release for the evaluator's hot path.
+inline void release(LISP_Object* o)
+{
+    if (!o || (o->flags & LISP_FLAG_STATIC))
+        return;
+    if (o->count > 1) {
+        o->count--;
+        if (o->flags & LISP_FLAG_CYCLIC)
+            possibleRoot(o);
+        return;
+    }
+    o->count = 0;
+    if (o->type == LISP_NUMBER)
+        freeRecord(o);
+    else
+        destroy(o);
+}
+
+inline LISP_Object* addRef(LISP_Object* o)
+{
+    if (o && !(o->flags & LISP_FLAG_STATIC))
+        o->count++;
+    return o;
+}
 
 // A new record of `type` with count 1 and no flags, or nullptr.
 inline LISP_Object* newRecord(LISP_Type type)
@@ -33,7 +98,7 @@ struct Atom {
     uint32_t refs;           // symbols and bindings using this name
     uint32_t hash;
     uint32_t length;
-    uint32_t localBindings;  // bindings of this name in non-global namespaces, of any interpreter
+    LISP_Binding* top;       // innermost binding of this name in a local scope in force, any interpreter
     LISP_Object* special;    // the static record for a special name, else nullptr
     LISP_Namespace* globalNs;      // global namespace holding globalBinding
     LISP_Binding* globalBinding;   // the binding of this name there, or nullptr
@@ -55,8 +120,36 @@ void atomRelease(Atom* a);
 // A symbol (or special record) for a name already lower-cased.
 LISP_Object* makeSymbolLower(const char* name, size_t length);
 
-// List length without touching flags for short chains; same results as LISP_ListLength.
-int listLength(LISP_Object* obj);
+// List length with the results of LISP_ListLength, found by reading only (no marks written).
+int listLengthLong(LISP_Object* obj);
+inline int listLength(LISP_Object* obj)
+{
+    // A chain of at most 64 pairs ending in nil or an atom cannot be circular: count it directly.
+    int n = 0;
+    for (LISP_Object* q = obj;; q = q->link.cdr) {
+        if (q == LISP_NIL)
+            return n;
+        if (q->type != LISP_CONS)
+            return -1;
+        if (++n > 64)
+            return listLengthLong(obj);
+    }
+}
+
+inline LISP_Object* makeNumber(int32_t value)
+{
+    LISP_Object* o = allocRecord();
+    if (o) {
+        o->count = 1;
+        o->internal = 0;
+        o->type = LISP_NUMBER;
+        o->flags = 0;
+        o->data.ptr = nullptr;
+        o->data.number = value;
+        o->link.ptr = nullptr;
+    }
+    return o;
+}
 
 // Stack guard: recursion stops with an error before the native stack runs out.
 // The base is the frame where the outermost evaluation (or read, or print) started.
@@ -74,8 +167,11 @@ struct StackScope {
     }
     ~StackScope()
     {
-        if (outermost)
+        if (outermost) {
             stackBase = nullptr;
+            if (cycleCandidates())
+                collectCycles();  // nothing is in flight here, so garbage cycles can go
+        }
     }
 };
 
@@ -85,13 +181,30 @@ inline bool stackExhausted()
     return stackBase && static_cast<size_t>(stackBase - here) > stackLimit;
 }
 
-// Namespaces (namespace.cpp).
+// Namespaces (namespace.cpp). Every binding sits in its namespace's tree; in addition each
+// name's bindings in local scopes in force form a stack (Atom::top, LISP_Binding::shadow), so
+// that the innermost binding of a name is found without walking the chain.
 LISP_Namespace* newNamespace(bool lambdaFrame, LISP_Namespace* outer);
 void freeNamespace(LISP_Namespace* ns);
+void pushScope(LISP_Interpreter* interp, LISP_Namespace* ns);  // ns->outer must be interp->current
+void popScope(LISP_Interpreter* interp, LISP_Namespace* ns);
 // Binds the name (an atom's text) in ns; reports a duplicate and returns false.
 bool bindName(LISP_Namespace* ns, const char* name, LISP_Object* value);
-// Value bound to the symbol's atom in the chain from `from`, new reference; nullptr when unbound.
-LISP_Object* lookupAtom(LISP_Namespace* from, Atom* atom);
+// The binding of the atom's name in the interpreter's chain in force, or nullptr.
+LISP_Binding* findBindingSlow(LISP_Interpreter* interp, Atom* atom);
+inline LISP_Binding* findBinding(LISP_Interpreter* interp, Atom* a)
+{
+    LISP_Binding* b = a->top;
+    if (b) {
+        if (b->ns->globalNs == interp->global)
+            return b;  // every local scope in force of this interpreter is in its chain
+    } else if (a->globalNs == interp->global) {
+        return a->globalBinding;
+    }
+    return findBindingSlow(interp, a);
+}
+// setq/set (global false) and define (global true); returns the value with a new reference.
+LISP_Object* assign(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global);
 
 // Error texts shared between files.
 extern const char* const msgTooDeep;

@@ -130,6 +130,9 @@ bool LISP_CheckArgCount(LISP_Object* list, int n);     // exactly n pairs follow
 
 // Number of records now allocated (static records excluded); lets tests check that every record is freed.
 size_t LISP_LiveObjects();
+// Frees structures made circular by LISP_SetCar/LISP_SetCdr that nothing outside refers to any more.
+// Runs by itself when an outermost evaluation, read or print ends and when an interpreter is destroyed.
+void LISP_CollectCycles();
 
 // ---------------------------------------------------------------- output channels
 
@@ -227,6 +230,8 @@ struct LISP_Binding {
     uint8_t balance;     // 0 left higher, 1 even, 2 right higher
     LISP_Binding* left;
     LISP_Binding* right;
+    LISP_Binding* shadow;  // the binding of the same name this one hides while its scope is in force
+    LISP_Namespace* ns;    // the namespace holding this binding
 };
 
 struct LISP_Namespace {
@@ -234,6 +239,7 @@ struct LISP_Namespace {
     bool lambdaFrame;
     LISP_Namespace* outer;    // nullptr for the global namespace
     LISP_Namespace* globalNs; // the global namespace at the end of this chain
+    bool inForce;             // a local scope between its push and its pop
 };
 
 struct LISP_Interpreter {

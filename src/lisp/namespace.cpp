@@ -45,31 +45,74 @@ LISP_Namespace* lisp::newNamespace(bool lambdaFrame, LISP_Namespace* outer)
     ns->lambdaFrame = lambdaFrame;
     ns->outer = outer;
     ns->globalNs = outer ? outer->globalNs : ns;
+    ns->inForce = false;
     return ns;
 }
 
-static void freeTree(LISP_Binding* b, LISP_Namespace* ns)
+// Puts a binding on top of its name's stack of bindings in force.
+static inline void link(LISP_Binding* b)
+{
+    Atom* a = atomOf(b->name);
+    b->shadow = a->top;
+    a->top = b;
+}
+
+// Takes a binding off its name's stack; scopes end in the reverse order of their start, so
+// the binding is normally on top.
+static void unlink(LISP_Binding* b)
+{
+    LISP_Binding** p = &atomOf(b->name)->top;
+    while (*p && *p != b)
+        p = &(*p)->shadow;
+    if (*p)
+        *p = b->shadow;
+}
+
+static inline void forEach(LISP_Binding* b, void (*fn)(LISP_Binding*))
 {
     while (b) {
-        freeTree(b->left, ns);  // depth is logarithmic
+        if (!b->left && !b->right) {  // the usual frame of one or two parameters
+            fn(b);
+            return;
+        }
+        forEach(b->left, fn);  // depth is logarithmic
         LISP_Binding* right = b->right;
-        Atom* a = atomOf(b->name);
-        if (ns->outer)
-            a->localBindings--;
-        else if (a->globalBinding == b)
-            a->globalBinding = nullptr, a->globalNs = nullptr;
-        LISP_Release(b->value);
-        atomRelease(a);
-        bindingPool.put(b);
+        fn(b);
         b = right;
     }
+}
+
+void lisp::pushScope(LISP_Interpreter* interp, LISP_Namespace* ns)
+{
+    forEach(ns->root, [](LISP_Binding* b) { link(b); });
+    ns->inForce = true;
+    interp->current = ns;
+}
+
+void lisp::popScope(LISP_Interpreter* interp, LISP_Namespace* ns)
+{
+    forEach(ns->root, unlink);
+    ns->inForce = false;
+    interp->current = ns->outer;
+}
+
+static void freeBinding(LISP_Binding* b)
+{
+    Atom* a = atomOf(b->name);
+    if (b->ns->inForce)
+        unlink(b);
+    if (a->globalBinding == b)
+        a->globalBinding = nullptr, a->globalNs = nullptr;
+    release(b->value);
+    atomRelease(a);
+    bindingPool.put(b);
 }
 
 void lisp::freeNamespace(LISP_Namespace* ns)
 {
     if (!ns)
         return;
-    freeTree(ns->root, ns);
+    forEach(ns->root, freeBinding);
     namespacePool.put(ns);
 }
 
@@ -171,6 +214,7 @@ static LISP_Binding* bindAtom(LISP_Namespace* ns, Atom* a, LISP_Object* value)
     b->value = value;
     b->balance = 1;
     b->left = b->right = nullptr;
+    b->ns = ns;
     LISP_Binding* dup = nullptr;
     insert(&ns->root, b, &dup);
     if (dup) {
@@ -180,10 +224,10 @@ static LISP_Binding* bindAtom(LISP_Namespace* ns, Atom* a, LISP_Object* value)
     }
     LISP_AddRef(value);
     atomAddRef(a);
-    if (ns->outer)
-        a->localBindings++;
-    else
+    if (!ns->outer)
         a->globalNs = ns, a->globalBinding = b;
+    else if (ns->inForce)
+        link(b);
     return b;
 }
 
@@ -205,26 +249,25 @@ static LISP_Binding* findIn(LISP_Namespace* ns, const char* name)
     return nullptr;
 }
 
-// The binding of the atom's name in the chain from ns outward.
-static LISP_Binding* findBinding(LISP_Namespace* ns, Atom* a)
+// The binding in the chain from ns outward, searching each namespace's tree.
+static LISP_Binding* findInChain(LISP_Namespace* ns, Atom* a)
 {
-    if (!a->localBindings) {
-        // No scope binds this name: only the global namespace can.
-        LISP_Namespace* g = ns->globalNs;
-        if (a->globalNs == g)
-            return a->globalBinding;
-        return findIn(g, a->text);
-    }
     for (; ns; ns = ns->outer)
         if (LISP_Binding* b = findIn(ns, a->text))
             return b;
     return nullptr;
 }
 
-LISP_Object* lisp::lookupAtom(LISP_Namespace* from, Atom* atom)
+static LISP_Binding* findGlobal(LISP_Namespace* global, Atom* a)
 {
-    LISP_Binding* b = findBinding(from, atom);
-    return b ? LISP_AddRef(b->value) : nullptr;
+    return a->globalNs == global ? a->globalBinding : findIn(global, a->text);
+}
+
+LISP_Binding* lisp::findBindingSlow(LISP_Interpreter* interp, Atom* a)
+{
+    if (!a->top)
+        return findIn(interp->global, a->text);
+    return findInChain(interp->current, a);  // another interpreter's scope is in force too
 }
 
 LISP_Object* LISP_LookupQuiet(LISP_Interpreter* interp, const char* name)
@@ -232,7 +275,8 @@ LISP_Object* LISP_LookupQuiet(LISP_Interpreter* interp, const char* name)
     if (!interp || !name)
         return nullptr;
     Atom* a = findAtom(name, strlen(name));
-    return a ? lookupAtom(interp->current, a) : nullptr;
+    LISP_Binding* b = a ? findBinding(interp, a) : nullptr;
+    return b ? LISP_AddRef(b->value) : nullptr;
 }
 
 LISP_Object* LISP_Lookup(LISP_Interpreter* interp, const char* name)
@@ -247,16 +291,11 @@ LISP_Object* LISP_Lookup(LISP_Interpreter* interp, const char* name)
 
 // ---------------------------------------------------------------- assignment
 
-LISP_Object* LISP_SetVariable(LISP_Object* symbol, LISP_Object* value, LISP_Namespace* start)
+// Stores value in binding b, or creates the binding in the first namespace from start that is
+// not a lambda frame.
+static LISP_Object* store(LISP_Binding* b, Atom* a, LISP_Object* value, LISP_Namespace* start)
 {
-    if (!symbol || !value || !start)
-        return nullptr;
-    if (symbol->type != LISP_SYMBOL) {
-        LISP_Error("Prvni parametr funkce setq musi byt symbol!");
-        return nullptr;
-    }
-    Atom* a = atomOf(symbol->data.text);
-    if (LISP_Binding* b = findBinding(start, a)) {
+    if (b) {
         LISP_Object* old = b->value;
         b->value = LISP_AddRef(value);
         LISP_Release(old);
@@ -268,6 +307,32 @@ LISP_Object* LISP_SetVariable(LISP_Object* symbol, LISP_Object* value, LISP_Name
     if (!bindAtom(ns, a, value))
         return nullptr;
     return LISP_AddRef(value);
+}
+
+static bool checkSymbol(LISP_Object* symbol)
+{
+    if (symbol->type == LISP_SYMBOL)
+        return true;
+    LISP_Error("Prvni parametr funkce setq musi byt symbol!");
+    return false;
+}
+
+LISP_Object* LISP_SetVariable(LISP_Object* symbol, LISP_Object* value, LISP_Namespace* start)
+{
+    if (!symbol || !value || !start || !checkSymbol(symbol))
+        return nullptr;
+    Atom* a = atomOf(symbol->data.text);
+    return store(findInChain(start, a), a, value, start);
+}
+
+LISP_Object* lisp::assign(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global)
+{
+    if (!symbol || !value || !checkSymbol(symbol))
+        return nullptr;
+    Atom* a = atomOf(symbol->data.text);
+    if (global)
+        return store(findGlobal(interp->global, a), a, value, interp->global);
+    return store(findBinding(interp, a), a, value, interp->current);
 }
 
 // ---------------------------------------------------------------- interpreters
@@ -292,6 +357,7 @@ void LISP_DestroyInterpreter(LISP_Interpreter* interp)
         return;
     freeNamespace(interp->global);
     delete interp;
+    collectCycles();
 }
 
 bool LISP_RegisterBuiltin(LISP_Interpreter* interp, const char* name, LISP_BuiltinFn fn)

@@ -5,14 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LISP_PLAIN_ALLOC 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LISP_PLAIN_ALLOC 1
-#endif
-#endif
-
 using namespace lisp;
 
 #define SPECIAL_RECORD(c, n) \
@@ -70,7 +62,7 @@ LISP_Object* LISP_FindSpecial(const char* name)
 
 // ---------------------------------------------------------------- allocation
 
-static size_t liveRecords = 0;
+size_t lisp::liveRecords = 0;
 
 size_t LISP_LiveObjects() { return liveRecords; }
 
@@ -91,49 +83,25 @@ void lisp::freeRecord(LISP_Object* obj)
 }
 #else
 // Records are carved from blocks and recycled through a free list linked by data.ptr.
-static LISP_Object* freeList = nullptr;
+LISP_Object* lisp::freeRecords = nullptr;
 
-static bool growPool()
+bool lisp::growPool()
 {
     const size_t perBlock = 4096;
     LISP_Object* block = static_cast<LISP_Object*>(malloc(perBlock * sizeof(LISP_Object)));
     if (!block)
         return false;
     for (size_t i = 0; i < perBlock; i++) {
-        block[i].data.ptr = freeList;
-        freeList = &block[i];
+        block[i].data.ptr = freeRecords;
+        freeRecords = &block[i];
     }
     return true;
-}
-
-LISP_Object* lisp::allocRecord()
-{
-    if (!freeList && !growPool())
-        return nullptr;
-    LISP_Object* o = freeList;
-    freeList = static_cast<LISP_Object*>(o->data.ptr);
-    liveRecords++;
-    return o;
-}
-
-void lisp::freeRecord(LISP_Object* obj)
-{
-    liveRecords--;
-    obj->type = LISP_NUMBER;
-    obj->data.ptr = freeList;
-    freeList = obj;
 }
 #endif
 
 // ---------------------------------------------------------------- constructors
 
-LISP_Object* LISP_MakeNumber(int32_t value)
-{
-    LISP_Object* o = newRecord(LISP_NUMBER);
-    if (o)
-        o->data.number = value;
-    return o;
-}
+LISP_Object* LISP_MakeNumber(int32_t value) { return makeNumber(value); }
 
 LISP_Object* LISP_MakeStringN(const char* bytes, size_t length)
 {
@@ -222,12 +190,7 @@ LISP_Object* LISP_ConsTake(LISP_Object* car, LISP_Object* cdr)
 
 // ---------------------------------------------------------------- reference counting
 
-LISP_Object* LISP_AddRef(LISP_Object* obj)
-{
-    if (obj && !(obj->flags & LISP_FLAG_STATIC))
-        obj->count++;
-    return obj;
-}
+LISP_Object* LISP_AddRef(LISP_Object* obj) { return addRef(obj); }
 
 // Drops one reference; true when it was the last, so the record must be freed.
 static inline bool dropRef(LISP_Object* o)
@@ -236,6 +199,8 @@ static inline bool dropRef(LISP_Object* o)
         return false;
     if (o->count > 1) {
         o->count--;
+        if (o->flags & LISP_FLAG_CYCLIC)
+            possibleRoot(o);
         return false;
     }
     o->count = 0;
@@ -244,14 +209,17 @@ static inline bool dropRef(LISP_Object* o)
 
 // Frees a record whose last reference went, and everything only it held. Long lists and deep
 // nesting are freed without recursion: cdr chains in the loop, dying cars on a work stack.
-static void destroy(LISP_Object* o)
+static std::vector<LISP_Object*> pending;
+
+void lisp::destroy(LISP_Object* o)
 {
-    static std::vector<LISP_Object*> pending;
     size_t bottom = pending.size();
     for (;;) {
         if (o->type == LISP_CONS) {
             LISP_Object* car = o->data.car;
             LISP_Object* cdr = o->link.cdr;
+            if (isRemembered(o))
+                forgetRoot(o);
             freeRecord(o);
             if (dropRef(car)) {
                 if (car->type == LISP_CONS)
@@ -281,8 +249,11 @@ uint32_t LISP_Release(LISP_Object* obj)
 {
     if (!obj || (obj->flags & LISP_FLAG_STATIC))
         return 0;
-    if (obj->count > 1)
+    if (obj->count > 1) {
+        if (obj->flags & LISP_FLAG_CYCLIC)
+            possibleRoot(obj);
         return --obj->count;
+    }
     obj->count = 0;
     destroy(obj);
     return 0;
@@ -322,6 +293,7 @@ LISP_Object* LISP_SetCar(LISP_Object* pair, LISP_Object* value)
     LISP_Object* old = pair->data.car;
     pair->data.car = LISP_AddRef(value);
     LISP_Release(old);
+    noteStore(pair, value);
     return pair;
 }
 
@@ -332,6 +304,7 @@ LISP_Object* LISP_SetCdr(LISP_Object* pair, LISP_Object* value)
     LISP_Object* old = pair->link.cdr;
     pair->link.cdr = LISP_AddRef(value);
     LISP_Release(old);
+    noteStore(pair, value);
     return pair;
 }
 
@@ -370,19 +343,29 @@ int LISP_ListLength(LISP_Object* obj)
     return n;
 }
 
-int lisp::listLength(LISP_Object* obj)
+// Brent's cycle detection: a second pointer parked at doubling distances meets the walking one
+// exactly when the chain loops.
+int lisp::listLengthLong(LISP_Object* obj)
 {
-    // Short chains cannot hide a cycle that a bounded walk would miss: count them directly.
-    int n = 0;
-    for (LISP_Object* q = obj; q; q = q->link.cdr) {
-        if (q == LISP_NIL)
-            return n;
-        if (q->type != LISP_CONS)
+    if (obj == LISP_NIL)
+        return 0;
+    if (!obj || obj->type != LISP_CONS)
+        return -1;
+    int n = 1;
+    unsigned power = 1, steps = 1;
+    LISP_Object* parked = obj;
+    for (LISP_Object* q = obj->link.cdr; q != LISP_NIL; q = q->link.cdr) {
+        if (q->type != LISP_CONS || q == parked)
             return -1;
-        if (++n > 64)
-            return LISP_ListLength(obj);
+        if (steps == power) {
+            parked = q;
+            power *= 2;
+            steps = 0;
+        }
+        steps++;
+        n++;
     }
-    return -1;
+    return n;
 }
 
 bool LISP_CheckArgCount(LISP_Object* list, int n)

@@ -2,6 +2,7 @@
 #include "lisp/internal.h"
 
 #include <cstring>
+#include <type_traits>
 
 using namespace lisp;
 
@@ -166,6 +167,19 @@ struct Parser {
         if (skipWhite() != '"') {
             LISP_Error("Retezec nezacina uvozovkami!");
             return nullptr;
+        }
+        if constexpr (std::is_same_v<R, LISP_ReaderChar>) {
+            // Text in memory: a literal without escapes is copied straight from the text.
+            if (in.pushed < 0) {
+                const char* start = in.pos;
+                const char* p = start;
+                while (*p && *p != '"' && *p != '\\')
+                    p++;
+                if (*p == '"' && size_t(p - start) <= maxString) {
+                    in.pos = p + 1;
+                    return LISP_MakeStringN(start, size_t(p - start));
+                }
+            }
         }
         char buf[maxString + 1];
         size_t n = 0;

@@ -77,7 +77,7 @@ Atom* createAtom(Table& t, const char* name, size_t length, uint32_t h)
     a->refs = 1;
     a->hash = h;
     a->length = uint32_t(length);
-    a->localBindings = 0;
+    a->top = nullptr;
     a->special = nullptr;
     a->globalNs = nullptr;
     a->globalBinding = nullptr;

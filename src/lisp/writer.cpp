@@ -66,9 +66,45 @@ namespace {
 // What a structure that refers back into itself prints where the repetition starts.
 const char cycleMark[] = "...";
 
-inline bool text(LISP_Writer* w, const char* s) { return w->putText(s, strlen(s)); }
+// Collects characters and hands them to the sink in blocks; a sink that refuses a character
+// stops the output there, exactly as when every character was put on its own.
+struct Out {
+    LISP_Writer* w;
+    bool ok = true;
+    size_t n = 0;
+    char buf[512];
 
-bool writeNumber(LISP_Writer* w, int32_t value)
+    explicit Out(LISP_Writer* w) : w(w) {}
+    bool flush()
+    {
+        if (ok && n)
+            ok = w->putText(buf, n);
+        n = 0;
+        return ok;
+    }
+    bool put(char c)
+    {
+        if (n == sizeof buf && !flush())
+            return false;
+        buf[n++] = c;
+        return true;
+    }
+    bool put(const char* s, size_t len)
+    {
+        if (len > sizeof buf - n) {
+            if (!flush())
+                return false;
+            if (len > sizeof buf)
+                return ok = w->putText(s, len);
+        }
+        memcpy(buf + n, s, len);
+        n += len;
+        return true;
+    }
+    bool put(const char* s) { return put(s, strlen(s)); }
+};
+
+bool writeNumber(Out& o, int32_t value)
 {
     char buf[12];
     char* p = buf + sizeof buf;
@@ -79,70 +115,77 @@ bool writeNumber(LISP_Writer* w, int32_t value)
     } while (magnitude);
     if (value < 0)
         *--p = '-';
-    return w->putText(p, size_t(buf + sizeof buf - p));
+    return o.put(p, size_t(buf + sizeof buf - p));
 }
 
-bool writeString(LISP_Writer* w, const char* s)
-{
-    if (!w->put('"'))
-        return false;
-    const char* run = s;
-    for (;; s++) {
-        const char* escape;
-        switch (*s) {
-        case 0: escape = nullptr; break;
-        case '\t': escape = "\\t"; break;
-        case '\n': escape = "\\n"; break;
-        case '\r': escape = "\\r"; break;
-        case '"': escape = "\\\""; break;
-        case '\\': escape = "\\\\"; break;
-        default: continue;
-        }
-        if (s > run && !w->putText(run, size_t(s - run)))
-            return false;
-        if (!escape)
-            break;
-        if (!w->putText(escape, 2))
-            return false;
-        run = s + 1;
+// Bytes a string prints with a backslash: NUL marks the end of the text.
+struct EscapeTable {
+    char of[256] = {};
+    EscapeTable()
+    {
+        of[0] = 1;
+        of[int('\t')] = 't';
+        of[int('\n')] = 'n';
+        of[int('\r')] = 'r';
+        of[int('"')] = '"';
+        of[int('\\')] = '\\';
     }
-    return w->put('"');
+};
+const EscapeTable escapes;
+
+bool writeString(Out& o, const char* s)
+{
+    if (!o.put('"'))
+        return false;
+    for (;;) {
+        const char* run = s;
+        while (!escapes.of[(unsigned char)*s])
+            s++;
+        if (s > run && !o.put(run, size_t(s - run)))
+            return false;
+        if (!*s)
+            break;
+        char pair[2] = {'\\', escapes.of[(unsigned char)*s++]};
+        if (!o.put(pair, 2))
+            return false;
+    }
+    return o.put('"');
 }
 
-bool writeAtom(LISP_Object* o, LISP_Writer* w)
+bool writeAtom(LISP_Object* x, Out& o)
 {
-    switch (o->type) {
-    case LISP_SYMBOL: return text(w, o->data.text);
-    case LISP_NUMBER: return writeNumber(w, o->data.number);
-    case LISP_STRING: return writeString(w, o->data.text);
-    case LISP_SPECIAL: return text(w, o->link.name);
-    case LISP_BUILTIN: return text(w, "{function call}");
+    switch (x->type) {
+    case LISP_SYMBOL: return o.put(x->data.text, atomOf(x->data.text)->length);
+    case LISP_NUMBER: return writeNumber(o, x->data.number);
+    case LISP_STRING: return writeString(o, x->data.text);
+    case LISP_SPECIAL: return o.put(x->link.name);
+    case LISP_BUILTIN: return o.put("{function call}");
     default: return false;
     }
 }
 
 // Pairs whose printing is under way carry LISP_FLAG_PATH, so a structure that leads back to one
 // of them prints a mark instead of repeating forever. Each list start is one such pair.
-bool writeCompact(LISP_Object* o, LISP_Writer* w);
+bool writeCompact(LISP_Object* x, Out& o);
 
-bool writeProper(LISP_Object* p, LISP_Writer* w)
+bool writeProper(LISP_Object* p, Out& o)
 {
-    if (!w->put('('))
+    if (!o.put('('))
         return false;
     p->flags |= LISP_FLAG_PATH;
     bool ok = true;
     for (LISP_Object* q = p; ok && q != LISP_NIL; q = q->link.cdr) {
         if (q != p)
-            ok = w->put(' ');
-        ok = ok && writeCompact(q->data.car, w);
+            ok = o.put(' ');
+        ok = ok && writeCompact(q->data.car, o);
     }
     p->flags &= ~LISP_FLAG_PATH;
-    return ok && w->put(')');
+    return ok && o.put(')');
 }
 
 // A chain that is not a proper list prints as nested dotted pairs; every suffix of such a
 // chain is improper too, so the chain is walked once instead of measured at each pair.
-bool writeDotted(LISP_Object* p, LISP_Writer* w)
+bool writeDotted(LISP_Object* p, Out& o)
 {
     int pairs = 0;
     bool ok = true;
@@ -150,58 +193,60 @@ bool writeDotted(LISP_Object* p, LISP_Writer* w)
     while (ok && q->type == LISP_CONS && !(q->flags & LISP_FLAG_PATH)) {
         q->flags |= LISP_FLAG_PATH;
         pairs++;
-        ok = w->put('(') && writeCompact(q->data.car, w) && w->put('.');
+        ok = o.put('(') && writeCompact(q->data.car, o) && o.put('.');
         q = q->link.cdr;
     }
     if (ok)
-        ok = q->type == LISP_CONS ? text(w, cycleMark) : writeAtom(q, w);
+        ok = q->type == LISP_CONS ? o.put(cycleMark) : writeAtom(q, o);
     LISP_Object* r = p;
     for (int i = 0; i < pairs; i++, r = r->link.cdr)
         r->flags &= ~LISP_FLAG_PATH;
     for (int i = 0; ok && i < pairs; i++)
-        ok = w->put(')');
+        ok = o.put(')');
     return ok;
 }
 
-bool writeCompact(LISP_Object* o, LISP_Writer* w)
+bool tooDeep()
 {
-    if (o->type != LISP_CONS)
-        return writeAtom(o, w);
-    if ((o->flags & LISP_FLAG_PATH))
-        return text(w, cycleMark);
-    if (stackExhausted()) {
-        LISP_Error("Struktura je prilis hluboko vnorena!");
+    if (!stackExhausted())
         return false;
-    }
-    return LISP_ListLength(o) >= 0 ? writeProper(o, w) : writeDotted(o, w);
+    LISP_Error("Struktura je prilis hluboko vnorena!");
+    return true;
 }
 
-bool indent(LISP_Writer* w, int depth)
+bool writeCompact(LISP_Object* x, Out& o)
+{
+    if (x->type != LISP_CONS)
+        return writeAtom(x, o);
+    if ((x->flags & LISP_FLAG_PATH))
+        return o.put(cycleMark);
+    if (tooDeep())
+        return false;
+    return listLength(x) >= 0 ? writeProper(x, o) : writeDotted(x, o);
+}
+
+bool indent(Out& o, int depth)
 {
     for (int i = 0; i < depth; i++)
-        if (!w->put(' '))
+        if (!o.put(' '))
             return false;
     return true;
 }
 
-bool writePretty(LISP_Object* o, LISP_Writer* w, int depth)
+bool writePretty(LISP_Object* x, Out& o, int depth)
 {
-    if (!indent(w, depth))
+    if (!indent(o, depth))
         return false;
-    if (o->type != LISP_CONS || (o->flags & LISP_FLAG_PATH) || LISP_ListLength(o) < 0)
-        return writeCompact(o, w) && w->put('\n');
-    if (stackExhausted()) {
-        LISP_Error("Struktura je prilis hluboko vnorena!");
+    if (x->type != LISP_CONS || (x->flags & LISP_FLAG_PATH) || listLength(x) < 0)
+        return writeCompact(x, o) && o.put('\n');
+    if (tooDeep() || !o.put("(\n", 2))
         return false;
-    }
-    if (!w->putText("(\n", 2))
-        return false;
-    o->flags |= LISP_FLAG_PATH;
+    x->flags |= LISP_FLAG_PATH;
     bool ok = true;
-    for (LISP_Object* q = o; ok && q != LISP_NIL; q = q->link.cdr)
-        ok = writePretty(q->data.car, w, depth + 1);
-    o->flags &= ~LISP_FLAG_PATH;
-    return ok && indent(w, depth) && w->putText(")\n", 2);
+    for (LISP_Object* q = x; ok && q != LISP_NIL; q = q->link.cdr)
+        ok = writePretty(q->data.car, o, depth + 1);
+    x->flags &= ~LISP_FLAG_PATH;
+    return ok && indent(o, depth) && o.put(")\n", 2);
 }
 
 }  // namespace
@@ -211,7 +256,9 @@ bool LISP_Write(LISP_Object* obj, LISP_Writer* writer)
     if (!obj || !writer)
         return false;
     StackScope scope;
-    return writeCompact(obj, writer);
+    Out out(writer);
+    bool ok = writeCompact(obj, out);
+    return out.flush() && ok;
 }
 
 bool LISP_WritePretty(LISP_Object* obj, LISP_Writer* writer)
@@ -219,7 +266,9 @@ bool LISP_WritePretty(LISP_Object* obj, LISP_Writer* writer)
     if (!obj || !writer)
         return false;
     StackScope scope;
-    return writePretty(obj, writer, 0);
+    Out out(writer);
+    bool ok = writePretty(obj, out, 0);
+    return out.flush() && ok;
 }
 
 std::string LISP_ToString(LISP_Object* obj)

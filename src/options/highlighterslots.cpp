@@ -24,7 +24,7 @@ enum { lispComment = 0, lispIdentifier = 1, lispKey = 2, lispNumber = 4, lispPar
 using C = QsciLexerCPP;
 using P = QsciLexerPascal;
 using H = QsciLexerHTML;
-using K = THighlighterKind;
+using K = TSlotHighlighter;
 
 }  // namespace
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <initializer_list>
 
-enum class THighlighterKind { C, Pascal, HTML, LISP, Plain };
+enum class TSlotHighlighter { C, Pascal, HTML, LISP, Plain };
 
 struct THighlighterSlot {
   int Slot;                     // 1 to 36
-  THighlighterKind Highlighter;
+  TSlotHighlighter Highlighter;
   const char* Attribute;        // the attribute's name, as the options list it
   std::uint32_t Foreground;     // default colours (Windows colour numbers)
   std::uint32_t Background;

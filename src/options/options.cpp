@@ -3,9 +3,8 @@
 
 #include "lisp/lisp.h"
 #include "options/highlighterslots.h"
+#include "toolkit/colors.h"
 
-#include <QFontDatabase>
-#include <QStringList>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -44,23 +43,6 @@ LISP_Object* ListOf(std::initializer_list<LISP_Object*> owned) {
 
 LISP_Object* Bool(bool b) { return b ? LISP_T : LISP_NIL; }
 LISP_Object* Number(std::int64_t n) { return LISP_MakeNumber(static_cast<std::int32_t>(n)); }
-
-// The installed family matching name without regard to case, or an empty string.
-QString InstalledFamily(const QString& name) {
-  if (name.isEmpty()) return {};
-  for (const QString& family : QFontDatabase::families())
-    if (family.compare(name, Qt::CaseInsensitive) == 0) return family;
-  return {};
-}
-
-// "Courier New" where it exists; elsewhere the fonts with its metrics or its look.
-QString DefaultFontFamily() {
-  for (const char* name : {"Courier New", "Liberation Mono", "DejaVu Sans Mono"}) {
-    QString family = InstalledFamily(QString::fromLatin1(name));
-    if (!family.isEmpty()) return family;
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -163,7 +145,7 @@ bool THighlighterOptions::SetList(LISP_Object* list) {
 // ---------------------------------------------------------------- the options
 
 TOptions::TOptions() {
-  FontName = DefaultFontFamily();
+  FontName = installedFontFamily(defaultFontFamily());
   if (FontName.isEmpty()) throw std::runtime_error(FontNotFound);
 }
 
@@ -173,7 +155,7 @@ TOptions::TOptions(QWidget* owner) : TOptions() {
 }
 
 void TOptions::SetFontName(const QString& name) {
-  QString family = InstalledFamily(name);
+  const QString family = installedFontFamily(name);
   if (family.isEmpty()) throw std::runtime_error(FontNotFound);
   FontName = family;
 }

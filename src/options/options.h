@@ -36,7 +36,7 @@ class TAttributeOptions {
   TColor Background = 0xFFFFFF;
   std::uint8_t Style = 0;
 
-  // Gives the attribute to the styles of a lexer, using `base` for family and size.
+  // Gives the attribute to one style of a lexer, with the family and size of `base`.
   void ApplyTo(QsciLexer& lexer, int style, const QFont& base) const;
   // Takes colours and style back from one style of a lexer.
   void ReadFrom(const QsciLexer& lexer, int style);
@@ -112,8 +112,11 @@ class TOptions {
   // for an uninstalled font, before anything is changed.
   void Assign(const TOptions& other);
 
-  LISP_Object* GetList() const;    // the fifteen-element settings list
-  bool SetList(LISP_Object* list);  // all or nothing; messages on the error channel
+  LISP_Object* GetList() const;  // the fifteen-element settings list, owned by the caller
+  // All or nothing: a malformed list is reported on the error channel and gives false.
+  // A font name that is not installed throws like SetFontName, options unchanged; a
+  // built-in calling this catches it, so the exception never unwinds the interpreter.
+  bool SetList(LISP_Object* list);
 
   // The same settings (the owner is not compared).
   bool SameSettings(const TOptions& other) const;

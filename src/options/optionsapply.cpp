@@ -26,11 +26,11 @@ QFont Styled(QFont font, std::uint8_t style) {
   return font;
 }
 
-QsciLexer* LexerOf(const THighlighterTargets& targets, THighlighterKind kind) {
+QsciLexer* LexerOf(const THighlighterTargets& targets, TSlotHighlighter kind) {
   switch (kind) {
-    case THighlighterKind::C: return targets.C;
-    case THighlighterKind::Pascal: return targets.Pascal;
-    case THighlighterKind::HTML: return targets.HTML;
+    case TSlotHighlighter::C: return targets.C;
+    case TSlotHighlighter::Pascal: return targets.Pascal;
+    case TSlotHighlighter::HTML: return targets.HTML;
     default: return nullptr;  // the Zavolisp highlighter goes through its attributes
   }
 }

@@ -18,7 +18,7 @@ void ApplyLispAttributes(LispLexer& lexer, const THighlighterOptions& options, c
                          const QColor& plainBackground, const QFont& font) {
   lexer.setPlainText(plainForeground, plainBackground, font);
   for (const THighlighterSlot& slot : HighlighterSlots) {
-    if (slot.Highlighter != THighlighterKind::LISP) continue;
+    if (slot.Highlighter != TSlotHighlighter::LISP) continue;
     const TAttributeOptions& a = options.Slot(slot.Slot);
     if (THighlighterAttribute* attr = AttributeOf(lexer, slot)) lexer.setAttribute(*attr, a.Foreground, a.Background, a.Style);
   }
@@ -26,7 +26,7 @@ void ApplyLispAttributes(LispLexer& lexer, const THighlighterOptions& options, c
 
 void ReadLispAttributes(LispLexer& lexer, THighlighterOptions& options) {
   for (const THighlighterSlot& slot : HighlighterSlots) {
-    if (slot.Highlighter != THighlighterKind::LISP) continue;
+    if (slot.Highlighter != TSlotHighlighter::LISP) continue;
     if (const THighlighterAttribute* attr = AttributeOf(lexer, slot))
       options.Slot(slot.Slot) = {attr->Foreground, attr->Background, attr->Style};
   }

@@ -1,13 +1,11 @@
 // The project list (property box and root folder entry) and the project file it is saved as.
 #include "project/project.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 #include <sys/stat.h>
 
 #include "lisp/lisp.h"
+#include "project/projectsavefile.h"
 
 namespace {
 
@@ -205,8 +203,8 @@ void TProject::Save(const std::string& path) {
     Message("Nepodařilo se vytvořit Lispovy seznam s informacemi o projektu!");
     return;
   }
-  QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-  if (!file.open(QIODevice::WriteOnly)) {
+  TProjectSaveFile file(path);
+  if (!file.Open()) {
     LISP_Release(list);
     Message("Nepodařilo se uložit projekt do souboru '" + path + "'!");
     return;
@@ -215,12 +213,11 @@ void TProject::Save(const std::string& path) {
   LISP_WriterAS writer(&text);
   bool written = LISP_WritePretty(list, &writer);
   LISP_Release(list);
-  written = written && file.write(text.data(), qint64(text.size())) == qint64(text.size());
-  if (!written) file.cancelWriting();
-  if (!file.commit()) {
+  if (!written || !file.Commit(text)) {
     Message("Nepodařilo se zapsat informace o projektu!");
     return;
   }
+  // The file is complete and in place before the hook runs, so the hook may read it.
   RunPropertyHook("on-save");
   FFileName = path;
 }

@@ -119,7 +119,6 @@ void EditComponent::CommandProcessor(EditCommand command, char32_t character, co
 
 void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const EditCommandData &data)
 {
-    const bool autoc = SendScintilla(SCI_AUTOCACTIVE) != 0;
     if ((c >= ecLeft && c <= ecGotoXY) || (c >= ecSelLeft && c <= ecSelGotoXY)) {
         move(c, data);
         return;
@@ -133,7 +132,9 @@ void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const Edit
         return;
     }
     switch (c) {
-    case ecSelectAll: SendScintilla(SCI_SELECTALL); break;
+    case ecSelectAll:  // caret at the end
+        SendScintilla(SCI_SETSEL, 0UL, SendScintilla(SCI_GETLENGTH));
+        break;
     case ecCopy: SendScintilla(SCI_COPY); break;
     case ecScrollUp: SendScintilla(SCI_LINESCROLLUP); break;
     case ecScrollDown: SendScintilla(SCI_LINESCROLLDOWN); break;
@@ -158,7 +159,7 @@ void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const Edit
     case ecDeleteEOL: SendScintilla(SCI_DELLINERIGHT); break;
     case ecDeleteLine: SendScintilla(SCI_LINEDELETE); break;
     case ecClearAll: SendScintilla(SCI_CLEARALL); break;
-    case ecLineBreak: lineBreak(autoc); break;
+    case ecLineBreak: lineBreak(); break;
     case ecInsertLine: {
         const long pos = SendScintilla(SCI_GETCURRENTPOS);
         SendScintilla(SCI_INSERTTEXT, (unsigned long)pos, docEol().toUtf8().constData());
@@ -174,7 +175,7 @@ void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const Edit
     case ecBlockIndent: blockIndent(+1); break;
     case ecBlockUnindent: blockIndent(-1); break;
     case ecTab:
-        if (autoc)
+        if (SendScintilla(SCI_AUTOCACTIVE))
             SendScintilla(SCI_TAB);  // completes the offered word
         else
             tab();
@@ -410,7 +411,7 @@ void EditComponent::move(EditCommand c, const EditCommandData &data)
     // shape of the selection is applied afterwards.
     long anchor = -1;
     if (extend && m_selectMode != ecNormalSelect)
-        anchor = SendScintilla(SendScintilla(SCI_SELECTIONISRECTANGLE) ? SCI_GETRECTANGULARSELECTIONANCHOR : SCI_GETANCHOR);
+        anchor = selectionAnchor();
     const bool plainMove = !extend || anchor >= 0;
 
     if (base >= ecLeft && base <= ecEditorBottom && moves[base - 1].plain) {
@@ -455,6 +456,18 @@ void EditComponent::move(EditCommand c, const EditCommandData &data)
     }
 }
 
+// Where a selection grows from. A line selection made here starts at a line boundary, so
+// the position it was made from is remembered while the selection stays as it was made.
+long EditComponent::selectionAnchor() const
+{
+    if (SendScintilla(SCI_SELECTIONISRECTANGLE))
+        return SendScintilla(SCI_GETRECTANGULARSELECTIONANCHOR);
+    const long a = SendScintilla(SCI_GETANCHOR), c = SendScintilla(SCI_GETCURRENTPOS);
+    if (m_lineAnchor >= 0 && a == m_lineSelection.first && c == m_lineSelection.second)
+        return m_lineAnchor;
+    return a;
+}
+
 // Line mode: the selection covers whole lines from the anchor's line to the caret's.
 void EditComponent::selectLines(long anchor, long caret)
 {
@@ -469,12 +482,14 @@ void EditComponent::selectLines(long anchor, long caret)
         SendScintilla(SCI_SETSEL, (unsigned long)from, to);
     else
         SendScintilla(SCI_SETSEL, (unsigned long)to, from);
+    m_lineAnchor = anchor;
+    m_lineSelection = {SendScintilla(SCI_GETANCHOR), SendScintilla(SCI_GETCURRENTPOS)};
 }
 
 void EditComponent::setSelectionMode(EditCommand mode)
 {
     m_selectMode = mode;
-    const long anchor = SendScintilla(SendScintilla(SCI_SELECTIONISRECTANGLE) ? SCI_GETRECTANGULARSELECTIONANCHOR : SCI_GETANCHOR);
+    const long anchor = selectionAnchor();
     const long caret = SendScintilla(SendScintilla(SCI_SELECTIONISRECTANGLE) ? SCI_GETRECTANGULARSELECTIONCARET : SCI_GETCURRENTPOS);
     if (anchor == caret)
         return;
@@ -491,7 +506,21 @@ void EditComponent::setSelectionMode(EditCommand mode)
 
 QString EditComponent::selText() const
 {
-    return selectedText();
+    // QsciScintilla::selectedText() depends on selection notifications that arrive only
+    // once the widget has painted; ask Scintilla itself. It counts the terminating NUL.
+    const long n = SendScintilla(SCI_GETSELTEXT, 0UL, static_cast<const char *>(nullptr));
+    if (n <= 1)
+        return QString();
+    QByteArray bytes(n, '\0');
+    SendScintilla(SCI_GETSELTEXT, 0UL, bytes.data());
+    QString text = QString::fromUtf8(bytes.constData(), n - 1);
+    if (SendScintilla(SCI_SELECTIONISRECTANGLE)) {
+        // Scintilla ends every line of a column selection; the last needs no line break.
+        const QString eol = docEol();
+        if (text.endsWith(eol))
+            text.chop(eol.size());
+    }
+    return text;
 }
 
 bool EditComponent::selAvail() const
@@ -536,25 +565,12 @@ void EditComponent::setWordAtCursor(const QString &text)
 // ---------------------------------------------------------------------------------------
 // Editing commands
 
-void EditComponent::lineBreak(bool completing)
+void EditComponent::lineBreak()
 {
-    if (completing) {
-        SendScintilla(SCI_NEWLINE);  // takes the offered word
-        return;
-    }
-    const long pos = SendScintilla(SCI_GETCURRENTPOS);
-    const long line = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)pos);
-    // The indentation the new line inherits: only what stands before the caret counts.
-    const long indentEnd = std::min(pos, SendScintilla(SCI_GETLINEINDENTPOSITION, (unsigned long)line));
-    const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)line);
-    QByteArray indent;
-    if (autoIndent() && indentEnd > start)
-        indent = QByteArray(reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)start, indentEnd - start)), indentEnd - start);
-    SendScintilla(SCI_BEGINUNDOACTION);
+    // Scintilla reports the new line as a typed character, on which QScintilla indents it
+    // when auto indent is on (following the highlighter's block rules when it has them).
+    // With a completion list open, the line break takes the offered word instead.
     SendScintilla(SCI_NEWLINE);
-    if (!indent.isEmpty())
-        SendScintilla(SCI_REPLACESEL, indent.constData());
-    SendScintilla(SCI_ENDUNDOACTION);
 }
 
 void EditComponent::typeChar(char32_t ch)
@@ -908,31 +924,34 @@ void EditComponent::setFontColor(const QColor &color)
 {
     if (!color.isValid())
         return;
+    const QColor old = m_fontColor;
     m_fontColor = color;
-    applyFont();
+    applyFont(old, m_background);
 }
 
 void EditComponent::setBackgroundColor(const QColor &color)
 {
     if (!color.isValid())
         return;
+    const QColor old = m_background;
     m_background = color;
-    applyFont();
+    applyFont(m_fontColor, old);
 }
 
-// Gives font and colours to the default style, and with a highlighter the font's family and
-// size to each of its styles (keeping their own colours and weight) and the background to
-// all of them.
 void EditComponent::applyFont()
+{
+    applyFont(m_fontColor, m_background);
+}
+
+// Gives font and colours to the default style. A highlighter's styles take the font's family
+// and size but keep their weight; those drawn in the old text or background colour follow the
+// new one, the others keep the colours the highlighter gave them.
+void EditComponent::applyFont(const QColor &oldFore, const QColor &oldBack)
 {
     QsciScintilla::setFont(m_font);
     setColor(m_fontColor);
     setPaper(m_background);
     if (m_highlighter) {
-        m_highlighter->setDefaultFont(m_font);
-        m_highlighter->setDefaultColor(m_fontColor);
-        m_highlighter->setDefaultPaper(m_background);
-        m_highlighter->setPaper(m_background, -1);
         for (int style = 0; style <= 127; ++style) {
             if (m_highlighter->description(style).isEmpty())
                 continue;
@@ -940,7 +959,14 @@ void EditComponent::applyFont()
             f.setFamily(m_font.family());
             f.setPointSize(m_font.pointSize());
             m_highlighter->setFont(f, style);
+            if (m_highlighter->color(style) == oldFore)
+                m_highlighter->setColor(m_fontColor, style);
+            if (m_highlighter->paper(style) == oldBack)
+                m_highlighter->setPaper(m_background, style);
         }
+        m_highlighter->setDefaultFont(m_font);
+        m_highlighter->setDefaultColor(m_fontColor);
+        m_highlighter->setDefaultPaper(m_background);
     } else {
         // QScintilla leaves underlining out of its font handling.
         for (unsigned long style : {0UL, (unsigned long)STYLE_DEFAULT})
@@ -953,7 +979,10 @@ void EditComponent::setHighlighter(QsciLexer *lexer)
 {
     m_highlighter = lexer;
     setLexer(lexer);
-    applyFont();
+    if (lexer)
+        applyFont(lexer->defaultColor(), lexer->defaultPaper());
+    else
+        applyFont();
 }
 
 // ---------------------------------------------------------------------------------------

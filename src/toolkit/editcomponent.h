@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPoint>
 #include <functional>
+#include <utility>
 
 class QsciLexer;
 class QKeyEvent;
@@ -33,7 +34,9 @@ public:
     // then stands (ecNone after a cancel).
     using CommandProcessedHandler =
         std::function<void(EditCommand command, char32_t character, const EditCommandData &data)>;
-    // Sees every key before the key table does; the key always goes on afterwards.
+    // Sees every key pressed in the component (modifier keys too) before the key table does;
+    // the key always goes on afterwards. Keys the component has no use for are passed on to
+    // the parent widget, so a window should watch keys here rather than in its own handler.
     using KeyboardHandler = std::function<void(QKeyEvent *event)>;
 
     explicit EditComponent(QWidget *parent = nullptr);
@@ -44,7 +47,9 @@ public:
     KeyboardHandler onKeyDown;
     std::function<void()> onContextHelp;  // ecContextHelp
 
-    // Commands. character is a Unicode code point, 0 for none.
+    // Commands. character is a Unicode code point, 0 for none. Handlers may call these again
+    // (nested), and may delete the component's window by deleteLater(). Mouse actions act on
+    // QScintilla directly and are not commands.
     void CommandProcessor(EditCommand command, char32_t character = 0,
                           const EditCommandData &data = {});
     void ExecuteCommand(EditCommand command, char32_t character = 0,
@@ -63,7 +68,8 @@ public:
     void beginUpdate();
     void endUpdate();
 
-    // Caret, both 1-based; the column counts characters.
+    // Caret, both 1-based; the column counts characters (Unicode code points; a tab is one).
+    // The caret may stand on the empty line after a final line break, lineCount() + 1.
     int caretX() const;
     int caretY() const;
     // Moves the caret (no command events); out-of-range values are clamped to the text.
@@ -107,8 +113,10 @@ public:
     void setBackgroundColor(const QColor &color);
     QFont editorFont() const { return m_font; }
 
-    // Highlighter: none (nullptr) or a lexer owned by the caller. The editor's font family and
-    // size are given to every style of the lexer, which keeps its colours and bold/italic.
+    // Highlighter: none (nullptr) or a lexer owned by the caller (who keeps it alive while set). Every style of the lexer takes
+    // the editor's font family and size and keeps its weight; styles in the lexer's (or the
+    // editor's previous) text and background colour take the editor's colours, the others keep
+    // their own. So set the editor's font and colours first, then a highlighter's attributes.
     QsciLexer *highlighter() const { return m_highlighter; }
     void setHighlighter(QsciLexer *lexer);
 
@@ -134,6 +142,7 @@ private:
                        int line, int foldNow, int foldPrev, int token, int annotationLinesAdded);
     void emitModifiedIfChanged();
     void applyFont();
+    void applyFont(const QColor &oldFore, const QColor &oldBack);
     void updateGutter();
     QString docEol() const;
     long lineEndPos(int line) const;
@@ -142,9 +151,10 @@ private:
     void wordBounds(long *start, long *end) const;
     void move(EditCommand command, const EditCommandData &data);
     void moveTo(long pos, bool extend);
+    long selectionAnchor() const;
     void selectLines(long anchor, long caret);
     void setSelectionMode(EditCommand mode);
-    void lineBreak(bool completing);
+    void lineBreak();
     void typeChar(char32_t character);
     void insertText(const QString &text);
     int indentWidth() const;
@@ -166,6 +176,8 @@ private:
     bool m_editPending = false;
     int m_updateDepth = 0;
     EditCommand m_selectMode = ecNormalSelect;
+    long m_lineAnchor = -1;                // see selectionAnchor()
+    std::pair<long, long> m_lineSelection;
     int m_markerIds[10];      // Scintilla marker numbers of markers 0-9
     int m_markerHandles[10];  // where each is set, -1 when not
     int m_markerColumns[10];

@@ -164,12 +164,16 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
 
     ed.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
     ed.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-    ed.SendScintilla(QsciScintillaBase::SCI_ALLOCATE, (unsigned long)(file.size() + 1));
+    // Room for the file and for editing it: without spare room the first key typed after
+    // loading a large file has to move the whole text to a larger buffer.
+    ed.SendScintilla(QsciScintillaBase::SCI_ALLOCATE, (unsigned long)(file.size() + file.size() / 8 + 65536));
     auto append = [&](const char *p, qsizetype n) {
         if (n > 0)
             ed.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, (unsigned long)n, p);
     };
     auto finish = [&](bool ok, const QString &why) {
+        if (!ok)  // never leave half a file to be saved over the whole one
+            ed.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
         ed.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
         ed.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         ed.SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);

@@ -46,18 +46,18 @@ protected:
 };
 
 TEST_F(LispLexerTest, StylesAndLineStates) {
-  setText("(setq x \"s\") # c\r\nDEFINE y2\n\"open #\n\xC4\x8D z");
+  setText("(setq x \"s\") # c\r\nDEFINE y2\n\"open #\n\xC4\x8D z \"q");
   // Comment 0, Identifier 1, Key 2, Number 4, Paren 5, Space 6, String 7, Unknown 8.
   EXPECT_EQ(lineStyles(0), "5222261677756000");
   EXPECT_EQ(lineStyles(1), "222222614");
   EXPECT_EQ(lineStyles(2), "7777777");
-  EXPECT_EQ(lineStyles(3), "8861");
+  EXPECT_EQ(lineStyles(3), "8861677");
   EXPECT_EQ(styleAt(16), tkSpace);  // the CR LF
   EXPECT_EQ(styleAt(17), tkSpace);
   EXPECT_EQ(lineState(0), rsHMarkComment);
   EXPECT_EQ(lineState(1), rsUnKnown);
   EXPECT_EQ(lineState(2), rsString);
-  EXPECT_EQ(lineState(3), rsUnKnown);
+  EXPECT_EQ(lineState(3), rsString);  // the last line, with no line break
 
   // An edit restyles its line and its line state.
   const long at = send(QsciScintillaBase::SCI_POSITIONFROMLINE, 1) + 7;
@@ -113,13 +113,14 @@ TEST_F(LispLexerTest, ColoursAndFontsFromAttributes) {
   EXPECT_FALSE(bold(tkIdentifier));
   EXPECT_EQ(fore(tkParen), plain);
 
-  lexer->setAttribute(lexer->syn().ParenAttri, clPurple, 0x00FFFF, fsBold | fsUnderline);
+  lexer->setAttribute(lexer->syn().ParenAttri, clPurple, 0x00FFFF,
+                      THighlighterAttribute::Bold | THighlighterAttribute::Underline);
   EXPECT_EQ(fore(tkParen), 8388736);
   EXPECT_EQ(back(tkParen), 0x00FFFF);
   EXPECT_TRUE(bold(tkParen));
   EXPECT_TRUE(send(QsciScintillaBase::SCI_STYLEGETUNDERLINE, tkParen) != 0);
   // The identifier attribute draws unknown characters too.
-  lexer->setAttribute(lexer->syn().IdentifierAttri, 0x0000FF, clNone, fsItalic);
+  lexer->setAttribute(lexer->syn().IdentifierAttri, 0x0000FF, clNone, THighlighterAttribute::Italic);
   EXPECT_EQ(fore(tkIdentifier), 0x0000FF);
   EXPECT_EQ(fore(tkUnknown), 0x0000FF);
   EXPECT_TRUE(italic(tkUnknown));

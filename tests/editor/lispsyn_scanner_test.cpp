@@ -121,7 +121,7 @@ TEST(LispSynScanner, LineInterfaceAndRanges) {
 // A block of lines gives, byte for byte, the kinds its lines give one by one, and
 // reports every line end with that line's range.
 TEST(LispSynScanner, BlockMatchesLines) {
-  const std::string text = "(a \"x\r\n# c\nb\r\n\r\"q\"  \n  \nlast \"";
+  const std::string text = "(a \"x\r\n# c\nb \r\n \r\"q\"  \n  \nlast \"";
   TSynLISPSyn syn;
   std::vector<unsigned char> kinds(text.size(), 0xFF);
   std::vector<std::pair<std::size_t, TRangeState>> ends;
@@ -160,8 +160,8 @@ TEST(LispSynScanner, AttributesAndConstants) {
   EXPECT_EQ(names, (std::vector<std::string>{"Comment", "Identifier", "Reserved word", "Number", "Symbol", "Space",
                                              "String"}));
   EXPECT_EQ(syn.CommentAttri.Foreground, 8388608u);
-  EXPECT_EQ(syn.CommentAttri.Style, fsItalic);
-  EXPECT_EQ(syn.KeyAttri.Style, fsBold);
+  EXPECT_EQ(syn.CommentAttri.Style, THighlighterAttribute::Italic);
+  EXPECT_EQ(syn.KeyAttri.Style, THighlighterAttribute::Bold);
   EXPECT_EQ(syn.KeyAttri.Foreground, clNone);
   for (auto *a : {&syn.IdentifierAttri, &syn.NumberAttri, &syn.ParenAttri, &syn.SpaceAttri, &syn.StringAttri}) {
     EXPECT_EQ(a->Foreground, clNone) << a->Name;

@@ -115,10 +115,10 @@ TEST_F(Values, CircularListsAreMeasuredPrintedAndReleasedWithoutHanging)
             EXPECT_FALSE(p->flags & LISP_FLAG_MARK);
         EXPECT_FALSE(LISP_ToString(l).empty());
         EXPECT_TRUE(lines().empty());
-        // Leaking a cycle is allowed; the release must come back. Break it to keep the count exact.
-        LISP_Release(LISP_AddRef(l));
-        LISP_SetCdr(last, LISP_NIL);
+        size_t live = LISP_LiveObjects();
         LISP_Release(l);
+        LISP_CollectCycles();
+        EXPECT_EQ(LISP_LiveObjects(), live - 2 * len);
     }
 }
 

@@ -132,6 +132,33 @@ TEST_F(Writer, CyclesPrintFinitely)
     LISP_Release(self);
 }
 
+TEST_F(Writer, LongChainsAreMeasuredRight)
+{
+    // Past a few dozen pairs the list measure changes method; proper, dotted and circular chains
+    // of many lengths must still print as their kind.
+    for (int len : {64, 65, 66, 100, 127, 128, 129, 1000}) {
+        LISP_Object* l = LISP_NIL;
+        for (int i = 0; i < len; i++)
+            l = LISP_ConsTake(LISP_MakeNumber(i % 10), l);
+        std::string proper = LISP_ToString(l);
+        EXPECT_EQ(proper.size(), size_t(2 * len + 1)) << len;
+        LISP_Object* last = l;
+        while (last->link.cdr != LISP_NIL)
+            last = last->link.cdr;
+        LISP_Ref atom(LISP_MakeNumber(7));
+        LISP_SetCdr(last, atom.get());
+        std::string dotted = LISP_ToString(l);
+        EXPECT_EQ(dotted.substr(dotted.size() - len - 2), ".7" + std::string(size_t(len), ')')) << len;
+        for (LISP_Object* target : {l, l->link.cdr->link.cdr, last}) {
+            LISP_SetCdr(last, target);
+            std::string ring = LISP_ToString(l);
+            EXPECT_NE(ring.find("...)"), std::string::npos) << len;
+            EXPECT_EQ(ring.substr(0, 4), "(" + std::to_string((len - 1) % 10) + ".(") << len;
+        }
+        LISP_Release(l);
+    }
+}
+
 TEST_F(Writer, SharedTailIsNotACycle)
 {
     // (z c) shares its last pair with the outer list (x y c): printing must not call that a cycle.

@@ -1,8 +1,8 @@
 // options_apply_test.cpp — the options given to an offscreen editing component and its
 // four highlighters, checked in the styles the component really uses, and read back.
-#include "editor/lisplexer.h"
 #include "options/highlighterslots.h"
 #include "options/options.h"
+#include "options_lisplexer.h"
 #include "options_test_support.h"
 #include "toolkit/editcomponent.h"
 
@@ -11,6 +11,7 @@
 #include <Qsci/qscilexerpascal.h>
 #include <QFontDatabase>
 #include <QStringList>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -22,14 +23,14 @@ struct Window {
   QsciLexerCPP c;
   QsciLexerPascal pascal;
   QsciLexerHTML html;
-  LispLexer lisp;
-  THighlighterTargets Targets() { return {&component, &c, &pascal, &html, &lisp}; }
-  QsciLexer* Lexer(THighlighterKind kind) {
+  TestLispLexer lisp = MakeLispLexer();
+  THighlighterTargets Targets() { return {&component, &c, &pascal, &html, lisp.lisp}; }
+  QsciLexer* Lexer(TSlotHighlighter kind) {
     switch (kind) {
-      case THighlighterKind::C: return &c;
-      case THighlighterKind::Pascal: return &pascal;
-      case THighlighterKind::HTML: return &html;
-      case THighlighterKind::LISP: return &lisp;
+      case TSlotHighlighter::C: return &c;
+      case TSlotHighlighter::Pascal: return &pascal;
+      case TSlotHighlighter::HTML: return &html;
+      case TSlotHighlighter::LISP: return lisp.lexer.get();
       default: return nullptr;
     }
   }
@@ -49,8 +50,8 @@ THighlighterOptions Distinct() {
 // A slot's colours and style reach every style it covers, in the component itself.
 TEST(OptionsApply, EverySlotReachesItsStylesInEachHighlighter) {
   const THighlighterOptions h = Distinct();
-  for (THighlighterKind kind : {THighlighterKind::C, THighlighterKind::Pascal, THighlighterKind::HTML,
-                                THighlighterKind::LISP}) {
+  for (TSlotHighlighter kind : {TSlotHighlighter::C, TSlotHighlighter::Pascal, TSlotHighlighter::HTML,
+                                TSlotHighlighter::LISP}) {
     Window w;
     w.component.setHighlighter(w.Lexer(kind));
     h.ApplyTo(w.Targets());
@@ -62,7 +63,9 @@ TEST(OptionsApply, EverySlotReachesItsStylesInEachHighlighter) {
         // Scintilla keeps colours in the same red + 256 * green + 65536 * blue order.
         EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, style), long(a.Foreground));
         EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, style), long(a.Background));
-        EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBOLD, style) != 0, bool(a.Style & TAttributeOptions::Bold));
+        // QScintilla passes Qt's font weight, negated, rather than a bold flag.
+        EXPECT_EQ(std::abs(w.Style(QsciScintillaBase::SCI_STYLEGETWEIGHT, style)) > 500,
+                  bool(a.Style & TAttributeOptions::Bold));
         EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETITALIC, style) != 0, bool(a.Style & TAttributeOptions::Italic));
         EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETUNDERLINE, style) != 0,
                   bool(a.Style & TAttributeOptions::Underline));
@@ -74,24 +77,24 @@ TEST(OptionsApply, EverySlotReachesItsStylesInEachHighlighter) {
 // Text in the window is drawn with the slot a user would look for.
 TEST(OptionsApply, SampleTextTakesItsSlotColour) {
   struct Case {
-    THighlighterKind kind;
+    TSlotHighlighter kind;
     const char* text;
     int position;
     int slot;
   };
   const Case cases[] = {
-      {THighlighterKind::C, "// note\n", 0, 2},          {THighlighterKind::C, "int x;\n", 0, 6},
-      {THighlighterKind::C, "#include <a>\n", 0, 4},     {THighlighterKind::C, "x = \"s\";\n", 4, 9},
-      {THighlighterKind::C, "x = 42;\n", 4, 7},          {THighlighterKind::C, "x + y\n", 2, 10},
-      {THighlighterKind::Pascal, "begin end.\n", 0, 14}, {THighlighterKind::Pascal, "{ c }\n", 0, 12},
-      {THighlighterKind::Pascal, "asm mov end;\n", 4, 11},
-      {THighlighterKind::HTML, "<b>x</b>\n", 1, 23},     {THighlighterKind::HTML, "a &amp; b\n", 2, 19},
-      {THighlighterKind::HTML, "<!-- c -->\n", 0, 21},   {THighlighterKind::HTML, "<a href=\"x\">\n", 3, 22},
-      {THighlighterKind::HTML, "<a href=\"x\">\n", 8, 28}, {THighlighterKind::HTML, "<zzz>\n", 1, 27},
-      {THighlighterKind::HTML, "plain\n", 0, 26},
-      {THighlighterKind::LISP, "(setq x 10) # c\n", 1, 30}, {THighlighterKind::LISP, "(setq x 10) # c\n", 6, 31},
-      {THighlighterKind::LISP, "(setq x 10) # c\n", 8, 33}, {THighlighterKind::LISP, "(setq x 10) # c\n", 12, 29},
-      {THighlighterKind::LISP, "\"s\"\n", 0, 32},
+      {TSlotHighlighter::C, "// note\n", 0, 2},          {TSlotHighlighter::C, "int x;\n", 0, 6},
+      {TSlotHighlighter::C, "#include <a>\n", 0, 4},     {TSlotHighlighter::C, "x = \"s\";\n", 4, 9},
+      {TSlotHighlighter::C, "x = 42;\n", 4, 7},          {TSlotHighlighter::C, "x + y\n", 2, 10},
+      {TSlotHighlighter::Pascal, "begin end.\n", 0, 14}, {TSlotHighlighter::Pascal, "{ c }\n", 0, 12},
+      {TSlotHighlighter::Pascal, "asm mov end;\n", 4, 11},
+      {TSlotHighlighter::HTML, "<b>x</b>\n", 1, 23},     {TSlotHighlighter::HTML, "a &amp; b\n", 2, 19},
+      {TSlotHighlighter::HTML, "<!-- c -->\n", 0, 21},   {TSlotHighlighter::HTML, "<a href=\"x\">\n", 3, 22},
+      {TSlotHighlighter::HTML, "<a href=\"x\">\n", 8, 28}, {TSlotHighlighter::HTML, "<zzz>\n", 1, 27},
+      {TSlotHighlighter::HTML, "plain\n", 0, 26},
+      {TSlotHighlighter::LISP, "(setq x 10) # c\n", 1, 30}, {TSlotHighlighter::LISP, "(setq x 10) # c\n", 6, 31},
+      {TSlotHighlighter::LISP, "(setq x 10) # c\n", 8, 33}, {TSlotHighlighter::LISP, "(setq x 10) # c\n", 12, 29},
+      {TSlotHighlighter::LISP, "\"s\"\n", 0, 32},
   };
   const THighlighterOptions h = Distinct();
   for (const Case& c : cases) {
@@ -113,8 +116,11 @@ TEST(OptionsApply, PlainTextSlotGoesToTheComponent) {
   h.ApplyTo(w.Targets());
   EXPECT_EQ(w.component.fontColor(), QColor(0x40, 0x30, 0x20));
   EXPECT_EQ(w.component.backgroundColor(), QColor(0xD0, 0xF0, 0xE0));
-  EXPECT_EQ(w.component.fontStyle(), fsItalic);
-  EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_DEFAULT), 0x203040L);
+  EXPECT_EQ(w.component.fontStyle(), TAttributeOptions::Italic);
+  // Without a highlighter the text is drawn in style 0.
+  EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, 0), 0x203040L);
+  EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, 0), 0xE0F0D0L);
+  EXPECT_NE(w.Style(QsciScintillaBase::SCI_STYLEGETITALIC, 0), 0);
 }
 
 TEST(OptionsApply, ReadFromGivesBackWhatWasApplied) {
@@ -125,7 +131,7 @@ TEST(OptionsApply, ReadFromGivesBackWhatWasApplied) {
   read.ReadFrom(w.Targets());
   for (const THighlighterSlot& slot : HighlighterSlots) {
     SCOPED_TRACE(slot.Slot);
-    if (slot.Highlighter == THighlighterKind::Plain || slot.Styles.size() > 0)
+    if (slot.Highlighter == TSlotHighlighter::Plain || slot.Styles.size() > 0)
       EXPECT_EQ(read.Slot(slot.Slot), applied.Slot(slot.Slot));
     else
       EXPECT_EQ(read.Slot(slot.Slot), THighlighterOptions().Slot(slot.Slot));  // nothing to read: unchanged
@@ -173,4 +179,21 @@ TEST(OptionsApply, SettingsReachTheComponent) {
   EXPECT_TRUE(w.component.autoIndent() && w.component.smartTabs() && w.component.smartTabDelete() &&
               w.component.tabsToSpaces() && w.component.gutterVisible() && w.component.lineNumbersInGutter());
   EXPECT_EQ(w.component.tabWidth(), 3);
+}
+
+// A slot without a colour of its own (clNone) is drawn in the plain text's colours.
+TEST(OptionsApply, SlotWithoutColourTakesPlainText) {
+  const TColor none = 0x1FFFFFFF;
+  THighlighterOptions h;
+  h.Slot(36) = {0x102030, 0xF0E0D0, 0};
+  h.Slot(2) = {none, none, 0};   // C comment
+  h.Slot(30) = {none, none, 0};  // Zavolisp keyword
+  for (TSlotHighlighter kind : {TSlotHighlighter::C, TSlotHighlighter::LISP}) {
+    Window w;
+    w.component.setHighlighter(w.Lexer(kind));
+    h.ApplyTo(w.Targets());
+    const int style = kind == TSlotHighlighter::C ? QsciLexerCPP::CommentLine : 2;  // 2: keyword token
+    EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, style), 0x102030L);
+    EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, style), 0xF0E0D0L);
+  }
 }

@@ -214,9 +214,9 @@ std::string& Attr(SettingsParts& p, int group) { return group == 4 ? p.plain : p
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptionsListFailure,
     ::testing::Values(
-        FailureCase{"NotAList", [](SettingsParts& p) { p.raw = "7"; }, {Car}},
-        FailureCase{"EmptyList", [](SettingsParts& p) { p.raw = "nil"; }, {Car}},
-        FailureCase{"DottedList", [](SettingsParts& p) { p.raw = "(t t . t)"; }, {Car}},
+        FailureCase{"NotAList", [](SettingsParts& p) { p.raw = "7 "; }, {Car}},
+        FailureCase{"EmptyList", [](SettingsParts& p) { p.raw = "nil "; }, {Car}},
+        FailureCase{"DottedList", [](SettingsParts& p) { p.raw = "(t . t)"; }, {Car}},
         FailureCase{"TabWidthNotNumber", [](SettingsParts& p) { p.top[4] = "\"4\""; }, {ListError}},
         FailureCase{"FontNameNumber", [](SettingsParts& p) { p.top[8] = "7"; }, {ListError}},
         FailureCase{"FontSizeNotNumber", [](SettingsParts& p) { p.top[9] = "nil"; }, {ListError}},
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ItalicString", [](SettingsParts& p) { Attr(p, 3) = "(0 0 nil \"t\" nil)"; }, {ItalicError}},
         FailureCase{"UnderlineNumber", [](SettingsParts& p) { Attr(p, 4) = "(0 0 nil nil 0)"; }, {UnderlineError}},
         FailureCase{"SixElements", [](SettingsParts& p) { Attr(p, 0) = "(0 0 nil nil nil nil)"; }, {FontError}},
-        FailureCase{"DottedAttribute", [](SettingsParts& p) { Attr(p, 0) = "(0 0 nil nil nil . 3)"; }, {FontError}},
+        FailureCase{"DottedAttribute", [](SettingsParts& p) { Attr(p, 0) = "(0 . 3)"; }, {Car}},
         FailureCase{"FourElements", [](SettingsParts& p) { Attr(p, 3) = "(0 0 nil nil)"; }, {Car, UnderlineError}},
         FailureCase{"TwoElements", [](SettingsParts& p) { Attr(p, 0) = "(0 0)"; }, {Car, BoldError}},
         FailureCase{"OneElement", [](SettingsParts& p) { Attr(p, 0) = "(0)"; }, {Car}},

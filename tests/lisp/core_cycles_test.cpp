@@ -1,0 +1,66 @@
+// core_cycles_test.cpp - structures made circular with setcar/setcdr: kept while reachable, freed after.
+#include "core_fixture.h"
+
+namespace {
+
+using Cycles = LispTest;
+
+TEST_F(Cycles, DroppedCyclesAreFreedAndReachableOnesKept)
+{
+    size_t base = LISP_LiveObjects();
+    // A ring through the cdr, a list holding itself through a car, and a ring hanging off a list.
+    ASSERT_NE(run("(progn (setq ring '(1 2 3)) (setcdr (cdr (cdr ring)) ring) t)"), "<none>");
+    ASSERT_NE(run("(progn (setq self (cons 'a (cons 'b nil))) (setcar (cdr self) self) t)"), "<none>");
+    ASSERT_NE(run("(progn (setq outer (cons 0 ring)) (setq mid (cdr ring)) t)"), "<none>");
+    size_t withCycles = LISP_LiveObjects();
+    EXPECT_GT(withCycles, base);
+
+    // Still reachable through variables: a collection changes nothing and the data is intact.
+    LISP_CollectCycles();
+    EXPECT_EQ(LISP_LiveObjects(), withCycles);
+    EXPECT_EQ(run("(car (cdr (cdr (cdr (cdr mid)))))"), "3");
+    EXPECT_EQ(run("(car (car (cdr self)))"), "a");
+
+    // Dropping some of the references keeps what the others reach.
+    EXPECT_EQ(run("(progn (setq ring nil) (setq outer nil) (car mid))"), "2");
+    EXPECT_EQ(run("(car (cdr (cdr mid)))"), "1");
+    // Dropping the last ones frees the rings at the end of the evaluation.
+    EXPECT_EQ(run("(progn (setq mid nil) (setq self nil) t)"), "t");
+    EXPECT_EQ(LISP_LiveObjects(), base);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Cycles, HostReleasedCyclesGoAtTheNextCollection)
+{
+    size_t base = LISP_LiveObjects();
+    LISP_Object* l = LISP_ReadText("(a (b c) \"s\" 4)");
+    LISP_Object* last = l->link.cdr->link.cdr->link.cdr;
+    LISP_SetCdr(last, l);
+    LISP_SetCar(l->link.cdr->data.car, l);  // and a second cycle through a car
+    EXPECT_TRUE(l->flags & LISP_FLAG_CYCLIC);
+    LISP_Release(l);
+    EXPECT_GT(LISP_LiveObjects(), base);
+    LISP_CollectCycles();
+    EXPECT_EQ(LISP_LiveObjects(), base);
+}
+
+TEST_F(Cycles, AcyclicStoresFlagNothing)
+{
+    LISP_Ref a(LISP_ReadText("(1 2)"));
+    LISP_Ref b(LISP_ReadText("(3 4)"));
+    LISP_SetCdr(a->link.cdr, b.get());
+    EXPECT_EQ(LISP_ToString(a.get()), "(1 2 3 4)");
+    for (LISP_Object* p = a.get(); p != LISP_NIL; p = p->link.cdr)
+        EXPECT_FALSE(p->flags & (LISP_FLAG_CYCLIC | LISP_FLAG_MARK));
+}
+
+TEST_F(Cycles, InterpreterDestructionFreesCyclesInGlobals)
+{
+    ASSERT_EQ(run("(progn (setq x '(1 2)) (setcdr (cdr x) x) (car (cdr (cdr x))))"), "1");
+    // TearDown destroys the interpreter and checks that every record is gone.
+}
+
+}  // namespace

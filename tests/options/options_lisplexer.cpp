@@ -1,0 +1,9 @@
+// options_lisplexer.cpp — makes the Zavolisp highlighter for the apply tests.
+#include "options_lisplexer.h"
+
+#include "editor/lisplexer.h"
+
+TestLispLexer MakeLispLexer() {
+  auto* lisp = new LispLexer;
+  return {std::unique_ptr<QsciLexer>(lisp), lisp};
+}

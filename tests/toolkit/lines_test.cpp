@@ -1,0 +1,254 @@
+// Lines, caret, selection, word at the caret, flags and settings of the editing component.
+#include "editfixture.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using LinesTest = EditorTest;
+
+TEST_F(LinesTest, FinalLineBreakEndsTheLastLine)
+{
+    const std::pair<const char *, int> cases[] = {
+        {"", 0}, {"one", 1}, {"one\n", 1}, {"one\ntwo\nthree\n", 3}, {"one\ntwo", 2},
+        {"a\r\nb\r\n", 2}, {"\n", 1}, {"\n\n", 2},
+    };
+    for (auto [text, count] : cases) {
+        ed->setText(QString::fromUtf8(text));
+        EXPECT_EQ(ed->lineCount(), count) << text;
+    }
+}
+
+TEST_F(LinesTest, ReadingLines)
+{
+    ed->setText("one\r\ntwo\nthree");
+    EXPECT_EQ(ed->line(0), "one");
+    EXPECT_EQ(ed->line(1), "two");
+    EXPECT_EQ(ed->line(2), "three");
+    EXPECT_EQ(ed->line(3), "");
+    EXPECT_EQ(ed->line(-1), "");
+}
+
+TEST_F(LinesTest, SettingLines)
+{
+    ed->setText("a\nb\nc\n");
+    ed->setLine(1, "B");
+    EXPECT_EQ(ed->text(), "a\nB\nc\n");
+    ed->setLine(-1, "x");
+    EXPECT_EQ(ed->text(), "a\nB\nc\n");
+    ed->setLine(5, "x");
+    EXPECT_EQ(ed->text(), "a\nB\nc\n\n\nx\n");
+    EXPECT_EQ(ed->lineCount(), 6);
+    EXPECT_EQ(ed->line(5), "x");
+    ed->SendScintilla(QsciScintillaBase::SCI_UNDO);  // the appends were one step
+    EXPECT_EQ(ed->text(), "a\nB\nc\n");
+}
+
+TEST_F(LinesTest, AddingLinesKeepsTheDocumentsLineBreaks)
+{
+    ed->setText("one\ntwo");
+    ed->addLine("three");
+    EXPECT_EQ(ed->text(), "one\ntwo\nthree\n");
+    ed->setTextFormat({TextEncoding::Utf8, LineEnd::CRLF});
+    ed->setText("one\r\n");
+    ed->addLine("two");
+    EXPECT_EQ(ed->text(), "one\r\ntwo\r\n");
+    ed->setText("");
+    ed->addLine("x");
+    EXPECT_EQ(ed->text(), "x\r\n");
+}
+
+TEST_F(LinesTest, UpdateGroupsChangesIntoOneUndoStep)
+{
+    ed->setText("a\nb\n");
+    ed->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    ed->beginUpdate();
+    ed->beginUpdate();
+    ed->setLine(0, "x");
+    ed->endUpdate();
+    ed->setLine(1, "y");
+    ed->endUpdate();
+    ed->endUpdate();  // unbalanced: ignored
+    EXPECT_EQ(ed->text(), "x\ny\n");
+    ed->SendScintilla(QsciScintillaBase::SCI_UNDO);
+    EXPECT_EQ(ed->text(), "a\nb\n");
+}
+
+TEST_F(LinesTest, CaretIsOneBasedInCharactersAndClamped)
+{
+    set("ab\nčř|ž");
+    EXPECT_EQ(ed->caretX(), 3);
+    EXPECT_EQ(ed->caretY(), 2);
+    ed->setCaretXY(10000, 10000);
+    EXPECT_EQ(get(), "ab\nčřž|");
+    ed->setCaretXY(2, 1);
+    EXPECT_EQ(get(), "a|b\nčřž");
+}
+
+TEST_F(LinesTest, SelectionAndWordAtCursor)
+{
+    set("one |two three");
+    EXPECT_FALSE(ed->selAvail());
+    EXPECT_EQ(ed->selText(), "");
+    EXPECT_EQ(ed->wordAtCursor(), "two");
+    ed->replaceSelection("X");
+    EXPECT_EQ(get(), "one X|two three");
+    set("one tw|o three");
+    ed->setWordAtCursor("2");
+    EXPECT_EQ(get(), "one 2| three");
+    set("one^ two| three");
+    EXPECT_TRUE(ed->selAvail());
+    EXPECT_EQ(ed->selText(), " two");
+    ed->replaceSelection("");
+    EXPECT_EQ(get(), "one| three");
+    set("a | b");
+    EXPECT_EQ(ed->wordAtCursor(), "");
+    ed->setWordAtCursor("w");
+    EXPECT_EQ(get(), "a w| b");
+}
+
+TEST_F(LinesTest, ModifiedFlag)
+{
+    QSignalSpy spy(ed.get(), &EditComponent::modifiedChanged);
+    EXPECT_FALSE(ed->documentModified());
+    ed->ExecuteCommand(ecChar, U'x');
+    EXPECT_TRUE(ed->documentModified());
+    EXPECT_TRUE(ed->canUndo());
+    ed->setDocumentModified(false);
+    EXPECT_FALSE(ed->documentModified());
+    ed->setDocumentModified(true);  // set by a script: stays set through an undo
+    EXPECT_TRUE(ed->documentModified());
+    ed->ExecuteCommand(ecUndo);
+    EXPECT_TRUE(ed->documentModified());
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.at(2).at(0).toBool(), true);
+}
+
+TEST_F(LinesTest, TextEditedIsReportedOnceAfterTheChanges)
+{
+    QSignalSpy spy(ed.get(), &EditComponent::textEdited);
+    ed->ExecuteCommand(ecChar, U'x');
+    ed->ExecuteCommand(ecChar, U'y');
+    EXPECT_EQ(spy.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(), 1);
+    ed->ExecuteCommand(ecLeft);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(LinesTest, InsertAndOverwriteMode)
+{
+    EXPECT_TRUE(ed->insertMode());
+    ed->ExecuteCommand(ecToggleMode);
+    EXPECT_FALSE(ed->insertMode());
+    ed->ExecuteCommand(ecInsertMode);
+    EXPECT_TRUE(ed->insertMode());
+}
+
+TEST_F(LinesTest, TabSettings)
+{
+    ed->setTabWidth(4);
+    ed->setTabsToSpaces(true);
+    set("ab|");
+    ed->ExecuteCommand(ecTab);
+    EXPECT_EQ(get(), "ab  |");
+    set("^x\ny|");
+    ed->ExecuteCommand(ecBlockIndent);
+    EXPECT_EQ(get(), "^    x\n    y|");
+
+    ed->setSmartTabs(true);
+    set("int  value = 1;\n|");
+    ed->ExecuteCommand(ecTab);
+    EXPECT_EQ(get(), "int  value = 1;\n     |");
+    ed->ExecuteCommand(ecTab);
+    EXPECT_EQ(get(), "int  value = 1;\n           |");
+
+    ed->setTabsToSpaces(false);
+    set("abcdefghij\n|");
+    ed->ExecuteCommand(ecTab);  // no word start further on: the next tab stop
+    EXPECT_EQ(get(), "abcdefghij\n\t|");
+
+    ed->setSmartTabDelete(true);
+    set("        x\n        |y");
+    ed->ExecuteCommand(ecDeleteLastChar);
+    EXPECT_EQ(get(), "        x\n\t|y");  // back one level; tabs are on
+}
+
+TEST_F(LinesTest, ScrollingAndPages)
+{
+    ed->setText(QStringLiteral("line\n").repeated(300));
+    ed->setCaretXY(1, 1);
+    const long screen = ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    ASSERT_GT(screen, 2);
+    auto firstVisible = [&] { return ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE); };
+    ed->ExecuteCommand(ecScrollDown);
+    EXPECT_EQ(firstVisible(), 1);
+    ed->ExecuteCommand(ecScrollUp);
+    EXPECT_EQ(firstVisible(), 0);
+    // A page is a screenful, give or take the line kept in view.
+    ed->ExecuteCommand(ecPageDown);
+    const int y1 = ed->caretY();
+    EXPECT_GE(y1, screen);
+    ed->ExecuteCommand(ecSelPageDown);
+    const int y2 = ed->caretY();
+    EXPECT_GE(y2 - y1, screen - 1);
+    EXPECT_EQ(ed->selText().count('\n'), y2 - y1);
+    ed->ExecuteCommand(ecPageUp);
+    EXPECT_LE(ed->caretY(), y2 - (screen - 1));
+    EXPECT_FALSE(ed->selAvail());
+    ed->ExecuteCommand(ecPageBottom);
+    EXPECT_EQ(ed->caretY(), int(firstVisible() + screen));
+    ed->ExecuteCommand(ecSelPageTop);
+    EXPECT_EQ(ed->caretY(), int(firstVisible() + 1));
+}
+
+TEST_F(LinesTest, AutoIndentOff)
+{
+    ed->setAutoIndent(false);
+    set("  ab|");
+    ed->ExecuteCommand(ecLineBreak);
+    EXPECT_EQ(get(), "  ab\n|");
+}
+
+TEST_F(LinesTest, ColumnSelection)
+{
+    set("a|bc\ndef\nghi");
+    ed->ExecuteCommand(ecColumnSelect);
+    ed->ExecuteCommand(ecSelRight);
+    ed->ExecuteCommand(ecSelDown);
+    EXPECT_EQ(ed->selText(), "b\ne");
+    ed->ExecuteCommand(ecSelDown);
+    EXPECT_EQ(ed->selText(), "b\ne\nh");
+    ed->ExecuteCommand(ecNormalSelect);
+    EXPECT_EQ(ed->selText(), "bc\ndef\ngh");
+}
+
+TEST_F(LinesTest, FontAndGutterSettings)
+{
+    EXPECT_FALSE(ed->setFontName("No Such Font Family"));
+    const QString before = ed->fontName();
+    EXPECT_FALSE(before.isEmpty());
+    ASSERT_TRUE(ed->setFontName(before.toUpper()));
+    EXPECT_EQ(ed->fontName(), before);
+    ed->setFontSize(14);
+    ed->setFontStyle(fsBold | fsUnderline);
+    EXPECT_EQ(ed->fontSize(), 14);
+    EXPECT_EQ(ed->fontStyle(), fsBold | fsUnderline);
+    EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, 0UL), 14);
+    EXPECT_GE(std::abs(ed->SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, 0UL)), 700);  // QScintilla stores -weight
+    EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_STYLEGETUNDERLINE, 0UL), 1);
+    ed->setFontColor(QColor(255, 0, 0));
+    ed->setBackgroundColor(QColor(0, 0, 255));
+    EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0UL), 0x0000FF);
+    EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 0UL), 0xFF0000);
+
+    ed->setLineNumbersInGutter(true);
+    EXPECT_GT(ed->marginWidth(0), 0);
+    EXPECT_GT(ed->marginWidth(1), 0);
+    ed->setGutterVisible(false);
+    EXPECT_EQ(ed->marginWidth(0), 0);
+    EXPECT_EQ(ed->marginWidth(1), 0);
+}
+
+} // namespace

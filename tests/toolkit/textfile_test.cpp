@@ -1,0 +1,156 @@
+// Text files: encodings, line ends and exact round trips through the editing component.
+#include "editfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+class TextFileTest : public EditorTest
+{
+protected:
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    QString write(const char *name, const QByteArray &bytes) const
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    static QByteArray read(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+
+    // Loads bytes, saves them elsewhere and returns what was written.
+    QByteArray roundTrip(const QByteArray &bytes)
+    {
+        EXPECT_TRUE(ed->loadFile(write("in", bytes)).ok);
+        EXPECT_TRUE(ed->saveFile(path("out")).ok);
+        return read(path("out"));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(TextFileTest, RoundTripsKeepEveryByte)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    const QByteArray cases[] = {
+        "",
+        "one\ntwo\n",
+        "one\ntwo",                                      // no final line break
+        "one\r\ntwo\r\n",
+        "mixed\r\nends\nhere\r",
+        "P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD\n",  // UTF-8
+        "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD\r\n",     // Windows-1250
+        QByteArray("a\0b\nc\0", 6),                      // NUL bytes, valid UTF-8
+        all,                                             // binary, every byte value
+        all + all + QByteArray(5 << 20, 'x') + "\xC5",   // invalid only after the first chunk
+    };
+    for (const QByteArray &bytes : cases)
+        EXPECT_EQ(roundTrip(bytes), bytes) << bytes.left(40).toStdString();
+}
+
+TEST_F(TextFileTest, Utf8WithCrLf)
+{
+    ASSERT_TRUE(ed->loadFile(write("u", "P\xC5\x99\xC3\xADli\xC5\xA1\r\nb")).ok);
+    EXPECT_EQ(ed->textFormat().encoding, TextEncoding::Utf8);
+    EXPECT_EQ(ed->textFormat().lineEnd, LineEnd::CRLF);
+    EXPECT_EQ(ed->lineCount(), 2);
+    EXPECT_EQ(ed->line(0), QStringLiteral("Příliš"));
+    EXPECT_FALSE(ed->documentModified());
+    EXPECT_FALSE(ed->canUndo());
+    ed->addLine(QStringLiteral("ž"));
+    ASSERT_TRUE(ed->saveFile(path("u")).ok);
+    EXPECT_EQ(read(path("u")), "P\xC5\x99\xC3\xADli\xC5\xA1\r\nb\r\n\xC5\xBE\r\n");
+    EXPECT_FALSE(ed->documentModified());
+}
+
+TEST_F(TextFileTest, Windows1250IsDecodedAndWrittenBack)
+{
+    ASSERT_TRUE(ed->loadFile(write("w", "\x9Elu\x9Dou\xE8k\xFD\n")).ok);
+    EXPECT_EQ(ed->textFormat().encoding, TextEncoding::Windows1250);
+    EXPECT_EQ(ed->textFormat().lineEnd, LineEnd::LF);
+    EXPECT_EQ(ed->line(0), QStringLiteral("žluťoučký"));
+    ed->setLine(0, QStringLiteral("kůň"));
+    ASSERT_TRUE(ed->saveFile(path("w")).ok);
+    EXPECT_EQ(read(path("w")), "k\xF9\xF2\n");
+    EXPECT_EQ(ed->textFormat().encoding, TextEncoding::Windows1250);
+}
+
+TEST_F(TextFileTest, CharactersOutsideWindows1250AreSavedAsUtf8)
+{
+    ASSERT_TRUE(ed->loadFile(write("w", "k\xF9\xF2\n")).ok);
+    ed->addLine(QStringLiteral("日本"));
+    ASSERT_TRUE(ed->saveFile(path("w")).ok);
+    EXPECT_EQ(read(path("w")), "k\xC5\xAF\xC5\x88\n\xE6\x97\xA5\xE6\x9C\xAC\n");
+    EXPECT_EQ(ed->textFormat().encoding, TextEncoding::Utf8);
+}
+
+TEST_F(TextFileTest, NewDocumentsAreUtf8WithLf)
+{
+    ed->addLine(QStringLiteral("č"));
+    ASSERT_TRUE(ed->saveFile(path("new")).ok);
+    EXPECT_EQ(read(path("new")), "\xC4\x8D\n");
+}
+
+TEST_F(TextFileTest, MissingFilesAndFoldersFailAndKeepTheText)
+{
+    ed->setText("kept");
+    for (const QString &p : {path("missing"), dir.path()}) {
+        const TextFileResult r = ed->loadFile(p);
+        EXPECT_FALSE(r.ok) << p.toStdString();
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_EQ(ed->text(), "kept");
+    }
+    const TextFileResult r = ed->saveFile(dir.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+}
+
+TEST_F(TextFileTest, FailedSaveLeavesTheOldFile)
+{
+    const QString file = write("old", "old content\n");
+    ed->setText(QString(64 * 1024, QLatin1Char('n')));
+    ed->setDocumentModified(true);
+
+    // A file size limit makes the write fail, whoever runs the test.
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const TextFileResult r = ed->saveFile(file);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(read(file), "old content\n");
+    EXPECT_TRUE(ed->documentModified());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old"});  // no temporary left
+}
+
+TEST(TextFile, Utf8Validation)
+{
+    const std::pair<QByteArray, bool> cases[] = {
+        {"plain", true}, {"\xC5\x99", true}, {"\xF0\x9F\x98\x80", true}, {QByteArray("\0", 1), true},
+        {"\xC5", false}, {"\xC0\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
+        {"\x9A", false}, {"\xE0\x80\x80", false},
+    };
+    for (const auto &[bytes, valid] : cases)
+        EXPECT_EQ(isValidUtf8(bytes.constData(), bytes.size()), valid) << bytes.toHex().toStdString();
+}
+
+} // namespace
