@@ -1,0 +1,20 @@
+#!/bin/sh
+# Start-up time of the editor: from the application object to the first idle moment, no file open.
+# Usage: bench/app_startup.sh [path/to/wox] [runs]. Prints every run and the median in milliseconds.
+set -e
+WOX=${1:-build/wox}
+RUNS=${2:-15}
+DIR=$(mktemp -d)
+trap 'rm -rf "$DIR"' EXIT
+cd "$DIR"   # no autoload.lsp here
+WOX=$(cd "$OLDPWD" && readlink -f "$WOX")
+: > times
+i=0
+while [ "$i" -lt "$RUNS" ]; do
+  QT_QPA_PLATFORM=offscreen "$WOX" --startup-time 2>/dev/null >> times
+  i=$((i + 1))
+done
+sort -n times | awk '{ t[NR] = $1 / 1000 } END {
+  for (i = 1; i <= NR; i++) printf "%.1f ", t[i]; printf "\n";
+  m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2;
+  printf "start-up to first idle: median %.1f ms over %d runs (goal < 300 ms)\n", m, NR }'

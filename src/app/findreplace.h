@@ -1,0 +1,50 @@
+// Find and replace dialogs: non-modal, they ask the main window to search the active editor.
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class TfrmFind : public QDialog {
+  Q_OBJECT
+public:
+  enum Kind { Find, Replace };
+  TfrmFind(Kind kind, QWidget* parent = nullptr);
+
+  Kind DialogKind() const { return kind; }
+  QString FindText() const;
+  void SetFindText(const QString& text);
+  QString ReplaceText() const;
+  void SetReplaceText(const QString& text);
+  bool Down() const;
+  void SetDown(bool down);
+  bool MatchCase() const;
+  void SetMatchCase(bool on);
+  // True while a "replace all" request is being handled.
+  bool ReplaceAll() const { return replaceAll; }
+
+  // The buttons, also for driving the dialog from code.
+  void FindNext();
+  void ReplaceOne();
+  void ReplaceEverything();
+
+  QPushButton *btnFind = nullptr, *btnReplace = nullptr, *btnReplaceAll = nullptr, *btnClose = nullptr;
+
+signals:
+  void findRequested(TfrmFind* sender);
+  void replaceRequested(TfrmFind* sender);
+
+private:
+  Kind kind;
+  bool replaceAll = false;
+  QLineEdit* edtFind = nullptr;
+  QLineEdit* edtReplace = nullptr;
+  QCheckBox* chbMatchCase = nullptr;
+  QGroupBox* grpDirection = nullptr;
+  QRadioButton* rbtUp = nullptr;
+  QRadioButton* rbtDown = nullptr;
+};

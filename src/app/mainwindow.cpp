@@ -1,0 +1,282 @@
+// Main window: start-up, hooks, opening files, the close sequence and destruction.
+#include "app/mainwindow.h"
+
+#include "app/about.h"
+#include "app/findreplace.h"
+#include "app/getstring.h"
+#include "editor/editorwindow.h"
+#include "lisp/lisp.h"
+#include "toolkit/dialogservice.h"
+#include "toolkit/helpviewer.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+void ConsoleSink(const char* text) {
+  if (frmMain) frmMain->ConsoleAddLine(QString::fromUtf8(text));
+}
+}  // namespace
+
+static void InitHelpResources() { Q_INIT_RESOURCE(help); }
+
+TfrmMain::TfrmMain(const QStringList& commandLineFiles, QWidget* parent)
+    : QMainWindow(parent), pendingFiles(commandLineFiles) {
+  frmMain = this;
+  InitHelpResources();  // the start-up script already reaches the window through it
+
+  // The window and its controls.
+  setWindowTitle(QStringLiteral("Wox"));
+  setAcceptDrops(true);
+  BuildPanels();
+  BuildActions();
+  BuildMenus();
+  BuildToolBars();
+  statusBar();
+  HelpFile.clear();
+
+  // The interpreter and what it reports through, then every script function.
+  Interpreter = LISP_CreateInterpreter();
+  CreateProject();
+  LISP_ErrorSink = ConsoleSink;
+  LISP_TraceSink = ConsoleSink;
+  HelpFile = QStringLiteral("qrc:/help/index.html");
+  CreateFunctions();
+  if (!Interpreter || !LISP_RegisterLibrary(Interpreter)) {
+    // Without its library the editor cannot run scripts at all: end the application.
+    startupFailed = true;
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+    return;
+  }
+  RegisterBuiltins();
+
+  FormCreate();
+  qApp->installEventFilter(this);
+
+  // Windows that live for the whole run.
+  frmAbout = new TfrmAbout(this);
+  FindDialog = new TfrmFind(TfrmFind::Find, this);
+  ReplaceDialog = new TfrmFind(TfrmFind::Replace, this);
+  connect(FindDialog, &TfrmFind::findRequested, this, &TfrmMain::CmdDoFind);
+  connect(ReplaceDialog, &TfrmFind::findRequested, this, &TfrmMain::CmdDoFind);
+  connect(ReplaceDialog, &TfrmFind::replaceRequested, this, &TfrmMain::CmdDoReplace);
+  HelpViewer = new THelpViewer(this);
+}
+
+void TfrmMain::FormCreate() {
+  CreateOptions();
+  // The idle handler: a zero timer fires once the event loop has nothing else to do.
+  filesPending = true;
+  QTimer::singleShot(0, this, &TfrmMain::OpenCommandLineFiles);
+  RunAutoload();
+}
+
+void TfrmMain::RunAutoload() {
+  static const char name[] = "autoload.lsp";
+  FILE* f = QFileInfo(QString::fromLatin1(name)).isDir() ? nullptr : std::fopen(name, "r");
+  if (!f) {
+    ConsoleAddLine(QStringLiteral("Nelze otevřít 'autoload.lsp'"));
+    return;
+  }
+  LISP_Object* expr = LISP_ReadFile(f);
+  std::fclose(f);
+  if (expr) {
+    LISP_Release(LISP_Eval(Interpreter, expr));
+    LISP_Release(expr);
+  }
+  RefreshProjectTree();
+}
+
+void TfrmMain::OpenCommandLineFiles() {
+  if (!filesPending) return;
+  filesPending = false;
+  const QStringList files = pendingFiles;
+  pendingFiles.clear();
+  for (const QString& name : files) OpenFile(name);
+  emit commandLineFilesOpened();
+}
+
+TfrmMain::~TfrmMain() {
+  frmMain = nullptr;
+  FormDestroy();
+  // The editor windows go after the objects above; they release their own script values.
+  if (mdiArea)
+    for (QMdiSubWindow* sw : mdiArea->subWindowList()) delete sw;
+}
+
+void TfrmMain::FormDestroy() {
+  DestroyFunctions();
+  if (Interpreter) LISP_DestroyInterpreter(Interpreter);
+  Interpreter = nullptr;
+  DestroyProject();
+  DestroyOptions();
+}
+
+DialogService& TfrmMain::Dialogs() const { return DialogService::Current(); }
+
+// ---------------------------------------------------------------- hooks
+
+TfrmMain::HookResult TfrmMain::CallHook(const char* name) {
+  if (!Interpreter) return HookResult::Unbound;
+  LISP_Object* value = LISP_LookupQuiet(Interpreter, name);
+  if (!value) return HookResult::Unbound;
+  LISP_Object* result = LISP_Eval(Interpreter, value);
+  LISP_Release(value);
+  HookResult r = !result ? HookResult::NoValue : result == LISP_NIL ? HookResult::Nil : HookResult::Value;
+  LISP_Release(result);
+  return r;
+}
+
+// ---------------------------------------------------------------- editor windows
+
+QList<QMdiSubWindow*> TfrmMain::ChildWindows() const {
+  // Qt lists the most recently activated window last.
+  QList<QMdiSubWindow*> list = mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+  std::reverse(list.begin(), list.end());
+  return list;
+}
+
+QList<TEditorForm*> TfrmMain::EditorWindows() const {
+  QList<TEditorForm*> out;
+  for (QMdiSubWindow* sw : ChildWindows())
+    if (auto* ed = qobject_cast<TEditorForm*>(sw->widget())) out << ed;
+  return out;
+}
+
+int TfrmMain::EditorCount() const { return int(EditorWindows().size()); }
+
+TEditorForm* TfrmMain::ActiveEditor() const {
+  // currentSubWindow, unlike activeSubWindow, does not depend on the application having focus.
+  QMdiSubWindow* sw = mdiArea->currentSubWindow();
+  return sw ? qobject_cast<TEditorForm*>(sw->widget()) : nullptr;
+}
+
+bool TfrmMain::ActivateChild(int index) {
+  QList<QMdiSubWindow*> list = ChildWindows();
+  if (index < 0 || index >= list.size()) return false;
+  QMdiSubWindow* sw = list[index];
+  if (sw->isMinimized()) sw->showNormal();
+  sw->show();
+  mdiArea->setActiveSubWindow(sw);
+  sw->raise();
+  return true;
+}
+
+QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
+  QMdiSubWindow* sw = mdiArea->addSubWindow(editor);
+  sw->setAttribute(Qt::WA_DeleteOnClose);
+  editor->show();
+  sw->show();
+  mdiArea->setActiveSubWindow(sw);
+  return sw;
+}
+
+TEditorForm* TfrmMain::OpenFile(const QString& name) {
+  auto* editor = new TEditorForm(this, name);
+  ApplyOptionsTo(editor);
+  CallHook("editor-on-create");
+  CallHook("editor-on-open-file");
+  return editor;
+}
+
+void TfrmMain::CmdFileNew() {
+  auto* editor = new TEditorForm(this);
+  ApplyOptionsTo(editor);
+  CallHook("editor-on-create");
+}
+
+void TfrmMain::SaveActiveAs(const QString& name) {
+  if (TEditorForm* ed = ActiveEditor()) ed->SaveTo(name);
+}
+
+// ---------------------------------------------------------------- closing
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  for (TEditorForm* ed : EditorWindows())
+    if (!ed->CloseQuery()) {
+      event->ignore();
+      return;
+    }
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  // The main window ends the application, also while other top-level windows are open.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+bool TfrmMain::FormCloseQuery() {
+  if (ConfirmAppExit() && !Dialogs().YesNo(this, QStringLiteral("Opravdu chcete aplikaci ukončit?")))
+    return false;
+  return CallHook("app-on-exit") != HookResult::Nil;
+}
+
+// ---------------------------------------------------------------- files dropped on the window
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+  if (OpenUrls(event->mimeData()->urls())) event->acceptProposedAction();
+}
+
+namespace {
+bool HasLocalFiles(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return false;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return true;
+  return false;
+}
+}  // namespace
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  auto* drop = static_cast<QDropEvent*>(event);
+  if (!HasLocalFiles(drop->mimeData())) return false;
+  drop->acceptProposedAction();
+  if (type == QEvent::Drop) OpenUrls(drop->mimeData()->urls());
+  return true;
+}
+
+bool TfrmMain::OpenUrls(const QList<QUrl>& urls) {
+  bool any = false;
+  for (const QUrl& url : urls)
+    if (url.isLocalFile()) {
+      OpenFile(url.toLocalFile());
+      any = true;
+    }
+  return any;
+}
+
+bool TfrmMain::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    DisplayHint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TfrmMain::DisplayHint(const QString& hint) {
+  // A hint may hold a short and a long part separated by "|"; the status bar shows the long one.
+  int bar = hint.indexOf('|');
+  statusBar()->showMessage(bar < 0 ? hint : hint.mid(bar + 1));
+}

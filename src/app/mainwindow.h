@@ -1,0 +1,258 @@
+// The main window: owns the interpreter, options, project and user functions; holds the editor windows.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+struct LISP_Interpreter;
+struct LISP_Object;
+
+class QAction;
+class QKeySequence;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QToolBar;
+class QTreeWidget;
+class QUrl;
+class QWidget;
+
+class DialogService;
+class TEditorForm;
+class TOptions;
+class TProject;
+class TFunctions;
+class TfrmAbout;
+class TfrmFind;
+class THelpViewer;
+
+class TfrmMain;
+// The one main window; null before it is constructed and after it is destroyed. Built-ins and the
+// console sink test it before use.
+extern TfrmMain* frmMain;
+
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+public:
+  // Batch runs (wox --batch): set before construction. Console lines are echoed to standard output
+  // and the application ends without the close questions.
+  static inline bool BatchMode = false;
+
+  // `commandLineFiles` are opened, in order, at the first idle moment of the event loop.
+  explicit TfrmMain(const QStringList& commandLineFiles = {}, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // ---- Owned for the whole run ----
+  LISP_Interpreter* Interpreter = nullptr;  // created first, destroyed after Functions
+  TOptions* Options = nullptr;              // the settings
+  TProject* Project = nullptr;              // always one, possibly empty
+  TFunctions* Functions = nullptr;          // user functions of the Tools menu
+  QString HelpFile;                         // kept for scripts; the help itself is built in
+
+  // The dialog service in use (DialogService::Current()).
+  DialogService& Dialogs() const;
+
+  // ---- Editor windows ----
+  // The active MDI child when it is an editor window, else null.
+  TEditorForm* ActiveEditor() const;
+  // All MDI children, most recently activated first (index 0 is the active one).
+  QList<QMdiSubWindow*> ChildWindows() const;
+  // The editor windows among them, in the same order.
+  QList<TEditorForm*> EditorWindows() const;
+  int EditorCount() const;
+  // Brings the child with this index (ChildWindows order) to the front and activates it.
+  bool ActivateChild(int index);
+  QMdiArea* MdiArea() const { return mdiArea; }
+  // Puts an editor window into its own MDI child window and shows it. Returns the child.
+  QMdiSubWindow* AddEditorWindow(TEditorForm* editor);
+
+  // Opens a file in a new editor window and runs editor-on-create and editor-on-open-file
+  // (also when the file cannot be opened; that window then closes itself). Returns the window or null.
+  TEditorForm* OpenFile(const QString& name);
+  // Opens the local files among dropped URLs, in order; false when there was none.
+  bool OpenUrls(const QList<QUrl>& urls);
+  // Installed on the application: files dragged over any part of this window (the editors
+  // included, which would otherwise take the file names as text) are opened.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Saves the active editor under a new name (does nothing without one).
+  void SaveActiveAs(const QString& name);
+
+  // ---- Console ----
+  void ConsoleAddLine(const QString& text);
+  void ConsoleClear();
+  QStringList ConsoleLines() const;
+  // When set, every console line is also written to standard output (batch mode).
+  void SetConsoleEcho(bool on) { consoleEcho = on; }
+
+  // ---- Hooks ----
+  enum class HookResult { Unbound, NoValue, Nil, Value };
+  // Looks the symbol up quietly and, when it is bound, evaluates its value.
+  HookResult CallHook(const char* name);
+
+  // ---- Script runs: what the Scripts menu and the app-run-script built-ins start ----
+  // Load and run: reads the first expression of the file, evaluates it and always adds the printed
+  // value as a console line (an empty line when there was none). True when it gave a value.
+  bool RunScriptFile(const QString& path);
+  // Runs the active editor's whole text; false with no active editor.
+  bool RunEditorText();
+  // Runs the active editor's selection (an empty one makes the reader report the end of the text);
+  // false with no active editor or no selection.
+  bool RunEditorSelection();
+  // Reads one expression from `text` and evaluates it; prints the value as a console line when there
+  // is one. True when it gave a value.
+  bool RunScriptText(const QString& text);
+
+  // ---- Options ----
+  LISP_Object* GetOptionsList();          // new list, or null without options
+  bool SetOptionsList(LISP_Object* list);
+  void ApplyOptionsTo(TEditorForm* editor);
+  void ApplyOptionsToEditors();
+  void EditEditorOptions(TEditorForm* editor);
+
+  // ---- User functions ----
+  void RegisterFunction(const QString& name, LISP_Object* data);  // throws when the name exists
+  void RemoveFunction(const QString& name);
+  void UpdateFunctionsMenu();
+
+  // ---- Project ----
+  void RefreshProjectTree();
+
+  // ---- Panels ----
+  bool ConsoleVisible() const;
+  bool ProjectVisible() const;
+  bool SetConsoleVisible(bool on);  // returns the new visibility
+  bool SetProjectVisible(bool on);
+
+  // ---- Tool buttons switched by editor windows ----
+  // Enables or disables the buttons that need an editor: cut, copy, paste, undo, save, print,
+  // find, replace, and add-to-project.
+  void SetEditorButtonsEnabled(bool on);
+  void SetUndoEnabled(bool on);
+
+  // True when the interpreter could not be set up; the application then ends at once.
+  bool StartupFailed() const { return startupFailed; }
+
+  // Registers the host's script functions (alphabetical; a failing one is skipped).
+  void RegisterBuiltins();
+
+  // Tool bars and their buttons (the names of the commands they run).
+  QToolBar *tbrFile = nullptr, *tbrEdit = nullptr, *tbrProject = nullptr;
+  QAction *tbtFileNew = nullptr, *tbtFileOpen = nullptr, *tbtFileSave = nullptr, *tbtFilePrint = nullptr;
+  QAction *tbtEditCut = nullptr, *tbtEditCopy = nullptr, *tbtEditPaste = nullptr, *tbtEditUndo = nullptr,
+          *tbtEditSearch = nullptr, *tbtEditReplace = nullptr;
+  QAction *tbtProjectAdd = nullptr, *tbtProjectRemove = nullptr, *tbtProjectProperities = nullptr;
+
+  // Menus and their items (enabled and checked states are set when a menu opens).
+  QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuViewPanel = nullptr,
+        *mnuProject = nullptr, *mnuScript = nullptr, *mnuTools = nullptr, *mnuWindow = nullptr,
+        *mnuHelp = nullptr;
+  QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileSave = nullptr, *mnuFileSaveAs = nullptr,
+          *mnuFileSaveAll = nullptr, *mnuFilePrint = nullptr, *mnuFilePrintSetup = nullptr,
+          *mnuFileExit = nullptr;
+  QAction *mnuEditUndo = nullptr, *mnuEditCut = nullptr, *mnuEditCopy = nullptr, *mnuEditPaste = nullptr,
+          *mnuEditFind = nullptr, *mnuEditReplace = nullptr;
+  QAction *mnuViewPFile = nullptr, *mnuViewPEdit = nullptr, *mnuViewPProject = nullptr,
+          *mnuViewProject = nullptr, *mnuViewConsole = nullptr, *mnuViewClearConsole = nullptr;
+  QAction *mnuScriptLoad = nullptr, *mnuScriptRunEditor = nullptr, *mnuScriptRunSelection = nullptr;
+  QAction *mnuToolsSetup = nullptr, *mnuToolsFunctions = nullptr;
+  QAction *mnuWindowTileH = nullptr, *mnuWindowTileV = nullptr, *mnuWindowCascade = nullptr;
+  QAction *mnuHelpContext = nullptr, *mnuHelpIndex = nullptr, *mnuHelpAbout = nullptr;
+
+  // Panels.
+  QWidget* twiProject = nullptr;
+  QTreeWidget* trvProject = nullptr;
+  QSplitter* splProject = nullptr;     // project panel | client area
+  QWidget* twiConsole = nullptr;
+  QPlainTextEdit* memConsole = nullptr;
+  QSplitter* splConsole = nullptr;     // client area over console
+
+  // Non-modal find and replace dialogs, the About box and the help window.
+  TfrmFind* FindDialog = nullptr;
+  TfrmFind* ReplaceDialog = nullptr;
+  TfrmAbout* frmAbout = nullptr;
+  THelpViewer* HelpViewer = nullptr;
+
+public slots:
+  void CmdFileNew();
+  void CmdFileOpen();
+  void CmdFileSave();
+  void CmdFileSaveAs();
+  void CmdFileSaveAll();
+  void CmdFilePrint();
+  void CmdPrintSetup();
+  void CmdExit();
+  void CmdEditUndo();
+  void CmdEditCut();
+  void CmdEditCopy();
+  void CmdEditPaste();
+  void CmdEditFind();
+  void CmdEditReplace();
+  void CmdShowPFile();
+  void CmdShowPEdit();
+  void CmdShowPProject();
+  void CmdShowProject();
+  void CmdShowConsole();
+  void CmdClearConsole();
+  void CmdScriptLoad();
+  void CmdScriptRunEditor();
+  void CmdScriptRunSelection();
+  void CmdToolsOptions();
+  void CmdWindowTileH();
+  void CmdWindowTileV();
+  void CmdWindowCascade();
+  void CmdHelpContext();
+  void CmdHelpIndex();
+  void CmdHelpAbout();
+  // Find and replace handlers of the two dialogs.
+  void CmdDoFind(TfrmFind* sender);
+  void CmdDoReplace(TfrmFind* sender);
+
+signals:
+  // Emitted once, after the command-line files were opened at the first idle moment.
+  void commandLineFilesOpened();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool event(QEvent* event) override;
+
+private:
+  void FormCreate();
+  void FormDestroy();
+  bool FormCloseQuery();
+  void OpenCommandLineFiles();
+  void RunAutoload();
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolBars();
+  void BuildPanels();
+  void mnuFileClick();
+  void mnuEditClick();
+  void mnuScriptClick();
+  void mnuViewClick();
+  void mnuViewPanelClick();
+  void AppHelp(int command);
+  void DisplayHint(const QString& hint);
+  void mnuWindowPopup();
+  QAction* MakeAction(const QString& text, const char* icon, const QKeySequence& key, void (TfrmMain::*slot)());
+
+  // The models of the options, the project and the user functions (mainwindow_models.cpp).
+  void CreateOptions();
+  void DestroyOptions();
+  void CreateProject();
+  void DestroyProject();
+  void CreateFunctions();
+  void DestroyFunctions();
+  bool ConfirmAppExit() const;
+
+  QMdiArea* mdiArea = nullptr;
+  QStringList pendingFiles;
+  bool filesPending = false;
+  bool consoleEcho = false;
+  bool consoleHasLines = false;  // the console holds lines, maybe only an empty one
+  bool startupFailed = false;
+
+};

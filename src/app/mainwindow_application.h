@@ -1,0 +1,28 @@
+// The application object: title, icon, and the general error box for exceptions that escape a command.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QIcon>
+
+class TApplication : public QApplication {
+  Q_OBJECT
+public:
+  TApplication(int& argc, char** argv);
+
+  // An exception escaping an event handler ends up here: it is shown in an error box and the event
+  // loop goes on.
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // Started when the application object was made.
+  const QElapsedTimer& StartTimer() const { return startTimer; }
+
+  // The program's icon: the desktop's "wox" icon, else the built-in SVG, else a drawn one.
+  static QIcon ProgramIcon();
+
+  // Shows the message of an escaped exception in an error box (through the dialog service).
+  static void ShowError(const QString& message);
+
+private:
+  QElapsedTimer startTimer;
+};

@@ -1,0 +1,164 @@
+// Main window: the commands of the menus and tool bars.
+#include "app/mainwindow.h"
+
+#include "app/about.h"
+#include "app/findreplace.h"
+#include "editor/editorwindow.h"
+#include "toolkit/dialogservice.h"
+#include "toolkit/helpviewer.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QToolBar>
+
+namespace {
+const char kOpenFilter[] =
+    "Všechny soubory (*.*)|*.*|C/C++ (*.c; *.cpp; *.h; *.hpp)|*.c;*.cpp;*.h;*.hpp|ELISP (*.el)|*.el|"
+    "ZAVOLISP (*.lsp)|*.lsp|Pascal (*.pas)|*.pas|Textové soubory (*.txt)|*.txt|"
+    "HTML (*.htm; *.html)|*.htm;*.html";
+const char kScriptFilter[] = "ZAVOLISP (*.lsp)|*.lsp|Všechny soubory (*.*)|*.*";
+}  // namespace
+
+// ---------------------------------------------------------------- File
+
+void TfrmMain::CmdFileOpen() {
+  FileDialogRequest req;
+  req.filter = QString::fromUtf8(kOpenFilter);
+  req.mustExist = true;
+  req.multiSelect = true;
+  for (const QString& name : Dialogs().OpenFiles(this, req)) OpenFile(name);
+}
+
+void TfrmMain::CmdFileSave() {
+  if (TEditorForm* ed = ActiveEditor()) ed->Save();
+}
+
+void TfrmMain::CmdFileSaveAs() {
+  if (TEditorForm* ed = ActiveEditor()) ed->SaveAs();
+}
+
+void TfrmMain::CmdFileSaveAll() {
+  for (TEditorForm* ed : EditorWindows()) ed->Save();
+}
+
+void TfrmMain::CmdExit() { close(); }
+
+void TfrmMain::CmdPrintSetup() { Dialogs().PrinterSetup(this); }
+
+// ---------------------------------------------------------------- Edit
+
+void TfrmMain::CmdEditUndo() {
+  if (TEditorForm* ed = ActiveEditor()) ed->CmdUndo();
+}
+void TfrmMain::CmdEditCut() {
+  if (TEditorForm* ed = ActiveEditor()) ed->CmdCut();
+}
+void TfrmMain::CmdEditCopy() {
+  if (TEditorForm* ed = ActiveEditor()) ed->CmdCopy();
+}
+void TfrmMain::CmdEditPaste() {
+  if (TEditorForm* ed = ActiveEditor()) ed->CmdPaste();
+}
+
+void TfrmMain::CmdEditFind() {
+  if (!ActiveEditor()) return;
+  FindDialog->show();
+  FindDialog->raise();
+  FindDialog->activateWindow();
+}
+
+void TfrmMain::CmdEditReplace() {
+  if (!ActiveEditor()) return;
+  ReplaceDialog->show();
+  ReplaceDialog->raise();
+  ReplaceDialog->activateWindow();
+}
+
+void TfrmMain::CmdDoFind(TfrmFind* sender) {
+  TEditorForm* ed = ActiveEditor();
+  if (ed && sender) ed->Find(sender->FindText(), sender->Down(), sender->MatchCase());
+}
+
+void TfrmMain::CmdDoReplace(TfrmFind* sender) {
+  TEditorForm* ed = ActiveEditor();
+  if (!ed || !sender) return;
+  if (!sender->ReplaceAll()) {
+    if (!ed->GetSelectedText().isEmpty()) ed->ReplaceSelection(sender->ReplaceText());
+    return;
+  }
+  ed->MoveCaret(1, 1);
+  sender->SetDown(true);
+  // Each replacement leaves the caret after the inserted text, so the next search starts there and
+  // a replacement that contains the searched text is not found again.
+  for (;;) {
+    CmdDoFind(sender);
+    if (ed->GetSelectedText().isEmpty()) break;
+    ed->ReplaceSelection(sender->ReplaceText());
+  }
+}
+
+// ---------------------------------------------------------------- View
+
+void TfrmMain::CmdShowPFile() { tbrFile->setVisible(mnuViewPFile->isChecked()); }
+void TfrmMain::CmdShowPEdit() { tbrEdit->setVisible(mnuViewPEdit->isChecked()); }
+void TfrmMain::CmdShowPProject() { tbrProject->setVisible(mnuViewPProject->isChecked()); }
+void TfrmMain::CmdShowProject() { SetProjectVisible(mnuViewProject->isChecked()); }
+void TfrmMain::CmdShowConsole() { SetConsoleVisible(mnuViewConsole->isChecked()); }
+void TfrmMain::CmdClearConsole() { ConsoleClear(); }
+
+// ---------------------------------------------------------------- Scripts
+
+void TfrmMain::CmdScriptLoad() {
+  FileDialogRequest req;
+  req.title = QStringLiteral("Vyberte skript");
+  req.filter = QString::fromUtf8(kScriptFilter);
+  req.defaultSuffix = QStringLiteral("lsp");
+  const QStringList chosen = Dialogs().OpenFiles(this, req);
+  if (!chosen.isEmpty()) RunScriptFile(chosen.first());
+}
+
+void TfrmMain::CmdScriptRunEditor() { RunEditorText(); }
+void TfrmMain::CmdScriptRunSelection() { RunEditorSelection(); }
+
+// ---------------------------------------------------------------- Window
+
+namespace {
+// Lays the windows that are not minimised out in equal strips, side by side or one under another.
+void Tile(QMdiArea* area, bool sideBySide) {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* sw : area->subWindowList(QMdiArea::CreationOrder))
+    if (sw->isVisible() && !sw->isMinimized()) windows << sw;
+  if (windows.isEmpty()) return;
+  const QRect r = area->viewport()->rect();
+  const int n = int(windows.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* sw = windows[i];
+    if (sw->isMaximized()) sw->showNormal();
+    QRect g = sideBySide ? QRect(r.x() + r.width() * i / n, r.y(), r.width() * (i + 1) / n - r.width() * i / n, r.height())
+                         : QRect(r.x(), r.y() + r.height() * i / n, r.width(), r.height() * (i + 1) / n - r.height() * i / n);
+    sw->setGeometry(g);
+  }
+}
+}  // namespace
+
+void TfrmMain::CmdWindowTileH() { Tile(mdiArea, true); }
+void TfrmMain::CmdWindowTileV() { Tile(mdiArea, false); }
+void TfrmMain::CmdWindowCascade() { mdiArea->cascadeSubWindows(); }
+
+// ---------------------------------------------------------------- Help
+
+void TfrmMain::AppHelp(int command) {
+  if (!HelpViewer) return;
+  if (command == 2)
+    HelpViewer->ShowIndex();
+  else
+    HelpViewer->ShowContents();
+}
+
+void TfrmMain::CmdHelpContext() { AppHelp(1); }
+void TfrmMain::CmdHelpIndex() { AppHelp(2); }
+
+void TfrmMain::CmdHelpAbout() {
+  if (frmAbout) frmAbout->exec();
+}

@@ -1,0 +1,434 @@
+// editorwindow.cpp — the editor window: loading, saving, the close question, status bar, find.
+#include "editor/editorwindow.h"
+
+#include "app/mainwindow.h"
+#include "editor/editorwindowfind.h"
+#include "editor/lisplexer.h"
+#include "lisp/lisp.h"
+#include "toolkit/dialogservice.h"
+#include "toolkit/editcomponent.h"
+#include "toolkit/editcommands.h"
+
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerpascal.h>
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const UntitledCaption = "(nepojmenovaný)";
+const char *const InsertText = "Vkládání";
+const char *const OverwriteText = "Přepisování";
+const char *const SaveFilter =
+    "C/C++ (*.c; *.cpp; *.h; *.hpp)|*.c;*.cpp;*.h;*.hpp|ELISP (*.el)|*.el|ZAVOLISP (*.lsp)|*.lsp|"
+    "Pascal (*.pas)|*.pas|Textové soubory (*.txt)|*.txt|HTML (*.htm; *.html)|*.htm;*.html|"
+    "Všechny soubory (*.*)|*.*";
+
+}  // namespace
+
+TEditorForm::TEditorForm(TfrmMain *owner) : owner_(owner)
+{
+    Build();
+    properties_ = LISP_NewPropList();
+    Attach();
+}
+
+TEditorForm::TEditorForm(TfrmMain *owner, const QString &path) : owner_(owner)
+{
+    Build();
+    if (LoadFile(path)) {
+        SetFileName(path);
+        properties_ = LISP_NewPropList();
+        Attach();
+        return;
+    }
+    // Never shown: the window reports the failure and goes away once the caller's event is over.
+    loadFailed_ = true;
+    Report(QStringLiteral("Nepodařilo se otevřít soubor '%1'!").arg(path));
+    deleteLater();
+}
+
+// The main window may be half destroyed by now (its windows go with it): it is not touched here.
+// Closing a window is what disables its tool buttons.
+TEditorForm::~TEditorForm()
+{
+    LISP_Release(properties_);
+    LISP_Release(commandHook_);
+    LISP_Release(keyboardHook_);
+}
+
+void TEditorForm::Build()
+{
+    setWindowTitle(QString::fromUtf8(UntitledCaption));
+
+    synC = new QsciLexerCPP(this);
+    synPascal = new QsciLexerPascal(this);
+    synHTML = new QsciLexerHTML(this);
+    synLISP = new LispLexer(this);
+    THighlighterAttribute &paren = synLISP->syn().ParenAttri;  // parentheses purple in every window
+    synLISP->setAttribute(paren, clPurple, paren.Background, paren.Style);
+
+    smeEditor = new EditComponent(this);
+    smeEditor->onKeyDown = [this](QKeyEvent *e) { DoKeyDown(e); };
+    smeEditor->onProcessCommand = [this](EditCommand &command, char32_t &character,
+                                         EditCommandData &data) {
+        DoProcessCommand(command, character, data);
+    };
+    smeEditor->onCommandProcessed = [this](EditCommand command, char32_t, const EditCommandData &) {
+        DoCommandProcessed(command);
+    };
+    smeEditor->viewport()->installEventFilter(this);
+
+    stbEditor = new QStatusBar(this);
+    stbEditor->setSizeGripEnabled(false);
+    const int widths[3] = {70, 100, 50};
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(stbEditor);
+        panels_[i]->setMinimumWidth(widths[i]);
+        stbEditor->addWidget(panels_[i], i == 2 ? 1 : 0);  // the path takes the rest
+    }
+    panels_[1]->setText(QString::fromUtf8(InsertText));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(smeEditor, 1);
+    layout->addWidget(stbEditor);
+    setFocusProxy(smeEditor);
+
+    BuildPopupMenu();
+}
+
+void TEditorForm::BuildPopupMenu()
+{
+    pmnEditor = new QMenu(this);
+    // The shortcuts are only shown: the keys themselves reach the component through its key table.
+    auto add = [this](const char *caption, const char *keys, void (TEditorForm::*slot)()) {
+        QString text = QString::fromUtf8(caption);
+        if (keys)
+            text += QLatin1Char('\t') + QLatin1String(keys);
+        QAction *a = pmnEditor->addAction(text);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add("Zpět", "Ctrl+Z", &TEditorForm::CmdUndo);
+    pmnEditor->addSeparator();
+    add("Vyjmout", "Ctrl+X", &TEditorForm::CmdCut);
+    add("Kopírovat", "Ctrl+C", &TEditorForm::CmdCopy);
+    add("Vložit", "Ctrl+V", &TEditorForm::CmdPaste);
+    pmnEditor->addSeparator();
+
+    synGroup_ = new QActionGroup(this);
+    synGroup_->setExclusive(true);
+    const struct {
+        const char *caption;
+        THighlighterKind kind;
+        void (TEditorForm::*slot)();
+    } syn[] = {
+        {"C/C++", THighlighterKind::C, &TEditorForm::CmdCSyn},
+        {"HTML", THighlighterKind::HTML, &TEditorForm::CmdHTMLSyn},
+        {"Pascal", THighlighterKind::Pascal, &TEditorForm::CmdPascalSyn},
+        {"Zavolisp", THighlighterKind::LISP, &TEditorForm::CmdLispSyn},
+        {"Žádný", THighlighterKind::None, &TEditorForm::CmdNoSyn},
+    };
+    for (const auto &s : syn) {
+        QAction *a = add(s.caption, nullptr, s.slot);
+        a->setCheckable(true);
+        synGroup_->addAction(a);
+        synActions_[int(s.kind)] = a;
+    }
+    synActions_[int(THighlighterKind::None)]->setChecked(true);
+    pmnEditor->addSeparator();
+    add("Vlastnosti", nullptr, &TEditorForm::CmdProperities);
+}
+
+void TEditorForm::Attach()
+{
+    QMdiSubWindow *sub = owner_->AddEditorWindow(this);
+    if (!sub)
+        return;
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The child window's own state change, not the area's signal: it deactivates the previous
+    // window before it activates the next, so the tool buttons end up right.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates, Qt::WindowStates now) { SetActive(now & Qt::WindowActive); });
+    if (sub->windowState() & Qt::WindowActive || owner_->MdiArea()->currentSubWindow() == sub)
+        SetActive(true);
+}
+
+QMdiSubWindow *TEditorForm::SubWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+void TEditorForm::SetFileName(const QString &path)
+{
+    fileName_ = path;
+    panels_[2]->setText(path);
+    setWindowTitle(QFileInfo(path).fileName());
+}
+
+void TEditorForm::Report(const QString &message)
+{
+    owner_->ConsoleAddLine(message);
+    // A window whose file could not be opened is never shown: its box belongs to the main window.
+    owner_->Dialogs().Error(SubWindow() ? static_cast<QWidget *>(this) : owner_, message);
+}
+
+// ---- Files
+
+bool TEditorForm::LoadFile(const QString &path)
+{
+    // Only regular files: a directory cannot be read, and a pipe or a device could block the
+    // editor or never end.
+    if (!QFileInfo(path).isFile())
+        return false;
+    if (!smeEditor->loadFile(path).ok)
+        return false;
+    owner_->ConsoleAddLine(QStringLiteral("Otevřen soubor '%1'").arg(path));
+    return true;
+}
+
+bool TEditorForm::Save()
+{
+    if (fileName_.isEmpty())
+        return SaveAs();
+    if (!smeEditor->saveFile(fileName_).ok) {
+        Report(QStringLiteral("Nepodařilo se uložit soubor '%1'!").arg(Caption()));
+        return false;
+    }
+    CallSaveHook("editor-on-save-file");
+    owner_->ConsoleAddLine(QStringLiteral("Uložen soubor '%1'").arg(fileName_));
+    return true;
+}
+
+bool TEditorForm::SaveAs()
+{
+    FileDialogRequest req;
+    req.title = QStringLiteral("Uložit jako");
+    req.filter = QString::fromUtf8(SaveFilter);
+    req.fileName = fileName_;
+    QString path = owner_->Dialogs().SaveFile(this, req);
+    if (path.isEmpty())
+        return false;
+    return SaveTo(path);
+}
+
+bool TEditorForm::SaveTo(const QString &path)
+{
+    if (!smeEditor->saveFile(path).ok) {
+        Report(QStringLiteral("Nepodařilo se uložit do souboru '%1'!").arg(path));
+        return false;
+    }
+    owner_->ConsoleAddLine(QStringLiteral("'%1' uložen do souboru '%2'").arg(Caption(), path));
+    SetFileName(path);
+    CallSaveHook("editor-on-save-file-as");
+    return true;
+}
+
+// Unlike the other hooks, a save hook is looked up loudly: an unbound one is reported on the
+// error channel ("Symbol not found!" and the name). The save counts as done either way.
+void TEditorForm::CallSaveHook(const char *name)
+{
+    LISP_Interpreter *interp = owner_->Interpreter;
+    if (!interp)
+        return;
+    LISP_Object *value = LISP_Lookup(interp, name);
+    if (!value)
+        return;
+    LISP_Release(LISP_Eval(interp, value));
+    LISP_Release(value);
+}
+
+bool TEditorForm::CloseQuery()
+{
+    if (!Modified())
+        return true;
+    DlgAnswer answer = owner_->Dialogs().Message(
+        this, QStringLiteral("Soubor '%1' byl změněn, chcete ho uložit?").arg(Caption()),
+        DlgIcon::Question, DlgButtons::YesNoCancel);
+    if (answer == DlgAnswer::Cancel)
+        return false;
+    // Yes closes the window only once the text is safe: a cancelled save dialog or a failed write
+    // (which Save has reported) keeps it open, and so stops an application exit too.
+    if (answer == DlgAnswer::Yes)
+        return Save();
+    return true;
+}
+
+void TEditorForm::closeEvent(QCloseEvent *event)
+{
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    SetActive(false);
+    event->accept();
+}
+
+// ---- Activation and the status bar
+
+void TEditorForm::SetActive(bool active)
+{
+    if (active == active_)
+        return;
+    active_ = active;
+    owner_->SetEditorButtonsEnabled(active);
+    emit activeChanged(active);
+}
+
+QString TEditorForm::StatusPanelText(int panel) const
+{
+    return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
+}
+
+void TEditorForm::UpdateCaretPanel()
+{
+    panels_[0]->setText(QStringLiteral("%1:%2").arg(CaretY()).arg(CaretX()));
+}
+
+void TEditorForm::DoCommandProcessed(EditCommand command)
+{
+    if (command == ecInsertMode || command == ecOverwriteMode || command == ecToggleMode)
+        panels_[1]->setText(QString::fromUtf8(smeEditor->insertMode() ? InsertText : OverwriteText));
+    if (active_)
+        owner_->SetUndoEnabled(CanUndo());
+    UpdateCaretPanel();
+}
+
+// Every command below the user commands passes here before the component runs it. Without a
+// command hook it runs as it came.
+void TEditorForm::DoProcessCommand(EditCommand &command, char32_t &character, EditCommandData &data)
+{
+    if (!commandHook_)
+        return;
+    // TODO(command hook): call the hook with (command character data) and let its result pass,
+    // cancel or replace the command. Until then a set hook is kept but not called.
+    (void)command;
+    (void)character;
+    (void)data;
+}
+
+// Every key passes here before the key table turns it into a command; the key always goes on
+// to the component. Without a keyboard hook nothing else happens.
+void TEditorForm::DoKeyDown(QKeyEvent *event)
+{
+    if (!keyboardHook_)
+        return;
+    // TODO(keyboard hook): call the hook with (key ctrl alt shift). Until then a set hook is
+    // kept but not called.
+    (void)event;
+}
+
+void TEditorForm::SetCommandHook(LISP_Object *hook)
+{
+    if (hook == LISP_NIL)
+        hook = nullptr;
+    LISP_AddRef(hook);
+    LISP_Release(commandHook_);
+    commandHook_ = hook;
+}
+
+void TEditorForm::SetKeyboardHook(LISP_Object *hook)
+{
+    if (hook == LISP_NIL)
+        hook = nullptr;
+    LISP_AddRef(hook);
+    LISP_Release(keyboardHook_);
+    keyboardHook_ = hook;
+}
+
+// ---- Commands
+
+void TEditorForm::RunCommand(EditCommand command)
+{
+    smeEditor->CommandProcessor(command);
+}
+
+void TEditorForm::CmdUndo() { RunCommand(ecUndo); }
+void TEditorForm::CmdCut() { RunCommand(ecCut); }
+void TEditorForm::CmdCopy() { RunCommand(ecCopy); }
+void TEditorForm::CmdPaste() { RunCommand(ecPaste); }
+
+void TEditorForm::MoveCaret(int x, int y)
+{
+    EditCommandData data;
+    data.point = QPoint(x, y);
+    smeEditor->CommandProcessor(ecGotoXY, 0, data);
+}
+
+void TEditorForm::Find(const QString &text, bool down, bool matchCase)
+{
+    const int caretY = CaretY();
+    const int lines = LineCount();
+    auto match = FindText(
+        text, down, matchCase, CaretX(), caretY,
+        lines,
+        [this](int y) { return GetLine(y - 1); });
+    if (!match)
+        return;
+    // Down: the caret ends after the match; up: at its start, ready for the next step.
+    MoveCaret(down ? match->start : match->end, match->line);
+    EditCommandData to;
+    to.point = QPoint(down ? match->end : match->start, match->line);
+    smeEditor->CommandProcessor(ecSelGotoXY, 0, to);
+}
+
+// ---- Highlighting
+
+void TEditorForm::SetHighlighter(THighlighterKind kind)
+{
+    QsciLexer *lexer = nullptr;
+    switch (kind) {
+    case THighlighterKind::C: lexer = synC; break;
+    case THighlighterKind::Pascal: lexer = synPascal; break;
+    case THighlighterKind::HTML: lexer = synHTML; break;
+    case THighlighterKind::LISP: lexer = synLISP; break;
+    case THighlighterKind::None: break;
+    }
+    smeEditor->setHighlighter(lexer);
+    highlighter_ = kind;
+    synActions_[int(kind)]->setChecked(true);
+}
+
+void TEditorForm::CmdCSyn() { SetHighlighter(THighlighterKind::C); }
+void TEditorForm::CmdHTMLSyn() { SetHighlighter(THighlighterKind::HTML); }
+void TEditorForm::CmdPascalSyn() { SetHighlighter(THighlighterKind::Pascal); }
+void TEditorForm::CmdLispSyn() { SetHighlighter(THighlighterKind::LISP); }
+void TEditorForm::CmdNoSyn() { SetHighlighter(THighlighterKind::None); }
+void TEditorForm::CmdProperities() { owner_->EditEditorOptions(this); }
+
+bool TEditorForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == smeEditor->viewport() && event->type() == QEvent::ContextMenu) {
+        pmnEditor->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Text access
+
+int TEditorForm::LineCount() const { return smeEditor->lineCount(); }
+QString TEditorForm::GetLine(int index) const { return smeEditor->line(index); }
+void TEditorForm::PutLine(int index, const QString &text) { smeEditor->setLine(index, text); }
+void TEditorForm::AddLine(const QString &text) { smeEditor->addLine(text); }
+QString TEditorForm::GetSelectedText() const { return smeEditor->selText(); }
+void TEditorForm::ReplaceSelection(const QString &text) { smeEditor->replaceSelection(text); }
+QString TEditorForm::WordAtCursor() const { return smeEditor->wordAtCursor(); }
+void TEditorForm::SetWordAtCursor(const QString &text) { smeEditor->setWordAtCursor(text); }
+int TEditorForm::CaretX() const { return smeEditor->caretX(); }
+int TEditorForm::CaretY() const { return smeEditor->caretY(); }
+bool TEditorForm::Modified() const { return smeEditor->documentModified(); }
+void TEditorForm::SetModified(bool on) { smeEditor->setDocumentModified(on); }
+bool TEditorForm::CanUndo() const { return smeEditor->canUndo(); }

@@ -1,0 +1,158 @@
+// editorwindow.h — the editor window: one document in a child window of the main window.
+#pragma once
+
+#include "toolkit/editcommands.h"
+
+#include <QString>
+#include <QWidget>
+
+struct LISP_Object;
+struct EditCommandData;
+class EditComponent;
+class TfrmMain;
+class QAction;
+class QActionGroup;
+class QCloseEvent;
+class QKeyEvent;
+class QLabel;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+class QsciLexerCPP;
+class QsciLexerHTML;
+class QsciLexerPascal;
+class LispLexer;
+
+// The highlighters a window can colour its text with (the popup menu's radio group).
+enum class THighlighterKind { None, C, Pascal, HTML, LISP };
+
+class TEditorForm : public QWidget {
+    Q_OBJECT
+public:
+    // An untitled window, "(nepojmenovaný)". The constructor puts the window into the owner's
+    // document area itself (TfrmMain::AddEditorWindow): callers must not add it again.
+    explicit TEditorForm(TfrmMain *owner);
+    // A window for the file at path, put into the document area like the untitled one. When
+    // the file cannot be read (missing, unreadable, not a regular file) the window reports it
+    // (console line and error box), is never shown, and deletes itself once the current event
+    // has been handled; LoadFailed() tells the caller so, and Properties() is then null.
+    TEditorForm(TfrmMain *owner, const QString &path);
+    ~TEditorForm() override;
+
+    TfrmMain *Owner() const { return owner_; }
+    EditComponent *Editor() const { return smeEditor; }  // the editing component
+    QMdiSubWindow *SubWindow() const;                    // the child window holding this widget
+
+    // The document's file: full path, empty for an untitled window. Changed only by SaveTo.
+    const QString &FileName() const { return fileName_; }
+    // The caption: "(nepojmenovaný)" or the file-name part of FileName().
+    QString Caption() const { return windowTitle(); }
+    bool LoadFailed() const { return loadFailed_; }
+
+    // Files. LoadFile writes the console line "Otevřen soubor" on success and fails silently
+    // (a missing file, not a regular file, unreadable); the others report to the console and,
+    // on failure, in an error box.
+    bool LoadFile(const QString &path);
+    bool Save();                     // SaveAs when untitled; then the hook editor-on-save-file
+    bool SaveAs();                   // the save dialog, then SaveTo
+    bool SaveTo(const QString &path);  // then the hook editor-on-save-file-as
+    // The close question: true when the window may close: unmodified, No, or Yes and saved.
+    bool CloseQuery();
+
+    // Selects the next match of text from the caret, downwards or upwards, without wrapping.
+    void Find(const QString &text, bool down, bool matchCase);
+
+    // Text access used by the scripting functions.
+    int LineCount() const;                       // lines of the text file
+    QString GetLine(int index) const;            // 0-based; empty outside the text
+    void PutLine(int index, const QString &text);  // replaces, or appends up to index
+    void AddLine(const QString &text);
+    QString GetSelectedText() const;
+    void ReplaceSelection(const QString &text);  // inserts at the caret when nothing is selected
+    QString WordAtCursor() const;
+    void SetWordAtCursor(const QString &text);
+    int CaretX() const;                          // 1-based column
+    int CaretY() const;                          // 1-based line
+    void MoveCaret(int x, int y);                // command 17 through the command processor
+    bool Modified() const;
+    void SetModified(bool on);
+    bool CanUndo() const;
+
+    // The popup menu's edit commands, also used by the main window's Edit menu and tool bar.
+    // Each goes through the command processor, so the command hook sees it.
+    void CmdUndo();
+    void CmdCut();
+    void CmdCopy();
+    void CmdPaste();
+
+    // Highlighting: the same as choosing the item in the popup menu.
+    void SetHighlighter(THighlighterKind kind);
+    THighlighterKind Highlighter() const { return highlighter_; }
+
+    // The status bar: panel 0 line:column, panel 1 insert/overwrite, panel 2 the file's path.
+    QString StatusPanelText(int panel) const;
+    void UpdateCaretPanel();
+
+    // Script values, each holding one reference of its own. Properties() is the property-list
+    // box (borrowed; null when the file could not be opened). The hooks are null when empty;
+    // setting one takes a reference to the new value (nil empties it) and releases the old one.
+    LISP_Object *Properties() const { return properties_; }
+    LISP_Object *CommandHook() const { return commandHook_; }
+    LISP_Object *KeyboardHook() const { return keyboardHook_; }
+    void SetCommandHook(LISP_Object *hook);
+    void SetKeyboardHook(LISP_Object *hook);
+
+    // The component and the highlighters the options are applied to.
+    QsciLexerCPP *synC = nullptr;
+    QsciLexerPascal *synPascal = nullptr;
+    QsciLexerHTML *synHTML = nullptr;
+    LispLexer *synLISP = nullptr;  // the Zavolisp highlighter, parentheses purple
+    QMenu *pmnEditor = nullptr;
+    QStatusBar *stbEditor = nullptr;
+    EditComponent *smeEditor = nullptr;
+
+signals:
+    // The window became the active child (true) or stopped being it (false).
+    void activeChanged(bool active);
+
+public slots:
+    void CmdCSyn();
+    void CmdHTMLSyn();
+    void CmdPascalSyn();
+    void CmdLispSyn();
+    void CmdNoSyn();
+    void CmdProperities();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Build();
+    void BuildPopupMenu();
+    void Attach();  // into the owner's document area
+    void SetFileName(const QString &path);
+    void Report(const QString &message);  // console line and error box
+    void CallSaveHook(const char *name);
+    void SetActive(bool active);
+    void RunCommand(EditCommand command);  // through the command processor
+
+    // Every command and key of the component passes through these. Calling the command hook
+    // belongs in DoProcessCommand and calling the keyboard hook in DoKeyDown; neither is called
+    // yet (see the TODOs there).
+    void DoProcessCommand(EditCommand &command, char32_t &character, EditCommandData &data);
+    void DoCommandProcessed(EditCommand command);
+    void DoKeyDown(QKeyEvent *event);
+
+    TfrmMain *owner_;
+    QString fileName_;
+    LISP_Object *properties_ = nullptr;
+    LISP_Object *keyboardHook_ = nullptr;
+    LISP_Object *commandHook_ = nullptr;
+    THighlighterKind highlighter_ = THighlighterKind::None;
+    QLabel *panels_[3] = {};
+    QActionGroup *synGroup_ = nullptr;
+    QAction *synActions_[5] = {};
+    bool active_ = false;
+    bool loadFailed_ = false;
+};

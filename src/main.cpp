@@ -1,0 +1,43 @@
+// Entry point of wox: the editor, or a batch run of one script (wox --batch SCRIPT [FILE...]).
+#include "app/batch.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_application.h"
+
+#include <QTimer>
+#include <cstring>
+#include <exception>
+
+int main(int argc, char* argv[]) {
+  if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) return RunBatch(argc, argv);
+
+  TApplication app(argc, argv);
+  QStringList files = app.arguments().mid(1);
+
+  // --startup-time: report how long start-up took to the first idle moment, then end (benchmarks).
+  const bool timing = !files.isEmpty() && files.first() == QLatin1String("--startup-time");
+  if (timing) files.removeFirst();
+
+  TfrmMain* main = nullptr;
+  try {
+    main = new TfrmMain(files);
+  } catch (const std::exception& e) {
+    // Nothing can run without the main window (for example no usable font): say why and end.
+    frmMain = nullptr;
+    TApplication::ShowError(QString::fromUtf8(e.what()));
+    return 1;
+  }
+  if (main->StartupFailed()) {
+    delete main;
+    return 1;
+  }
+  main->show();
+  if (timing)
+    QObject::connect(main, &TfrmMain::commandLineFilesOpened, &app, [&app] {
+      std::printf("%lld\n", static_cast<long long>(app.StartTimer().nsecsElapsed() / 1000));
+      std::fflush(stdout);
+      QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+    });
+  int rc = app.exec();
+  delete main;
+  return rc;
+}

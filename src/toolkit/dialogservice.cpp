@@ -1,0 +1,195 @@
+// Dialog service: the Qt, batch and scripted implementations.
+#include "toolkit/dialogservice.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <cstdio>
+
+namespace {
+DialogService* installed = nullptr;
+}
+
+DialogService& DialogService::Current() {
+  static QtDialogService qtService;
+  return installed ? *installed : qtService;
+}
+
+DialogService* DialogService::Install(DialogService* service) {
+  DialogService* previous = installed;
+  installed = service;
+  return previous;
+}
+
+QString DialogService::QtFilter(const QString& filter) {
+  const QStringList parts = filter.split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i].trimmed();
+    // The description usually repeats the patterns in brackets, written for people ("*.c; *.h").
+    // Qt reads the patterns from the last bracket, so it gets them in its own form.
+    if (desc.endsWith(')') && desc.contains('('))
+      desc = desc.left(desc.lastIndexOf('(')).trimmed();
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (QString& p : patterns) p = p.trimmed();
+    out << QStringLiteral("%1 (%2)").arg(desc, patterns.join(' '));
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+// ---------------------------------------------------------------- Qt
+
+DlgAnswer QtDialogService::Message(QWidget* parent, const QString& text, DlgIcon icon, DlgButtons buttons) {
+  static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Question,
+                                            QMessageBox::Warning, QMessageBox::Critical};
+  QMessageBox box(icons[int(icon)], QString::fromUtf8(WoxAppTitle), text, QMessageBox::NoButton, parent);
+  switch (buttons) {
+    case DlgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case DlgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case DlgButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  // Czech captions for the buttons.
+  if (auto* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("&Ano"));
+  if (auto* b = box.button(QMessageBox::No)) b->setText(QStringLiteral("&Ne"));
+  if (auto* b = box.button(QMessageBox::Cancel)) b->setText(QStringLiteral("Storno"));
+  switch (box.exec()) {
+    case QMessageBox::Ok: return DlgAnswer::Ok;
+    case QMessageBox::Yes: return DlgAnswer::Yes;
+    case QMessageBox::No: return DlgAnswer::No;
+    default: return buttons == DlgButtons::YesNo ? DlgAnswer::No : DlgAnswer::Cancel;
+  }
+}
+
+QStringList QtDialogService::OpenFiles(QWidget* parent, const FileDialogRequest& req) {
+  QFileDialog dlg(parent, req.title);
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setNameFilter(QtFilter(req.filter));
+  dlg.setFileMode(req.multiSelect ? QFileDialog::ExistingFiles
+                                  : req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (!req.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(req.defaultSuffix);
+  if (!req.fileName.isEmpty()) dlg.selectFile(req.fileName);
+  if (dlg.exec() != QDialog::Accepted) return {};
+  return dlg.selectedFiles();
+}
+
+QString QtDialogService::SaveFile(QWidget* parent, const FileDialogRequest& req) {
+  QFileDialog dlg(parent, req.title);
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setNameFilter(QtFilter(req.filter));
+  dlg.setFileMode(QFileDialog::AnyFile);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, !req.confirmOverwrite);
+  if (!req.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(req.defaultSuffix);
+  if (!req.fileName.isEmpty()) dlg.selectFile(req.fileName);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+  return dlg.selectedFiles().first();
+}
+
+bool QtDialogService::GetString(QWidget* parent, const QString& prompt, QString& text) {
+  bool ok = false;
+  QString typed = QInputDialog::getText(parent, QString::fromUtf8(WoxAppTitle), prompt, QLineEdit::Normal, text, &ok);
+  if (ok) text = typed;
+  return ok;
+}
+
+bool QtDialogService::ChooseColor(QWidget* parent, QColor& color) {
+  QColor c = QColorDialog::getColor(color, parent);
+  if (!c.isValid()) return false;
+  color = c;
+  return true;
+}
+
+bool QtDialogService::PrinterSetup(QWidget* parent) {
+  static QPrinter printer;  // keeps the chosen set-up for the run
+  QPrintDialog dlg(&printer, parent);
+  return dlg.exec() == QDialog::Accepted;
+}
+
+// ---------------------------------------------------------------- batch
+
+DlgAnswer BatchDialogService::Message(QWidget*, const QString& text, DlgIcon, DlgButtons buttons) {
+  QByteArray line = text.toUtf8();
+  std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  switch (buttons) {
+    case DlgButtons::Ok: return DlgAnswer::Ok;
+    case DlgButtons::YesNo: return DlgAnswer::No;
+    default: return DlgAnswer::Cancel;
+  }
+}
+
+QStringList BatchDialogService::OpenFiles(QWidget*, const FileDialogRequest&) { return {}; }
+QString BatchDialogService::SaveFile(QWidget*, const FileDialogRequest&) { return {}; }
+bool BatchDialogService::GetString(QWidget*, const QString&, QString&) { return false; }
+bool BatchDialogService::ChooseColor(QWidget*, QColor&) { return false; }
+bool BatchDialogService::PrinterSetup(QWidget*) { return false; }
+
+// ---------------------------------------------------------------- scripted
+
+QStringList ScriptedDialogService::Messages() const {
+  QStringList out;
+  for (const Request& r : requests)
+    if (r.kind == Request::Message) out << r.text;
+  return out;
+}
+
+DlgAnswer ScriptedDialogService::Message(QWidget*, const QString& text, DlgIcon icon, DlgButtons buttons) {
+  requests.push_back({Request::Message, text, icon, buttons, {}});
+  if (answers.empty()) {
+    ++unanswered;
+    return buttons == DlgButtons::Ok ? DlgAnswer::Ok : buttons == DlgButtons::YesNo ? DlgAnswer::No : DlgAnswer::Cancel;
+  }
+  DlgAnswer a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+QStringList ScriptedDialogService::OpenFiles(QWidget*, const FileDialogRequest& req) {
+  requests.push_back({Request::Open, req.title, DlgIcon::Information, DlgButtons::Ok, req});
+  if (openAnswers.empty()) { ++unanswered; return {}; }
+  QStringList a = openAnswers.front();
+  openAnswers.pop_front();
+  return a;
+}
+
+QString ScriptedDialogService::SaveFile(QWidget*, const FileDialogRequest& req) {
+  requests.push_back({Request::Save, req.title, DlgIcon::Information, DlgButtons::Ok, req});
+  if (saveAnswers.empty()) { ++unanswered; return {}; }
+  QString a = saveAnswers.front();
+  saveAnswers.pop_front();
+  return a;
+}
+
+bool ScriptedDialogService::GetString(QWidget*, const QString& prompt, QString& text) {
+  requests.push_back({Request::Prompt, prompt, DlgIcon::Question, DlgButtons::Ok, {}});
+  if (stringAnswers.empty()) { ++unanswered; return false; }
+  std::optional<QString> a = stringAnswers.front();
+  stringAnswers.pop_front();
+  if (!a) return false;
+  text = *a;
+  return true;
+}
+
+bool ScriptedDialogService::ChooseColor(QWidget*, QColor& color) {
+  requests.push_back({Request::Color, {}, DlgIcon::Information, DlgButtons::Ok, {}});
+  if (colorAnswers.empty()) { ++unanswered; return false; }
+  std::optional<QColor> a = colorAnswers.front();
+  colorAnswers.pop_front();
+  if (!a) return false;
+  color = *a;
+  return true;
+}
+
+bool ScriptedDialogService::PrinterSetup(QWidget*) {
+  requests.push_back({Request::Printer, {}, DlgIcon::Information, DlgButtons::Ok, {}});
+  if (printerAnswers.empty()) { ++unanswered; return false; }
+  bool a = printerAnswers.front();
+  printerAnswers.pop_front();
+  return a;
+}

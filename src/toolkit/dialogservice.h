@@ -1,0 +1,131 @@
+// Dialog service: every message box, question, file dialog and prompt of the editor goes through here.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QColor>
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+// The application title: caption of every message box and of the prompt dialog.
+inline constexpr const char* WoxAppTitle = "Wox 1.0";
+
+enum class DlgIcon { Information, Question, Warning, Error };
+enum class DlgButtons { Ok, YesNo, YesNoCancel };
+enum class DlgAnswer { Ok, Yes, No, Cancel };
+
+// What a file dialog is asked for. The filter uses the "Description|pattern;pattern|..." form that
+// scripts and the built-in filters are written in; QtFilter() turns it into Qt's form.
+struct FileDialogRequest {
+  QString title;
+  QString filter;
+  QString fileName;          // proposed name (may be empty)
+  QString defaultSuffix;     // without the dot; empty for none
+  bool mustExist = true;     // open: the file must exist
+  bool multiSelect = false;  // open: several files may be chosen
+  bool confirmOverwrite = true;  // save: ask before replacing a file
+};
+
+class DialogService {
+public:
+  virtual ~DialogService() = default;
+
+  // A message box captioned with the application title. Returns the button pressed.
+  virtual DlgAnswer Message(QWidget* parent, const QString& text, DlgIcon icon, DlgButtons buttons) = 0;
+  // Open dialog: the chosen files with full paths (one unless multiSelect); empty on Cancel.
+  virtual QStringList OpenFiles(QWidget* parent, const FileDialogRequest& req) = 0;
+  // Save dialog: the chosen full path; empty on Cancel.
+  virtual QString SaveFile(QWidget* parent, const FileDialogRequest& req) = 0;
+  // Prompt for one line of text. `text` comes in as the proposed text and goes out as the typed one;
+  // false on Cancel (then `text` is unchanged).
+  virtual bool GetString(QWidget* parent, const QString& prompt, QString& text) = 0;
+  // Colour choice; false on Cancel.
+  virtual bool ChooseColor(QWidget* parent, QColor& color) = 0;
+  // The printer set-up dialog; false on Cancel.
+  virtual bool PrinterSetup(QWidget* parent) = 0;
+
+  // Shorthands over Message().
+  void Info(QWidget* parent, const QString& text) { Message(parent, text, DlgIcon::Information, DlgButtons::Ok); }
+  void Error(QWidget* parent, const QString& text) { Message(parent, text, DlgIcon::Error, DlgButtons::Ok); }
+  bool YesNo(QWidget* parent, const QString& text) {
+    return Message(parent, text, DlgIcon::Question, DlgButtons::YesNo) == DlgAnswer::Yes;
+  }
+
+  // The service in use. A Qt service is created on first use when none was installed.
+  static DialogService& Current();
+  // Installs a service (not owned; null restores the default Qt service). Returns the previous one.
+  static DialogService* Install(DialogService* service);
+
+  // "Desc (*.a; *.b)|*.a;*.b|All|*.*" -> "Desc (*.a *.b);;All (*.*)"
+  static QString QtFilter(const QString& filter);
+};
+
+// Real dialogs on screen.
+class QtDialogService : public DialogService {
+public:
+  DlgAnswer Message(QWidget* parent, const QString& text, DlgIcon icon, DlgButtons buttons) override;
+  QStringList OpenFiles(QWidget* parent, const FileDialogRequest& req) override;
+  QString SaveFile(QWidget* parent, const FileDialogRequest& req) override;
+  bool GetString(QWidget* parent, const QString& prompt, QString& text) override;
+  bool ChooseColor(QWidget* parent, QColor& color) override;
+  bool PrinterSetup(QWidget* parent) override;
+};
+
+// Batch runs: nobody is there to answer. Each message goes to standard error; questions answer No
+// (Cancel where offered), file dialogs and prompts are cancelled.
+class BatchDialogService : public DialogService {
+public:
+  DlgAnswer Message(QWidget* parent, const QString& text, DlgIcon icon, DlgButtons buttons) override;
+  QStringList OpenFiles(QWidget* parent, const FileDialogRequest& req) override;
+  QString SaveFile(QWidget* parent, const FileDialogRequest& req) override;
+  bool GetString(QWidget* parent, const QString& prompt, QString& text) override;
+  bool ChooseColor(QWidget* parent, QColor& color) override;
+  bool PrinterSetup(QWidget* parent) override;
+};
+
+// Tests: answers come from queues filled beforehand, and every request is recorded.
+// An empty queue answers as the batch service does (Cancel/No/empty) and counts as unanswered.
+class ScriptedDialogService : public DialogService {
+public:
+  struct Request {
+    enum Kind { Message, Open, Save, Prompt, Color, Printer } kind;
+    QString text;                 // message text, dialog title or prompt
+    DlgIcon icon = DlgIcon::Information;
+    DlgButtons buttons = DlgButtons::Ok;
+    FileDialogRequest file;       // for Open and Save
+  };
+
+  std::deque<DlgAnswer> answers;                 // Message()
+  std::deque<QStringList> openAnswers;           // OpenFiles(); an empty list is Cancel
+  std::deque<QString> saveAnswers;               // SaveFile(); an empty string is Cancel
+  std::deque<std::optional<QString>> stringAnswers;  // GetString(); nullopt is Cancel
+  std::deque<std::optional<QColor>> colorAnswers;    // ChooseColor()
+  std::deque<bool> printerAnswers;               // PrinterSetup()
+
+  std::vector<Request> requests;  // every call, in order
+  int unanswered = 0;             // calls that found their queue empty
+
+  // The texts of the message boxes shown so far, in order.
+  QStringList Messages() const;
+
+  DlgAnswer Message(QWidget* parent, const QString& text, DlgIcon icon, DlgButtons buttons) override;
+  QStringList OpenFiles(QWidget* parent, const FileDialogRequest& req) override;
+  QString SaveFile(QWidget* parent, const FileDialogRequest& req) override;
+  bool GetString(QWidget* parent, const QString& prompt, QString& text) override;
+  bool ChooseColor(QWidget* parent, QColor& color) override;
+  bool PrinterSetup(QWidget* parent) override;
+};
+
+// Installs a service for the lifetime of a scope (tests).
+class DialogServiceScope {
+public:
+  explicit DialogServiceScope(DialogService* s) : previous_(DialogService::Install(s)) {}
+  ~DialogServiceScope() { DialogService::Install(previous_); }
+  DialogServiceScope(const DialogServiceScope&) = delete;
+  DialogServiceScope& operator=(const DialogServiceScope&) = delete;
+private:
+  DialogService* previous_;
+};

@@ -1,0 +1,342 @@
+// Menus and their enabling, panels, window arrangement, find and replace, help, and the error box.
+#include "apptest.h"
+
+#include "app/about.h"
+#include "app/findreplace.h"
+#include "app/mainwindow_application.h"
+#include "toolkit/editcomponent.h"
+#include "toolkit/helpviewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QUrl>
+#include <stdexcept>
+
+using CommandsTest = AppTest;
+
+namespace {
+void Open(QMenu* menu) { emit menu->aboutToShow(); }
+}  // namespace
+
+TEST_F(CommandsTest, FileEditAndScriptMenusFollowTheActiveEditor) {
+  Start();
+  Open(w->mnuFile);
+  Open(w->mnuEdit);
+  Open(w->mnuScript);
+  for (QAction* a : {w->mnuFileSave, w->mnuFileSaveAs, w->mnuFilePrint, w->mnuFileSaveAll, w->mnuEditUndo,
+                     w->mnuEditCut, w->mnuEditCopy, w->mnuEditPaste, w->mnuEditFind, w->mnuEditReplace,
+                     w->mnuScriptRunEditor, w->mnuScriptRunSelection})
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  EXPECT_TRUE(w->mnuFileNew->isEnabled());
+  EXPECT_TRUE(w->mnuScriptLoad->isEnabled());
+
+  TEditorForm* ed = EditorWith("a.txt", "abc\n");
+  Open(w->mnuFile);
+  Open(w->mnuEdit);
+  Open(w->mnuScript);
+  for (QAction* a : {w->mnuFileSave, w->mnuFileSaveAs, w->mnuFilePrint, w->mnuFileSaveAll, w->mnuEditCut,
+                     w->mnuEditCopy, w->mnuEditPaste, w->mnuEditFind, w->mnuEditReplace, w->mnuScriptRunEditor})
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+  EXPECT_FALSE(w->mnuEditUndo->isEnabled());         // nothing to undo yet
+  EXPECT_FALSE(w->mnuScriptRunSelection->isEnabled());  // nothing selected
+
+  ed->Find("b", true, true);
+  ed->ReplaceSelection("x");
+  Open(w->mnuEdit);
+  EXPECT_TRUE(w->mnuEditUndo->isEnabled());
+  ed->Find("c", true, true);
+  Open(w->mnuScript);
+  EXPECT_TRUE(w->mnuScriptRunSelection->isEnabled());
+}
+
+TEST_F(CommandsTest, ToolButtonsFollowEditorActivation) {
+  Start();
+  EXPECT_FALSE(w->tbtFileSave->isEnabled());
+  EXPECT_FALSE(w->tbtEditSearch->isEnabled());
+  EXPECT_TRUE(w->tbtFileNew->isEnabled());
+  w->CmdFileNew();
+  for (QAction* a : {w->tbtEditCut, w->tbtEditCopy, w->tbtEditPaste, w->tbtFileSave, w->tbtFilePrint,
+                     w->tbtEditSearch, w->tbtEditReplace, w->tbtProjectAdd})
+    EXPECT_TRUE(a->isEnabled()) << a->toolTip().toStdString();
+  w->MdiArea()->closeActiveSubWindow();
+  Flush();
+  EXPECT_EQ(w->EditorCount(), 0);
+  EXPECT_FALSE(w->tbtFileSave->isEnabled());
+  EXPECT_FALSE(w->tbtEditSearch->isEnabled());
+}
+
+TEST_F(CommandsTest, PanelsHideWithTheirSplitterDisabledAndMenuChecksFollow) {
+  Start();
+  Open(w->mnuView);
+  EXPECT_TRUE(w->mnuViewConsole->isChecked());
+  EXPECT_TRUE(w->mnuViewProject->isChecked());
+
+  w->mnuViewConsole->trigger();  // unchecks and hides
+  EXPECT_FALSE(w->ConsoleVisible());
+  EXPECT_FALSE(w->splConsole->handle(1)->isEnabled());
+  EXPECT_FALSE(w->SetProjectVisible(false));
+  EXPECT_FALSE(w->splProject->handle(1)->isEnabled());
+  w->mnuViewConsole->setChecked(true);  // a stale check mark is corrected when the menu opens
+  Open(w->mnuView);
+  EXPECT_FALSE(w->mnuViewConsole->isChecked());
+  EXPECT_FALSE(w->mnuViewProject->isChecked());
+
+  EXPECT_TRUE(w->SetConsoleVisible(true));
+  EXPECT_TRUE(w->splConsole->handle(1)->isEnabled());
+  Open(w->mnuView);
+  EXPECT_TRUE(w->mnuViewConsole->isChecked());
+}
+
+TEST_F(CommandsTest, ToolBarsShowAndHideFromThePanelsMenu) {
+  Start();
+  w->mnuViewPEdit->trigger();
+  EXPECT_FALSE(w->tbrEdit->isVisible());
+  EXPECT_TRUE(w->tbrFile->isVisible());
+  Open(w->mnuViewPanel);
+  EXPECT_FALSE(w->mnuViewPEdit->isChecked());
+  EXPECT_TRUE(w->mnuViewPFile->isChecked());
+  w->mnuViewPEdit->trigger();
+  EXPECT_TRUE(w->tbrEdit->isVisible());
+  // Every tool bar can go to any of the four edges.
+  EXPECT_EQ(w->tbrProject->allowedAreas(), Qt::AllToolBarAreas);
+  EXPECT_EQ(w->toolBarArea(w->tbrFile), Qt::TopToolBarArea);
+}
+
+TEST_F(CommandsTest, TileSideBySideAndOneUnderAnother) {
+  Start();
+  w->resize(1000, 800);
+  EditorWith("a.txt", "a\n");
+  EditorWith("b.txt", "b\n");
+  QList<QMdiSubWindow*> list = w->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+  ASSERT_EQ(list.size(), 2);
+  const QRect area = w->MdiArea()->viewport()->rect();
+
+  w->CmdWindowTileH();
+  EXPECT_EQ(list[0]->geometry().top(), list[1]->geometry().top());
+  EXPECT_EQ(list[0]->geometry().right() + 1, list[1]->geometry().left());
+  EXPECT_EQ(list[0]->height(), area.height());
+  EXPECT_EQ(list[0]->width() + list[1]->width(), area.width());
+
+  w->CmdWindowTileV();
+  EXPECT_EQ(list[0]->geometry().left(), list[1]->geometry().left());
+  EXPECT_EQ(list[0]->geometry().bottom() + 1, list[1]->geometry().top());
+  EXPECT_EQ(list[0]->width(), area.width());
+
+  w->CmdWindowCascade();
+  EXPECT_NE(list[0]->pos(), list[1]->pos());
+  EXPECT_LT(list[0]->width(), area.width());
+}
+
+TEST_F(CommandsTest, WindowMenuListsTheWindowsAndActivatesOne) {
+  Start();
+  EditorWith("a.txt", "a\n");
+  EditorWith("b.txt", "b\n");
+  Open(w->mnuWindow);
+  QStringList texts;
+  QAction* first = nullptr;
+  for (QAction* a : w->mnuWindow->actions()) {
+    if (a->isSeparator()) continue;
+    texts << a->text();
+    if (a->text() == "&1 a.txt") first = a;
+  }
+  EXPECT_EQ(texts, (QStringList{"Vedle sebe", "Pod sebe", "Přes sebe", "&1 a.txt", "&2 b.txt"}));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(w->ActiveEditor()->Caption(), "b.txt");
+  first->trigger();
+  EXPECT_EQ(w->ActiveEditor()->Caption(), "a.txt");
+  // Activation order: the window just activated is index 0.
+  EXPECT_EQ(w->EditorWindows()[0]->Caption(), "a.txt");
+  EXPECT_EQ(w->EditorWindows()[1]->Caption(), "b.txt");
+  EXPECT_TRUE(w->ActivateChild(1));
+  EXPECT_EQ(w->ActiveEditor()->Caption(), "b.txt");
+  EXPECT_FALSE(w->ActivateChild(2));
+}
+
+TEST_F(CommandsTest, FindDialogWalksThroughMatches) {
+  Start();
+  TEditorForm* ed = EditorWith("a.txt", "xxab\nab AB\n");
+  w->CmdEditFind();
+  EXPECT_TRUE(w->FindDialog->isVisible());
+  EXPECT_FALSE(w->FindDialog->isModal());
+  w->FindDialog->SetFindText("ab");
+  w->FindDialog->SetMatchCase(true);
+  ed->MoveCaret(1, 1);
+  w->FindDialog->FindNext();
+  EXPECT_EQ(ed->GetSelectedText(), "ab");
+  EXPECT_EQ(ed->CaretY(), 1);
+  EXPECT_EQ(ed->CaretX(), 5);
+  w->FindDialog->FindNext();
+  EXPECT_EQ(ed->CaretY(), 2);
+  EXPECT_EQ(ed->CaretX(), 3);
+  w->FindDialog->FindNext();  // AB does not match with case
+  EXPECT_EQ(ed->CaretX(), 3);
+  w->FindDialog->SetMatchCase(false);
+  w->FindDialog->FindNext();
+  EXPECT_EQ(ed->GetSelectedText(), "AB");
+}
+
+TEST_F(CommandsTest, FindAndReplaceNeedAnEditor) {
+  Start();
+  w->CmdEditFind();
+  w->CmdEditReplace();
+  EXPECT_FALSE(w->FindDialog->isVisible());
+  EXPECT_FALSE(w->ReplaceDialog->isVisible());
+  // Pressing the buttons without an editor does nothing (and does not crash).
+  w->ReplaceDialog->SetFindText("a");
+  w->ReplaceDialog->ReplaceEverything();
+  w->FindDialog->SetFindText("a");
+  w->FindDialog->FindNext();
+}
+
+TEST_F(CommandsTest, ReplaceOneReplacesOnlyTheSelection) {
+  Start();
+  TEditorForm* ed = EditorWith("a.txt", "one two one\n");
+  w->CmdEditReplace();
+  w->ReplaceDialog->SetFindText("one");
+  w->ReplaceDialog->SetReplaceText("1");
+  w->ReplaceDialog->ReplaceOne();  // nothing selected: nothing happens
+  EXPECT_EQ(ed->GetLine(0), "one two one");
+  ed->MoveCaret(1, 1);
+  w->ReplaceDialog->FindNext();
+  w->ReplaceDialog->ReplaceOne();
+  EXPECT_EQ(ed->GetLine(0), "1 two one");
+}
+
+TEST_F(CommandsTest, ReplaceAllFromTheTopEvenWhenTheReplacementContainsTheText) {
+  Start();
+  TEditorForm* ed = EditorWith("a.txt", "a-a\nb a\n");
+  ed->MoveCaret(3, 2);  // replace all starts at the top whatever the caret
+  w->ReplaceDialog->SetFindText("a");
+  w->ReplaceDialog->SetReplaceText("[a]");
+  w->ReplaceDialog->ReplaceEverything();
+  EXPECT_EQ(ed->GetLine(0), "[a]-[a]");
+  EXPECT_EQ(ed->GetLine(1), "b [a]");
+  EXPECT_TRUE(w->ReplaceDialog->Down());
+  EXPECT_FALSE(w->ReplaceDialog->ReplaceAll());
+}
+
+TEST_F(CommandsTest, HelpContentsAndIndex) {
+  Start();
+  w->mnuHelpContext->trigger();
+  ASSERT_TRUE(w->HelpViewer->isVisible());
+  EXPECT_EQ(w->HelpViewer->Browser()->source(), THelpViewer::ContentsUrl());
+  EXPECT_TRUE(w->HelpViewer->Browser()->toPlainText().contains("autoload.lsp"));
+  w->mnuHelpIndex->trigger();
+  EXPECT_EQ(w->HelpViewer->Browser()->source(), THelpViewer::IndexUrl());
+  const QString index = w->HelpViewer->Browser()->toPlainText();
+  for (const char* name : {"setcdr", "lambda", "str-substring", "system", "app-get-editor-list",
+                           "app-yes-no-dialog", "file-save-as", "help-index", "editor-set-word-at-cursor",
+                           "editor-undo", "project-get-file-name", "project-edit-properities"})
+    EXPECT_TRUE(index.contains(QLatin1String(name))) << name;
+  EXPECT_EQ(w->mnuHelpContext->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_EQ(w->mnuHelpIndex->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+}
+
+TEST_F(CommandsTest, FileOpenTakesSeveralFiles) {
+  Start();
+  const QString a = Write("a.txt", "a\n");
+  const QString b = Write("b.txt", "b\n");
+  dialogs.openAnswers.push_back({a, b});
+  w->CmdFileOpen();
+  Flush();
+  ASSERT_EQ(w->EditorCount(), 2);
+  EXPECT_EQ(w->ActiveEditor()->FileName(), b);
+  EXPECT_TRUE(dialogs.requests.back().file.multiSelect);
+  EXPECT_TRUE(dialogs.requests.back().file.filter.startsWith("Všechny soubory (*.*)|*.*|C/C++"));
+  w->CmdFileOpen();  // cancelled
+  EXPECT_EQ(w->EditorCount(), 2);
+}
+
+TEST_F(CommandsTest, DroppedFilesOpen) {
+  Start();
+  const QString a = Write("a.txt", "a\n");
+  EXPECT_TRUE(w->acceptDrops());
+  EXPECT_FALSE(w->OpenUrls({QUrl("https://example.org/x.txt")}));
+  EXPECT_TRUE(w->OpenUrls({QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(a)}));
+  Flush();
+  ASSERT_EQ(w->EditorCount(), 1) << w->ConsoleLines().join("|").toStdString();
+  EXPECT_EQ(w->ActiveEditor()->FileName(), a);
+
+  // Dropped on an editor, a file is opened, not inserted as text.
+  const QString b = Write("b.txt", "b\n");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(b)});
+  mime.setText(b);
+  QWidget* target = w->ActiveEditor()->smeEditor->viewport();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_TRUE(w->eventFilter(target, &enter));
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_TRUE(w->eventFilter(target, &drop));
+  Flush();
+  ASSERT_EQ(w->EditorCount(), 2);
+  EXPECT_EQ(w->ActiveEditor()->FileName(), b);
+  EXPECT_EQ(w->EditorWindows()[1]->GetLine(0), "a");
+  // Text without files is left to the widget under the mouse.
+  QMimeData text;
+  text.setText("plain");
+  QDropEvent textDrop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_FALSE(w->eventFilter(target, &textDrop));
+}
+
+namespace {
+class Thrower : public QObject {
+public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("Soubor neexistuje!");
+    return QObject::event(e);
+  }
+};
+}  // namespace
+
+TEST_F(CommandsTest, ExceptionFromACommandIsShownAndTheLoopGoesOn) {
+  Start();
+  Thrower t;
+  QEvent e(QEvent::User);
+  QCoreApplication::sendEvent(&t, &e);
+  EXPECT_EQ(dialogs.Messages(), QStringList{"Soubor neexistuje!"});
+  ASSERT_TRUE(w->RunScriptText("(plus 2 2)"));
+  EXPECT_EQ(w->ConsoleLines().last(), "4");
+}
+
+TEST_F(CommandsTest, AboutBoxIsModalAndClosesWithOk) {
+  Start();
+  QString title, name, version;
+  bool modal = false;
+  QTimer::singleShot(0, w, [&] {
+    title = w->frmAbout->windowTitle();
+    name = w->frmAbout->lblTitle->text();
+    version = w->frmAbout->lblVersion->text();
+    modal = QApplication::activeModalWidget() == w->frmAbout;
+    w->frmAbout->findChild<QPushButton*>()->click();
+  });
+  w->mnuHelpAbout->trigger();
+  EXPECT_EQ(title, "O programu Wox");
+  EXPECT_EQ(name, "Wox");
+  EXPECT_EQ(version, "0.1");
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(w->frmAbout->result(), QDialog::Accepted);
+}
+
+TEST_F(CommandsTest, StatusBarShowsTheLongPartOfAHint) {
+  Start();
+  QStatusTipEvent plain(QStringLiteral("Uložit soubor"));
+  QCoreApplication::sendEvent(w, &plain);
+  EXPECT_EQ(w->statusBar()->currentMessage(), "Uložit soubor");
+  QStatusTipEvent twoParts(QStringLiteral("Krátká|Dlouhá nápověda"));
+  QCoreApplication::sendEvent(w, &twoParts);
+  EXPECT_EQ(w->statusBar()->currentMessage(), "Dlouhá nápověda");
+  EXPECT_EQ(w->tbtFileSave->statusTip(), "Uložit soubor");
+}

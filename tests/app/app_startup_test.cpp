@@ -1,0 +1,85 @@
+// Start-up: the start-up script, command-line files and the hooks that run for them.
+#include "apptest.h"
+
+#include "lisp/lisp.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+
+using StartupTest = AppTest;
+
+TEST_F(StartupTest, WithoutStartupScriptSaysSoAndWorks) {
+  Start();
+  EXPECT_EQ(w->ConsoleLines(), QStringList{"Nelze otevřít 'autoload.lsp'"});
+  ASSERT_TRUE(w->RunScriptText("(plus 1 2)"));
+  EXPECT_EQ(w->ConsoleLines().last(), "3");
+  EXPECT_EQ(w->trvProject->topLevelItemCount(), 0);
+}
+
+TEST_F(StartupTest, RunsOnlyTheFirstFormOfTheStartupScript) {
+  Write("autoload.lsp", "(setq x 1)\n(setq x 2)\n");
+  Start();
+  EXPECT_TRUE(w->ConsoleLines().isEmpty());
+  w->RunScriptText("x\n");
+  EXPECT_EQ(w->ConsoleLines(), QStringList{"1"});
+}
+
+TEST_F(StartupTest, FailingStartupScriptReportsAndLeavesAWorkingEditor) {
+  Write("autoload.lsp", "(progn (setq a 1) (undefined-thing) (setq a 2))");
+  Start();
+  EXPECT_EQ(w->ConsoleLines(), (QStringList{"Symbol not found!", "undefined-thing"}));
+  w->RunScriptText("a\n");
+  EXPECT_EQ(w->ConsoleLines().last(), "1");
+}
+
+TEST_F(StartupTest, StartupScriptSeesTheLibraryAndTheConsole) {
+  // print goes to the console, so the console already exists; str-cat comes from the library.
+  Write("autoload.lsp", "(print (str-cat \"a\" \"b\"))");
+  Start();
+  EXPECT_EQ(w->ConsoleLines(), QStringList{"\"ab\""});
+}
+
+TEST_F(StartupTest, CommandLineFilesOpenInOrderAfterTheStartupScriptsHooks) {
+  Write("autoload.lsp",
+        "(progn (setq editor-on-create '(print 'create (editor-count)))"
+        "       (setq editor-on-open-file '(print 'open)))");
+  // editor-count is not a function: the hook fails, and that must not stop the file from opening.
+  const QString a = Write("a.txt", "one\n");
+  const QString b = Write("b.txt", "two\n");
+  Start({a, b});
+  EXPECT_EQ(w->ConsoleLines(),
+            (QStringList{"Otevřen soubor '" + a + "'", "Symbol not found!", "editor-count", "open",
+                         "Otevřen soubor '" + b + "'", "Symbol not found!", "editor-count", "open"}));
+  ASSERT_EQ(w->EditorCount(), 2);
+  // The last one opened is the active one.
+  EXPECT_EQ(w->ActiveEditor()->FileName(), b);
+  EXPECT_EQ(w->EditorWindows()[1]->FileName(), a);
+}
+
+TEST_F(StartupTest, HooksRunInOrderForEachFile) {
+  Write("autoload.lsp",
+        "(progn (setq editor-on-create '(print 'create)) (setq editor-on-open-file '(print 'open)))");
+  const QString a = Write("a.txt", "x");
+  Start({a});
+  EXPECT_EQ(w->ConsoleLines(), (QStringList{"Otevřen soubor '" + a + "'", "create", "open"}));
+  const int before = w->ConsoleLines().size();
+  w->CmdFileNew();
+  EXPECT_EQ(LinesFrom(before), QStringList{"create"});
+  EXPECT_EQ(w->ActiveEditor()->Caption(), "(nepojmenovaný)");
+}
+
+TEST_F(StartupTest, FileThatCannotBeOpenedIsReportedAndLeavesNoWindow) {
+  Write("autoload.lsp", "(setq editor-on-open-file '(print 'open))");
+  QDir(dir.path()).mkdir("folder");
+  const QString missing = Path("missing.txt");
+  const QString folder = Path("folder");
+  Start({missing, folder});
+  const QString m1 = "Nepodařilo se otevřít soubor '" + missing + "'!";
+  const QString m2 = "Nepodařilo se otevřít soubor '" + folder + "'!";
+  // The hooks still run for a file that could not be opened.
+  EXPECT_EQ(w->ConsoleLines(), (QStringList{m1, "open", m2, "open"}));
+  EXPECT_EQ(dialogs.Messages(), (QStringList{m1, m2}));
+  EXPECT_EQ(w->EditorCount(), 0);
+  EXPECT_TRUE(w->MdiArea()->subWindowList().isEmpty());
+}

@@ -1,0 +1,209 @@
+// Editor window state: status bar after commands, tool buttons on activation, Find, highlighters,
+// the hook slots.
+#include "editorwin_fixture.h"
+
+#include "editor/lisplexer.h"
+
+#include <Qsci/qscilexercpp.h>
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QContextMenuEvent>
+
+namespace {
+
+TEST_F(EditorWinTest, CaretPanelFollowsCommands)
+{
+    QByteArray text;
+    for (int i = 1; i <= 15; ++i)
+        text += "line " + QByteArray::number(i) + "\n";
+    auto *ed = Open(Write("a.txt", text));
+    ed->MoveCaret(5, 12);
+    EXPECT_EQ(ed->StatusPanelText(0), "12:5");
+    QTest::keyClick(ed->Editor(), Qt::Key_Down);
+    EXPECT_EQ(ed->StatusPanelText(0), "13:5");
+    QTest::keyClick(ed->Editor(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(ed->StatusPanelText(0), QStringLiteral("%1:%2").arg(ed->CaretY()).arg(ed->CaretX()));
+    EXPECT_GE(ed->CaretY(), 15);
+}
+
+TEST_F(EditorWinTest, InsertKeyTogglesModePanel)
+{
+    auto *ed = new TEditorForm(main);
+    QTest::keyClick(ed->Editor(), Qt::Key_Insert);
+    EXPECT_EQ(ed->StatusPanelText(1), "Přepisování");
+    QTest::keyClicks(ed->Editor(), "ab");
+    ed->MoveCaret(1, 1);
+    QTest::keyClicks(ed->Editor(), "x");
+    EXPECT_EQ(ed->GetLine(0), "xb");  // overwriting
+    EXPECT_EQ(ed->StatusPanelText(1), "Přepisování");
+    QTest::keyClick(ed->Editor(), Qt::Key_Insert);
+    EXPECT_EQ(ed->StatusPanelText(1), "Vkládání");
+}
+
+// The nine buttons that need an editor follow the active window; the undo button follows the
+// active window's undo history after every command.
+TEST_F(EditorWinTest, ToolButtonsFollowActivationAndUndo)
+{
+    const QList<QAction *> buttons = {main->tbtEditCut, main->tbtEditCopy, main->tbtEditPaste,
+                                      main->tbtEditUndo, main->tbtFileSave, main->tbtFilePrint,
+                                      main->tbtEditSearch, main->tbtEditReplace, main->tbtProjectAdd};
+    auto allEnabled = [&](bool on) {
+        for (QAction *b : buttons)
+            if (b->isEnabled() != on)
+                return false;
+        return true;
+    };
+    // Before any window only "add to project" is enabled: it also works without an editor.
+    for (QAction *b : buttons)
+        EXPECT_EQ(b->isEnabled(), b == main->tbtProjectAdd);
+
+    auto *first = new TEditorForm(main);
+    EXPECT_TRUE(allEnabled(true));
+    QTest::keyClicks(first->Editor(), "a");
+    EXPECT_TRUE(main->tbtEditUndo->isEnabled());
+    first->CmdUndo();
+    EXPECT_FALSE(first->CanUndo());
+    EXPECT_FALSE(main->tbtEditUndo->isEnabled());
+
+    // A second window takes over; closing it hands back to the first.
+    QSignalSpy firstActive(first, &TEditorForm::activeChanged);
+    auto *second = new TEditorForm(main);
+    EXPECT_EQ(main->ActiveEditor(), second);
+    ASSERT_EQ(firstActive.size(), 1);
+    EXPECT_FALSE(firstActive[0][0].toBool());
+    // Switching between two editors leaves the buttons on, whichever way round.
+    main->MdiArea()->setActiveSubWindow(first->SubWindow());
+    EXPECT_TRUE(allEnabled(true));
+    main->MdiArea()->setActiveSubWindow(second->SubWindow());
+    EXPECT_TRUE(allEnabled(true));
+    ASSERT_EQ(firstActive.size(), 3);
+    second->SubWindow()->close();
+    Settle();
+    EXPECT_EQ(main->ActiveEditor(), first);
+    ASSERT_EQ(firstActive.size(), 4);
+    EXPECT_TRUE(firstActive[3][0].toBool());
+    EXPECT_TRUE(allEnabled(true));
+
+    first->SubWindow()->close();
+    Settle();
+    EXPECT_TRUE(allEnabled(false));
+}
+
+TEST_F(EditorWinTest, FindWalksMatchesDownAndUp)
+{
+    auto *ed = Open(Write("a.txt", "xxab\nno\nab ab\n"));
+    ed->MoveCaret(1, 1);
+    ed->Find("ab", true, true);
+    EXPECT_EQ(ed->GetSelectedText(), "ab");
+    EXPECT_EQ(ed->StatusPanelText(0), "1:5");  // after the match, the line's last character
+    ed->Find("ab", true, true);
+    EXPECT_EQ(ed->StatusPanelText(0), "3:3");
+    ed->Find("ab", true, true);
+    EXPECT_EQ(ed->StatusPanelText(0), "3:6");
+    ed->Find("ab", true, true);  // no wrap-around: nothing changes
+    EXPECT_EQ(ed->StatusPanelText(0), "3:6");
+    EXPECT_EQ(ed->GetSelectedText(), "ab");
+
+    // Up from the end of "ab ab": the second, then the first, then the one on line 1.
+    ed->Find("AB", false, false);
+    EXPECT_EQ(ed->StatusPanelText(0), "3:4");
+    EXPECT_EQ(ed->GetSelectedText(), "ab");
+    ed->Find("AB", false, false);
+    EXPECT_EQ(ed->StatusPanelText(0), "3:1");
+    ed->Find("AB", false, false);
+    EXPECT_EQ(ed->StatusPanelText(0), "1:3");
+    ed->Find("AB", false, true);  // with match case there is no AB
+    EXPECT_EQ(ed->StatusPanelText(0), "1:3");
+}
+
+TEST_F(EditorWinTest, HighlighterRadioGroup)
+{
+    auto *ed = new TEditorForm(main);
+    QList<QAction *> items;
+    for (QAction *a : ed->pmnEditor->actions())
+        if (a->isCheckable())
+            items << a;
+    ASSERT_EQ(items.size(), 5);
+    auto checked = [&] {
+        QStringList out;
+        for (QAction *a : items)
+            if (a->isChecked())
+                out << a->text();
+        return out;
+    };
+    EXPECT_EQ(checked(), QStringList{"Žádný"});
+    EXPECT_EQ(ed->Editor()->highlighter(), nullptr);
+
+    items[0]->trigger();  // C/C++
+    EXPECT_EQ(checked(), QStringList{"C/C++"});
+    EXPECT_EQ(ed->Editor()->highlighter(), ed->synC);
+    ed->SetHighlighter(THighlighterKind::LISP);
+    EXPECT_EQ(checked(), QStringList{"Zavolisp"});
+    ASSERT_NE(ed->Editor()->highlighter(), nullptr);
+    EXPECT_EQ(ed->Editor()->highlighter(), ed->synLISP);
+    EXPECT_EQ(ed->synLISP->syn().ParenAttri.Foreground, clPurple);
+    items[4]->trigger();
+    EXPECT_EQ(checked(), QStringList{"Žádný"});
+    EXPECT_EQ(ed->Highlighter(), THighlighterKind::None);
+    EXPECT_EQ(ed->Editor()->highlighter(), nullptr);
+}
+
+// A right click in the text shows the window's own popup menu, not QScintilla's.
+TEST_F(EditorWinTest, RightClickShowsPopupMenu)
+{
+    auto *ed = new TEditorForm(main);
+    QWidget *shown = nullptr;
+    QTimer::singleShot(0, [&] {
+        shown = QApplication::activePopupWidget();
+        if (shown)
+            shown->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QApplication::sendEvent(ed->Editor()->viewport(), &event);
+    EXPECT_EQ(shown, ed->pmnEditor);
+}
+
+TEST_F(EditorWinTest, PopupEditCommandsReachComponent)
+{
+    auto *ed = new TEditorForm(main);
+    QTest::keyClicks(ed->Editor(), "hello");
+    QTest::keyClick(ed->Editor(), Qt::Key_Home, Qt::ShiftModifier);
+    ed->CmdCut();
+    EXPECT_EQ(ed->LineCount(), 0);
+    ed->CmdPaste();
+    ed->CmdPaste();
+    EXPECT_EQ(ed->GetLine(0), "hellohello");
+    ed->CmdUndo();
+    EXPECT_EQ(ed->GetLine(0), "hello");
+    EXPECT_EQ(ed->StatusPanelText(0), "1:6");
+}
+
+// The window keeps its own reference to each hook value and gives it back when replaced,
+// emptied or destroyed.
+TEST_F(EditorWinTest, HookSlotsHoldReferences)
+{
+    QPointer<TEditorForm> ed = new TEditorForm(main);
+    LISP_Object *hook = LISP_MakeSymbol("my-hook");
+    LISP_Object *box = LISP_AddRef(ed->Properties());
+    const uint32_t before = hook->count;
+    ed->SetCommandHook(hook);
+    ed->SetKeyboardHook(hook);
+    EXPECT_EQ(ed->CommandHook(), hook);
+    EXPECT_EQ(hook->count, before + 2);
+    ed->SetCommandHook(LISP_NIL);
+    EXPECT_EQ(ed->CommandHook(), nullptr);
+    EXPECT_EQ(hook->count, before + 1);
+    ed->SubWindow()->close();
+    Settle();
+    ASSERT_TRUE(ed.isNull());
+    EXPECT_EQ(hook->count, before);
+    EXPECT_EQ(box->count, 1u);  // the box outlives the window for whoever still holds it
+    LISP_Release(box);
+    LISP_Release(hook);
+}
+
+}  // namespace
