@@ -232,14 +232,17 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
+  if (OpenUrls(event->mimeData()->urls())) event->acceptProposedAction();
+}
+
+bool TfrmMain::OpenUrls(const QList<QUrl>& urls) {
   bool any = false;
   for (const QUrl& url : urls)
     if (url.isLocalFile()) {
       OpenFile(url.toLocalFile());
       any = true;
     }
-  if (any) event->acceptProposedAction();
+  return any;
 }
 
 bool TfrmMain::event(QEvent* event) {

@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QSplitter;
 class QToolBar;
 class QTreeWidget;
+class QUrl;
 class QWidget;
 
 class DialogService;
@@ -70,6 +71,8 @@ public:
   // Opens a file in a new editor window and runs editor-on-create and editor-on-open-file
   // (also when the file cannot be opened; that window then closes itself). Returns the window or null.
   TEditorForm* OpenFile(const QString& name);
+  // Opens the local files among dropped URLs, in order; false when there was none.
+  bool OpenUrls(const QList<QUrl>& urls);
   // Saves the active editor under a new name (does nothing without one).
   void SaveActiveAs(const QString& name);
 

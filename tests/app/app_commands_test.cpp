@@ -1,11 +1,18 @@
 // Menus and their enabling, panels, window arrangement, find and replace, help, and the error box.
 #include "apptest.h"
 
+#include "app/about.h"
 #include "app/findreplace.h"
 #include "app/mainwindow_application.h"
 #include "toolkit/helpviewer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -254,12 +261,11 @@ TEST_F(CommandsTest, FileOpenTakesSeveralFiles) {
 TEST_F(CommandsTest, DroppedFilesOpen) {
   Start();
   const QString a = Write("a.txt", "a\n");
-  QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(a)});
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &drop);
+  EXPECT_TRUE(w->acceptDrops());
+  EXPECT_FALSE(w->OpenUrls({QUrl("https://example.org/x.txt")}));
+  EXPECT_TRUE(w->OpenUrls({QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(a)}));
   Flush();
-  ASSERT_EQ(w->EditorCount(), 1);
+  ASSERT_EQ(w->EditorCount(), 1) << w->ConsoleLines().join("|").toStdString();
   EXPECT_EQ(w->ActiveEditor()->FileName(), a);
 }
 
@@ -281,4 +287,34 @@ TEST_F(CommandsTest, ExceptionFromACommandIsShownAndTheLoopGoesOn) {
   EXPECT_EQ(dialogs.Messages(), QStringList{"Soubor neexistuje!"});
   ASSERT_TRUE(w->RunScriptText("(plus 2 2)"));
   EXPECT_EQ(w->ConsoleLines().last(), "4");
+}
+
+TEST_F(CommandsTest, AboutBoxIsModalAndClosesWithOk) {
+  Start();
+  QString title, name, version;
+  bool modal = false;
+  QTimer::singleShot(0, w, [&] {
+    title = w->frmAbout->windowTitle();
+    name = w->frmAbout->lblTitle->text();
+    version = w->frmAbout->lblVersion->text();
+    modal = QApplication::activeModalWidget() == w->frmAbout;
+    w->frmAbout->findChild<QPushButton*>()->click();
+  });
+  w->mnuHelpAbout->trigger();
+  EXPECT_EQ(title, "O programu Wox");
+  EXPECT_EQ(name, "Wox");
+  EXPECT_EQ(version, "0.1");
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(w->frmAbout->result(), QDialog::Accepted);
+}
+
+TEST_F(CommandsTest, StatusBarShowsTheLongPartOfAHint) {
+  Start();
+  QStatusTipEvent plain(QStringLiteral("Uložit soubor"));
+  QCoreApplication::sendEvent(w, &plain);
+  EXPECT_EQ(w->statusBar()->currentMessage(), "Uložit soubor");
+  QStatusTipEvent twoParts(QStringLiteral("Krátká|Dlouhá nápověda"));
+  QCoreApplication::sendEvent(w, &twoParts);
+  EXPECT_EQ(w->statusBar()->currentMessage(), "Dlouhá nápověda");
+  EXPECT_EQ(w->tbtFileSave->statusTip(), "Uložit soubor");
 }
