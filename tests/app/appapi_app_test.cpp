@@ -2,10 +2,13 @@
 #include "appapi_fixture.h"
 
 #include "app/getstring.h"
+#include "toolkit/editcomponent.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <Qsci/qsciscintilla.h>
 #include <QSplitter>
 #include <QTimer>
 
@@ -29,7 +32,7 @@ TEST_F(AppFunctionsTest, EditorListHoldsTheHighestIndexFirst) {
   EXPECT_EQ(Eval("(app-activate-editor -1)"), "nil");
   EXPECT_EQ(w->ActiveEditor()->FileName(), a);
   w->CmdFileNew();  // a window without a file has an empty file name
-  EXPECT_TRUE(Eval("(car (car (cdr (cdr (app-get-editor-list)))))").startsWith("(\"\" \"(nepojmenovan"));
+  EXPECT_EQ(Eval("(car (cdr (cdr (app-get-editor-list))))"), "(\"\" \"(nepojmenovaný)\" 0)");
 }
 
 TEST_F(AppFunctionsTest, OpenFileNameGivesAStringOrAListWhenSeveralMayBeChosen) {
@@ -54,7 +57,7 @@ TEST_F(AppFunctionsTest, OpenFileNameGivesAStringOrAListWhenSeveralMayBeChosen) 
 }
 
 TEST_F(AppFunctionsTest, MessageQuestionAndPrompt) {
-  dialogs.answers = {DlgAnswer::Yes, DlgAnswer::No};
+  dialogs.answers = {DlgAnswer::Ok, DlgAnswer::Yes, DlgAnswer::No};
   dialogs.stringAnswers = {QStringLiteral("žluť"), std::nullopt};
   EXPECT_EQ(Eval("(app-message \"Hotovo\")"), "t");
   EXPECT_EQ(Eval("(app-yes-no-dialog \"Dál?\")"), "t");

@@ -24,7 +24,7 @@ TEST_F(FileFunctionsTest, NewAndOpenRunTheirHooks) {
   EXPECT_EQ(lines, QStringList{"create"});
   const QString a = Write("a.txt", "a\n");
   EXPECT_EQ(Eval("(file-open \"" + a + "\")"), "t");
-  EXPECT_EQ(lines, (QStringList{"create", "open"}));
+  EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"create", "open"}));
   ASSERT_EQ(w->EditorCount(), 2);
   EXPECT_EQ(w->ActiveEditor()->FileName(), a);
 

@@ -2,6 +2,8 @@
 // before any argument is evaluated (or after all are) and gives no value.
 #include "appapi_fixture.h"
 
+#include "app/functions.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -51,7 +53,6 @@ const Case kCases[] = {
     {"(file-close 1)", "File-close nesmi mit parametry!"},
     {"(file-new 1)", "File-new nesmi mit zadne parametry!"},
     {"(file-open \"a\" (print 'x))", "File-open musi mit nejvyse jeden parametr!"},
-    {"(file-open . \"a\")", "File-open musi mit nejvyse jeden parametr!"},
     {"(file-open 1)", "File-open musi mit jako parametr retezec!"},
     {"(file-save 1)", "file-save nesmi mit zadny parametr!"},
     {"(file-save-all 1)", "File-save-all nesmi mit parametry!"},

@@ -24,8 +24,8 @@ QStringList Captions(QMenu* menu) {
 
 TEST_F(UserFunctionsTest, UpdateShowsTheFunctionsSortedAndItemsRunThem) {
   EXPECT_FALSE(w->mnuToolsFunctions->isVisible());  // only a placeholder before the first update
-  EXPECT_EQ(Eval("(app-register-function \"b\" '(print \"b ran\"))"), "t");
-  EXPECT_EQ(Eval("(app-register-function \"a\" '(print \"a ran\"))"), "t");
+  EXPECT_EQ(Eval("(app-register-function \"b\" '(print 'b-ran))"), "t");
+  EXPECT_EQ(Eval("(app-register-function \"a\" '(print 'a-ran))"), "t");
   EXPECT_EQ(FunctionsMenu(w), nullptr);  // the menu changes only on update
   EXPECT_EQ(Eval("(app-update-functions)"), "t");
   QMenu* menu = FunctionsMenu(w);
@@ -43,7 +43,7 @@ TEST_F(UserFunctionsTest, UpdateShowsTheFunctionsSortedAndItemsRunThem) {
 
   const int before = int(w->ConsoleLines().size());
   second->trigger();
-  EXPECT_EQ(LinesFrom(before), QStringList{"b ran"});
+  EXPECT_EQ(LinesFrom(before), QStringList{"b-ran"});
   EXPECT_EQ(w->mnuTools->actions().first(), w->mnuToolsSetup);
 }
 
