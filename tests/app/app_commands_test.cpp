@@ -4,6 +4,7 @@
 #include "app/about.h"
 #include "app/findreplace.h"
 #include "app/mainwindow_application.h"
+#include "toolkit/editcomponent.h"
 #include "toolkit/helpviewer.h"
 
 #include <QAction>
@@ -267,6 +268,27 @@ TEST_F(CommandsTest, DroppedFilesOpen) {
   Flush();
   ASSERT_EQ(w->EditorCount(), 1) << w->ConsoleLines().join("|").toStdString();
   EXPECT_EQ(w->ActiveEditor()->FileName(), a);
+
+  // Dropped on an editor, a file is opened, not inserted as text.
+  const QString b = Write("b.txt", "b\n");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(b)});
+  mime.setText(b);
+  QWidget* target = w->ActiveEditor()->smeEditor->viewport();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_TRUE(w->eventFilter(target, &enter));
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_TRUE(w->eventFilter(target, &drop));
+  Flush();
+  ASSERT_EQ(w->EditorCount(), 2);
+  EXPECT_EQ(w->ActiveEditor()->FileName(), b);
+  EXPECT_EQ(w->EditorWindows()[1]->GetLine(0), "a");
+  // Text without files is left to the widget under the mouse.
+  QMimeData text;
+  text.setText("plain");
+  QDropEvent textDrop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_FALSE(w->eventFilter(target, &textDrop));
 }
 
 namespace {
