@@ -28,6 +28,9 @@ TEST_F(AppFunctionsTest, EditorListHoldsTheHighestIndexFirst) {
   EXPECT_EQ(Eval("(app-get-editor-list)"),
             QStringLiteral("((\"%1\" \"%2\" 1) (\"%3\" \"%4\" 0))").arg(b, captionB, a, captionA));
   EXPECT_EQ(Eval("(app-get-editor-count)"), "2");
+  const size_t live = LISP_LiveObjects();
+  Eval("(app-get-editor-list)");
+  EXPECT_EQ(LISP_LiveObjects(), live);  // the list and its entries were released with the value
   EXPECT_EQ(Eval("(app-activate-editor 2)"), "nil");
   EXPECT_EQ(Eval("(app-activate-editor -1)"), "nil");
   EXPECT_EQ(w->ActiveEditor()->FileName(), a);

@@ -2,6 +2,7 @@
 // before any argument is evaluated (or after all are) and gives no value.
 #include "appapi_fixture.h"
 
+#include "app/builtins.h"
 #include "app/functions.h"
 
 #include <QRegularExpression>
@@ -68,12 +69,19 @@ using AppApiMessagesTest = AppApiTest;
 
 TEST_F(AppApiMessagesTest, WrongCountOrTypeGivesItsMessageAndNoValue) {
   w->CmdFileNew();  // so that the editor functions would have something to act on
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.call);
-    EXPECT_EQ(Eval(QString::fromUtf8(c.call)), "<none>");
-    const QStringList expected = *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{};
-    EXPECT_EQ(lines, expected);
+  // The second pass finds every symbol made already: any further record left alive is a value some
+  // refusal did not release.
+  size_t live[2] = {};
+  for (size_t& count : live) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.call);
+      EXPECT_EQ(Eval(QString::fromUtf8(c.call)), "<none>");
+      const QStringList expected = *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{};
+      EXPECT_EQ(lines, expected);
+    }
+    count = LISP_LiveObjects();
   }
+  EXPECT_EQ(live[1], live[0]);
   EXPECT_TRUE(dialogs.requests.empty());  // no dialog was opened by a refused call
   EXPECT_EQ(w->EditorCount(), 1);
 }
@@ -104,4 +112,33 @@ TEST_F(AppApiMessagesTest, AFailingArgumentStopsWithoutAFurtherMessage) {
   }
   EXPECT_TRUE(dialogs.requests.empty());
   EXPECT_EQ(w->Functions->Count(), 0);
+}
+
+// Before the main window exists (or after it is gone) the functions that act on it answer nil;
+// their argument checks still apply.
+TEST(AppApiWithoutMainWindowTest, AnswersNil) {
+  ASSERT_EQ(frmMain, nullptr);
+  LISP_Interpreter* interp = LISP_CreateInterpreter();
+  BuiltinList list;
+  AddAppBuiltins(list);
+  for (const auto& [name, fn] : list) ASSERT_TRUE(LISP_RegisterBuiltin(interp, name, fn));
+  QStringList errors;
+  static QStringList* sinkTarget;
+  sinkTarget = &errors;
+  LISP_Sink oldSink = LISP_ErrorSink;
+  LISP_ErrorSink = [](const char* text) { sinkTarget->append(QString::fromUtf8(text)); };
+  for (const char* call : {"(app-get-editor-count)", "(app-get-editor-list)", "(app-activate-editor 0)",
+                           "(app-get-console-visible)", "(app-set-console-visible t)", "(app-get-options)",
+                           "(app-set-options nil)", "(app-register-function \"f\" 1)", "(app-update-functions)",
+                           "(app-run-script-from-editor)", "(file-new)", "(file-open \"x\")", "(file-save-as \"x\")",
+                           "(file-close)", "(help-about)", "(app-close)"}) {
+    LISP_Object* value = LISP_EvalText(interp, call);
+    EXPECT_EQ(value, LISP_NIL) << call;
+    LISP_Release(value);
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  EXPECT_EQ(LISP_EvalText(interp, "(app-cascade 1)"), nullptr);
+  EXPECT_EQ(errors, QStringList{"App-cascade nesmi mit parametry!"});
+  LISP_ErrorSink = oldSink;
+  LISP_DestroyInterpreter(interp);
 }
