@@ -1,6 +1,9 @@
 // Main window: the options, the project and the user functions it owns, and the host's script functions.
 #include "app/mainwindow.h"
 
+#include "app/builtins.h"
+#include "app/functions.h"
+
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
 #include "options/options.h"
@@ -11,6 +14,7 @@
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qscilexerpascal.h>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTreeWidget>
 #include <algorithm>
 #include <utility>
@@ -73,20 +77,49 @@ void TfrmMain::RefreshProjectTree() {
 
 // ---------------------------------------------------------------- user functions and printing
 
-// The user functions of the Tools menu and the print dialog join the application later; their
-// commands do nothing until then.
-void TfrmMain::CreateFunctions() {}
-void TfrmMain::DestroyFunctions() {}
+// The print dialog joins the application later; the command does nothing until then.
 void TfrmMain::CmdFilePrint() {}
+
+// Without an interpreter the start-up fails anyway; the collection needs one.
+void TfrmMain::CreateFunctions() {
+  if (Interpreter) Functions = new TFunctions(Interpreter);
+}
+
+void TfrmMain::DestroyFunctions() {
+  delete Functions;
+  Functions = nullptr;
+}
+
+void TfrmMain::RegisterFunction(const QString& name, LISP_Object* data) {
+  if (Functions) Functions->AddFunction(name, data);
+}
+
+void TfrmMain::RemoveFunction(const QString& name) {
+  if (Functions) Functions->DeleteFunction(name);
+}
+
+// Replaces the placeholder, or the submenu of the last update, by a new "Funkce" submenu at the end
+// of the Tools menu.
+void TfrmMain::UpdateFunctionsMenu() {
+  if (!Functions) return;
+  mnuTools->removeAction(mnuToolsFunctions);
+  // A user function may update the menu it was chosen from: delete the old one once that is over.
+  if (QMenu* old = mnuToolsFunctions->menu()) old->deleteLater();
+  QMenu* menu = Functions->BuildMenu(this);
+  mnuTools->addMenu(menu);
+  mnuToolsFunctions = menu->menuAction();
+}
 
 // ---------------------------------------------------------------- host script functions
 
 namespace {
-using BuiltinList = std::vector<std::pair<const char*, LISP_BuiltinFn>>;
-
 // The application, file, editor and project functions scripts call. Each group adds its entries
 // here; registration sorts them by name.
-BuiltinList HostBuiltins() { return {}; }
+BuiltinList HostBuiltins() {
+  BuiltinList list;
+  AddAppBuiltins(list);
+  return list;
+}
 }  // namespace
 
 void TfrmMain::RegisterBuiltins() {

@@ -1,0 +1,77 @@
+// Script functions of files (file-...): new, open, save, save as, save all and close.
+#include "app/appfunctions_args.h"
+
+#include "app/mainwindow.h"
+#include "editor/editorwindow.h"
+
+#include <QMdiSubWindow>
+
+namespace appapi {
+namespace {
+
+TfrmMain* Main() { return frmMain; }
+
+LISP_Object* FileNew(LISP_Interpreter*, LISP_Object* args) {
+  return RunCommand(args, "File-new nesmi mit zadne parametry!", &TfrmMain::CmdFileNew);
+}
+
+// (file-open name) opens the file; (file-open) asks for files with the open dialog.
+LISP_Object* FileOpen(LISP_Interpreter* interp, LISP_Object* args) {
+  LISP_Ref name;
+  if (!OptionalArg(interp, args, "File-open musi mit nejvyse jeden parametr!", name)) return nullptr;
+  if (name && !IsString(name)) {
+    LISP_Error("File-open musi mit jako parametr retezec!");
+    return nullptr;
+  }
+  if (!Main()) return LISP_NIL;
+  if (name)
+    Main()->OpenFile(Text(name));  // a file that cannot be read is reported by its window
+  else
+    Main()->CmdFileOpen();
+  return LISP_T;
+}
+
+LISP_Object* FileSave(LISP_Interpreter*, LISP_Object* args) {
+  return RunCommand(args, "file-save nesmi mit zadny parametr!", &TfrmMain::CmdFileSave);
+}
+
+LISP_Object* FileSaveAll(LISP_Interpreter*, LISP_Object* args) {
+  return RunCommand(args, "File-save-all nesmi mit parametry!", &TfrmMain::CmdFileSaveAll);
+}
+
+// (file-save-as name) saves the active editor under that name; (file-save-as) asks for one.
+LISP_Object* FileSaveAs(LISP_Interpreter* interp, LISP_Object* args) {
+  LISP_Ref name;
+  if (!OptionalArg(interp, args, "File-save-as musi mit nejvyse jeden parametr!", name)) return nullptr;
+  if (name && !IsString(name)) return nullptr;  // no message of its own for a wrong type
+  if (!Main() || !Main()->ActiveEditor()) return LISP_NIL;
+  if (name)
+    Main()->SaveActiveAs(Text(name));
+  else
+    Main()->CmdFileSaveAs();
+  return LISP_T;
+}
+
+LISP_Object* FileClose(LISP_Interpreter*, LISP_Object* args) {
+  if (!NoArgs(args, "File-close nesmi mit parametry!")) return nullptr;
+  TEditorForm* ed = Main() ? Main()->ActiveEditor() : nullptr;
+  if (!ed) return LISP_NIL;
+  // The window asks about unsaved changes and may stay open; the answer is t either way.
+  if (QMdiSubWindow* sw = ed->SubWindow()) sw->close();
+  return LISP_T;
+}
+
+}  // namespace
+
+void AddFileFunctions(BuiltinList& list) {
+  list.insert(list.end(), {
+      {"file-close", FileClose},
+      {"file-new", FileNew},
+      {"file-open", FileOpen},
+      {"file-save", FileSave},
+      {"file-save-all", FileSaveAll},
+      {"file-save-as", FileSaveAs},
+  });
+}
+
+}  // namespace appapi
