@@ -1,5 +1,6 @@
 // Entry point of wox: the editor, or a batch run of one script (wox --batch SCRIPT [FILE...]).
 #include "app/batch.h"
+#include "app/getstring.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_application.h"
 
@@ -11,6 +12,9 @@ int main(int argc, char* argv[]) {
   if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) return RunBatch(argc, argv);
 
   TApplication app(argc, argv);
+  // Real dialogs, with the prompt that remembers its last text.
+  TAppDialogService dialogs;
+  DialogServiceScope dialogScope(&dialogs);
   QStringList files = app.arguments().mid(1);
 
   // --startup-time: report how long start-up took to the first idle moment, then end (benchmarks).
