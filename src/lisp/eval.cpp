@@ -400,9 +400,17 @@ tail:
         if (!head || n < 0)
             return nullptr;
         LISP_Object* fn = nullptr;  // a function value looked up through a symbol, owned
+        // A symbol naming a symbol calls that one in turn; names that lead round in a circle
+        // would do so for ever, like a recursion without end.
+        int hops = 0;
         for (;;) {
             switch (head->type) {
             case LISP_SYMBOL: {
+                if (++hops > 100000) {
+                    LISP_Error(msgTooDeep);
+                    release(fn);
+                    return nullptr;
+                }
                 LISP_Binding* bound = findBinding(I, atomOf(head->data.text));
                 LISP_Object* v = bound ? addRef(bound->value) : nullptr;
                 if (!v) {

@@ -21,22 +21,42 @@ extern size_t liveRecords;
 LISP_Object* allocRecord();
 void freeRecord(LISP_Object* obj);
 #else
-extern LISP_Object* freeRecords;
-bool growPool();
+// Records live in aligned blocks of 64 KB, each with its own free list. New records come from
+// one block until it is full, so a structure built in one go stays close together in memory
+// however scattered the records freed before it were.
+struct PoolBlock {
+    LISP_Object* free;   // free cells of this block
+    PoolBlock* nextAvailable;
+    bool listed;         // on the list of blocks with free cells
+};
+constexpr size_t poolBlockBytes = 64 * 1024;
+extern PoolBlock* currentBlock;
+PoolBlock* nextBlock();  // the current block is full: another one with room, or a new one
+
 inline LISP_Object* allocRecord()
 {
-    if (!freeRecords && !growPool())
-        return nullptr;
-    LISP_Object* o = freeRecords;
-    freeRecords = static_cast<LISP_Object*>(o->data.ptr);
+    PoolBlock* b = currentBlock;
+    if (!b || !b->free) {
+        b = nextBlock();
+        if (!b)
+            return nullptr;
+    }
+    LISP_Object* o = b->free;
+    b->free = static_cast<LISP_Object*>(o->data.ptr);
     liveRecords++;
     return o;
 }
+
+void listBlock(PoolBlock* b);
+
 inline void freeRecord(LISP_Object* obj)
 {
     liveRecords--;
-    obj->data.ptr = freeRecords;
-    freeRecords = obj;
+    PoolBlock* b = reinterpret_cast<PoolBlock*>(reinterpret_cast<uintptr_t>(obj) & ~(poolBlockBytes - 1));
+    obj->data.ptr = b->free;
+    b->free = obj;
+    if (!b->listed && b != currentBlock)
+        listBlock(b);
 }
 #endif
 
@@ -125,6 +145,8 @@ int listLengthLong(LISP_Object* obj);
 inline int listLength(LISP_Object* obj)
 {
     // A chain of at most 64 pairs ending in nil or an atom cannot be circular: count it directly.
+    if (!obj)
+        return -1;
     int n = 0;
     for (LISP_Object* q = obj;; q = q->link.cdr) {
         if (q == LISP_NIL)

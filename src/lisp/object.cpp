@@ -82,20 +82,41 @@ void lisp::freeRecord(LISP_Object* obj)
     free(obj);
 }
 #else
-// Records are carved from blocks and recycled through a free list linked by data.ptr.
-LISP_Object* lisp::freeRecords = nullptr;
+PoolBlock* lisp::currentBlock = nullptr;
+static PoolBlock* availableBlocks = nullptr;
 
-bool lisp::growPool()
+static_assert(sizeof(PoolBlock) <= sizeof(LISP_Object), "the block header takes the first cell");
+
+void lisp::listBlock(PoolBlock* b)
 {
-    const size_t perBlock = 4096;
-    LISP_Object* block = static_cast<LISP_Object*>(malloc(perBlock * sizeof(LISP_Object)));
-    if (!block)
-        return false;
-    for (size_t i = 0; i < perBlock; i++) {
-        block[i].data.ptr = freeRecords;
-        freeRecords = &block[i];
+    b->listed = true;
+    b->nextAvailable = availableBlocks;
+    availableBlocks = b;
+}
+
+PoolBlock* lisp::nextBlock()
+{
+    while (availableBlocks) {
+        PoolBlock* b = availableBlocks;
+        availableBlocks = b->nextAvailable;
+        b->listed = false;
+        if (b->free)
+            return currentBlock = b;
     }
-    return true;
+    void* mem = aligned_alloc(poolBlockBytes, poolBlockBytes);
+    if (!mem)
+        return nullptr;
+    PoolBlock* b = static_cast<PoolBlock*>(mem);
+    LISP_Object* cells = static_cast<LISP_Object*>(mem);
+    const size_t count = poolBlockBytes / sizeof(LISP_Object);
+    b->free = nullptr;
+    b->nextAvailable = nullptr;
+    b->listed = false;
+    for (size_t i = count - 1; i >= 1; i--) {  // handed out in rising address order
+        cells[i].data.ptr = b->free;
+        b->free = &cells[i];
+    }
+    return currentBlock = b;
 }
 #endif
 

@@ -80,6 +80,12 @@ const Case evaluatorCases[] = {
     {nullptr, "(prog () (eval '(return 4)) 2)", "4", {}},
     {"(define 'r '(lambda () (return 6)))", "(prog () (r) 2)", "6", {}},
     {nullptr, "(prog () (car (return '(8))) 2)", "2", {}},
+    // malformed lambda lists
+    {nullptr, "((lambda))", "<none>", {"Car nedostal jako parametr cons!", "Seznam promennych pouzitych lambdou neni seznam!"}},
+    {nullptr, "((lambda (x . y) x) 1)", "<none>", {"Seznam promennych pouzitych lambdou neni seznam!"}},
+    {nullptr, "((lambda (x)) 1)", "<none>", {"Car nedostal jako parametr cons!"}},
+    // names that call each other in a circle end like a runaway recursion
+    {"(progn (define 'x 'y) (define 'y 'x))", "(x 1)", "<none>", {"Prilis hluboka rekurze!"}},
     // an argument list that is not a proper list is not a call
     {nullptr, "(eval (cons 'plus (cons 1 2)))", "<none>", {}},
 };
