@@ -1,6 +1,8 @@
 // Main window: the options, the project and the user functions it owns, and the host's script functions.
 #include "app/mainwindow.h"
 
+#include "app/builtins.h"
+
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
 #include "options/options.h"
@@ -82,11 +84,13 @@ void TfrmMain::CmdFilePrint() {}
 // ---------------------------------------------------------------- host script functions
 
 namespace {
-using BuiltinList = std::vector<std::pair<const char*, LISP_BuiltinFn>>;
-
 // The application, file, editor and project functions scripts call. Each group adds its entries
 // here; registration sorts them by name.
-BuiltinList HostBuiltins() { return {}; }
+BuiltinList HostBuiltins() {
+  BuiltinList list;
+  AddEditorBuiltins(list);
+  return list;
+}
 }  // namespace
 
 void TfrmMain::RegisterBuiltins() {
