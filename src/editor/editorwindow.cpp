@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 #include "editor/editorhooks.h"
 #include "editor/editorwindowfind.h"
-#include "editor/editorwindowlisp.h"
+#include "editor/lisplexer.h"
 #include "lisp/lisp.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
@@ -75,7 +75,9 @@ void TEditorForm::Build()
     synC = new QsciLexerCPP(this);
     synPascal = new QsciLexerPascal(this);
     synHTML = new QsciLexerHTML(this);
-    synLISP = NewEditorLispLexer(this);
+    synLISP = new LispLexer(this);
+    THighlighterAttribute &paren = synLISP->syn().ParenAttri;  // parentheses purple in every window
+    synLISP->setAttribute(paren, clPurple, paren.Background, paren.Style);
 
     smeEditor = new EditComponent(this);
     smeEditor->onKeyDown = [this](QKeyEvent *e) { DoKeyDown(e); };
@@ -384,7 +386,7 @@ void TEditorForm::SetHighlighter(THighlighterKind kind)
     case THighlighterKind::C: lexer = synC; break;
     case THighlighterKind::Pascal: lexer = synPascal; break;
     case THighlighterKind::HTML: lexer = synHTML; break;
-    case THighlighterKind::LISP: lexer = LexerOf(synLISP); break;
+    case THighlighterKind::LISP: lexer = synLISP; break;
     case THighlighterKind::None: break;
     }
     smeEditor->setHighlighter(lexer);

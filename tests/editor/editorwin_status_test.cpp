@@ -2,6 +2,8 @@
 // the hook slots.
 #include "editorwin_fixture.h"
 
+#include "editor/lisplexer.h"
+
 #include <Qsci/qscilexercpp.h>
 #include <QAction>
 #include <QActionGroup>
@@ -142,7 +144,8 @@ TEST_F(EditorWinTest, HighlighterRadioGroup)
     ed->SetHighlighter(THighlighterKind::LISP);
     EXPECT_EQ(checked(), QStringList{"Zavolisp"});
     ASSERT_NE(ed->Editor()->highlighter(), nullptr);
-    EXPECT_STREQ(ed->Editor()->highlighter()->language(), "Zavolisp");
+    EXPECT_EQ(ed->Editor()->highlighter(), ed->synLISP);
+    EXPECT_EQ(ed->synLISP->syn().ParenAttri.Foreground, clPurple);
     items[4]->trigger();
     EXPECT_EQ(checked(), QStringList{"Žádný"});
     EXPECT_EQ(ed->Highlighter(), THighlighterKind::None);
