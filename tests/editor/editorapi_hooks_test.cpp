@@ -12,7 +12,7 @@ namespace {
 std::string RecordingHook(const char *answer)
 {
     return std::string("(editor-set-command-hook (quote (lambda (c s d) (progn "
-                       "(setq seen (cons (cons c (cons s (cons d nil))) seen)) ")) +
+                       "(setq seen (cons (cons c (cons s (cons d nil))) seen)) ") +
            answer + "))))";
 }
 
@@ -33,8 +33,9 @@ TEST_F(EditorApiTest, HookThatAnswersNilCancelsButTheCaretPanelIsRefreshed)
     TEditorForm *ed = Editor("abc\n");
     Run("(setq seen nil)");
     Run(RecordingHook("(not (eq c 511))").c_str());
+    const QString before = ed->StatusPanelText(0);
     Run("(editor-execute-command 17 \"\" (quote (3 1)))");  // moves without a status update
-    EXPECT_EQ(ed->StatusPanelText(0), "1:1");
+    EXPECT_EQ(ed->StatusPanelText(0), before);
     QTest::keyClicks(ed->Editor(), "xy");
     EXPECT_EQ(Text(ed), "abc\n");
     EXPECT_FALSE(ed->Modified());

@@ -162,11 +162,12 @@ TEST_F(EditorApiTest, CommandPassesTheHookExecuteCommandDoesNot)
     Run("(setq calls 0)");
     Run("(editor-set-command-hook (quote (lambda (c s d) (progn (setq calls (plus calls 1)) "
         "(setq seen (cons c (cons s (cons d nil)))) t))))");
+    const QString panel = ed->StatusPanelText(0);
     EXPECT_EQ(Run("(editor-execute-command 17 \"\" (quote (3 2)))"), "nil");
     EXPECT_EQ(Global("calls"), "0");
     EXPECT_EQ(ed->CaretX(), 3);
     EXPECT_EQ(ed->CaretY(), 2);
-    EXPECT_EQ(ed->StatusPanelText(0), "1:1");  // no command event, no status update
+    EXPECT_EQ(ed->StatusPanelText(0), panel);  // no command event, no status update
 
     EXPECT_EQ(Run("(editor-command 17 \"\" (quote (1 1)))"), "nil");
     EXPECT_EQ(Global("calls"), "1");
