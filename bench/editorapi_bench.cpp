@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 
 namespace {
@@ -33,8 +34,11 @@ TfrmMain *mainWindow()
 TEditorForm *editor(const char *commandHook, const char *keyboardHook)
 {
     TfrmMain *w = mainWindow();
-    for (TEditorForm *old : w->EditorWindows())
-        delete old->SubWindow();
+    for (TEditorForm *old : w->EditorWindows()) {
+        old->SetModified(false);  // no save question
+        old->SubWindow()->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto *ed = new TEditorForm(w);
     ed->Editor()->setText(QStringLiteral("int a = 1; /* a short line of a small C file */\n").repeated(50));
     for (const char *hook : {commandHook, keyboardHook})
