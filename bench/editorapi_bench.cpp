@@ -72,16 +72,17 @@ void BM_KeystrokeWithCommandHookT(benchmark::State &state)
 BENCHMARK(BM_KeystrokeWithCommandHookT)->Unit(benchmark::kMicrosecond);
 
 // 100,000 typed characters, a line break after every 60, with a keyboard hook and a command
-// hook that both look at their arguments.
-void BM_Type100000CharsWithBothHooks(benchmark::State &state)
+// hook that both look at their arguments (argument 1), or without hooks (argument 0).
+void BM_Type100000Chars(benchmark::State &state)
 {
+    const bool hooks = state.range(0) != 0;
     const char *commandHook = "(editor-set-command-hook (quote (lambda (c s d) (if (eq c 511) t t))))";
     const char *keyboardHook = "(editor-set-keyboard-hook (quote (lambda (k c a s) (setq last-key k))))";
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     for (auto _ : state) {
         state.PauseTiming();
-        TEditorForm *ed = editor(commandHook, keyboardHook);
+        TEditorForm *ed = hooks ? editor(commandHook, keyboardHook) : editor(nullptr, nullptr);
         state.ResumeTiming();
         for (int i = 1; i <= 100000; ++i)
             QApplication::sendEvent(ed->Editor(), i % 61 == 0 ? &enter : &letter);
@@ -91,7 +92,7 @@ void BM_Type100000CharsWithBothHooks(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Type100000CharsWithBothHooks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Type100000Chars)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
