@@ -118,6 +118,7 @@ namespace {
 BuiltinList HostBuiltins() {
   BuiltinList list;
   AddAppBuiltins(list);
+  AddEditorBuiltins(list);
   return list;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 #include "editor/editorwindow.h"
 
 #include "app/mainwindow.h"
+#include "editor/editorhooks.h"
 #include "editor/editorwindowfind.h"
 #include "editor/lisplexer.h"
 #include "lisp/lisp.h"
@@ -306,28 +307,20 @@ void TEditorForm::DoCommandProcessed(EditCommand command)
     UpdateCaretPanel();
 }
 
-// Every command below the user commands passes here before the component runs it. Without a
-// command hook it runs as it came.
+// Every command below the user commands passes here before the component runs it; the command
+// hook may let it pass, cancel it or replace it.
 void TEditorForm::DoProcessCommand(EditCommand &command, char32_t &character, EditCommandData &data)
 {
-    if (!commandHook_)
-        return;
-    // TODO(command hook): call the hook with (command character data) and let its result pass,
-    // cancel or replace the command. Until then a set hook is kept but not called.
-    (void)command;
-    (void)character;
-    (void)data;
+    if (commandHook_)
+        CallCommandHook(this, command, character, data);
 }
 
 // Every key passes here before the key table turns it into a command; the key always goes on
-// to the component. Without a keyboard hook nothing else happens.
+// to the component.
 void TEditorForm::DoKeyDown(QKeyEvent *event)
 {
-    if (!keyboardHook_)
-        return;
-    // TODO(keyboard hook): call the hook with (key ctrl alt shift). Until then a set hook is
-    // kept but not called.
-    (void)event;
+    if (keyboardHook_)
+        CallKeyboardHook(this, event);
 }
 
 void TEditorForm::SetCommandHook(LISP_Object *hook)

@@ -1,0 +1,51 @@
+// editorfunctions_args.h — argument checks and helpers shared by the editor- script functions.
+#pragma once
+
+#include "app/builtins.h"
+
+#include <QString>
+
+class TEditorForm;
+
+namespace editorapi {
+
+// The active editor window; null when there is none or no main window.
+TEditorForm *Active();
+
+// Checks that the call has no arguments; otherwise sends message and answers false.
+bool NoArgs(LISP_Object *args, const char *message);
+
+// Checks that the call has exactly n arguments (else countMessage), then evaluates them left to
+// right into values. False when the count is wrong or an argument gave no value (which has
+// reported); whatever was evaluated is released by the references.
+bool EvalArgs(LISP_Interpreter *interp, LISP_Object *args, int n, const char *countMessage,
+              LISP_Ref *values);
+
+// One string argument: the count check, its evaluation and the type check (typeMessage).
+bool StringArg(LISP_Interpreter *interp, LISP_Object *args, const char *countMessage,
+               const char *typeMessage, QString &text);
+
+bool IsNumber(const LISP_Ref &value);
+bool IsString(const LISP_Ref &value);
+LISP_Object *NewString(const QString &text);
+
+// A function without arguments that answers from the active window: query's value, or nil
+// without a window.
+template <class Query>
+LISP_Object *Ask(LISP_Object *args, const char *countMessage, Query query)
+{
+    if (!NoArgs(args, countMessage))
+        return nullptr;
+    TEditorForm *ed = Active();
+    return ed ? query(ed) : LISP_NIL;
+}
+
+// A function without arguments that runs one of the window's own commands: t, nil without a
+// window.
+LISP_Object *Run(LISP_Object *args, const char *countMessage, void (TEditorForm::*command)());
+
+// The groups of editor functions.
+void AddTextFunctions(BuiltinList &list);     // lines, caret, selection, word, clipboard, flags
+void AddCommandFunctions(BuiltinList &list);  // commands, hooks, highlighter, properties
+
+}  // namespace editorapi
