@@ -1,10 +1,13 @@
 // Main window: the options, the project and the user functions it owns, and the host's script functions.
 #include "app/mainwindow.h"
 
+#include "app/builtins.h"
+
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
 #include "options/options.h"
 #include "project/project.h"
+#include "project/projectcommands.h"
 #include "toolkit/dialogservice.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -56,19 +59,17 @@ void TfrmMain::EditEditorOptions(TEditorForm* editor) { ApplyOptionsTo(editor); 
 void TfrmMain::CreateProject() {
   Project = new TProject(Interpreter);
   Project->OnMessage = [this](const std::string& text) { Dialogs().Error(this, QString::fromStdString(text)); };
+  new TProjectCommands(this);  // the project tree, the "Projekt" menu, its tool buttons and dialogs
 }
 
 void TfrmMain::DestroyProject() {
+  delete TProjectCommands::Of(this);  // stops the tree listening before the project goes
   delete Project;
   Project = nullptr;
 }
 
 void TfrmMain::RefreshProjectTree() {
-  // The project tree view is filled by the project panel; until it is part of the application the
-  // tree shows only the root.
-  trvProject->clear();
-  if (Project && Project->Root())
-    new QTreeWidgetItem(trvProject, {QString::fromStdString(Project->Root()->Name())});
+  if (TProjectCommands* commands = TProjectCommands::Of(this)) commands->RefreshProjectTree();
 }
 
 // ---------------------------------------------------------------- user functions and printing
@@ -82,11 +83,13 @@ void TfrmMain::CmdFilePrint() {}
 // ---------------------------------------------------------------- host script functions
 
 namespace {
-using BuiltinList = std::vector<std::pair<const char*, LISP_BuiltinFn>>;
-
 // The application, file, editor and project functions scripts call. Each group adds its entries
 // here; registration sorts them by name.
-BuiltinList HostBuiltins() { return {}; }
+BuiltinList HostBuiltins() {
+  BuiltinList list;
+  AddProjectBuiltins(list);
+  return list;
+}
 }  // namespace
 
 void TfrmMain::RegisterBuiltins() {

@@ -155,6 +155,10 @@ public:
   bool SetList(LISP_Object* list);
   void Save(const std::string& path);             // reports failures through the message handler
   bool Load(const std::string& path);             // the same; true when loaded
+  // True when the last SetList (or Load) met an unreadable item below the root and so
+  // left an empty project.
+  bool LastReadCleared() const { return FLastReadCleared; }
+  void ClearFileName() { FFileName.clear(); }
 
   // Folders nested deeper than this below the root are refused when a list is read.
   static constexpr int MaxFolderDepth = 10000;
@@ -182,4 +186,5 @@ private:
   LISP_Interpreter* FInterp;
   std::vector<TProjectListener*> FListeners;
   bool FReleasing = false;                        // whole content going: no per-item calls
+  bool FLastReadCleared = false;
 };
