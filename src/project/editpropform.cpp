@@ -1,7 +1,6 @@
 // Single-property editor.
 #include "project/editpropform.h"
 
-#include "editor/lisplexer.h"
 #include "lisp/lisp.h"
 #include "toolkit/editcomponent.h"
 
@@ -10,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+QsciLexer* NewPropertyLexer(QObject* parent);   // editproplexer.cpp
 
 TfrmEditProp::TfrmEditProp(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmEditProp"));
@@ -21,7 +22,7 @@ TfrmEditProp::TfrmEditProp(QWidget* parent) : QDialog(parent) {
   for (const char* family : {"Courier New", "Liberation Mono", "DejaVu Sans Mono"})
     if (smePropText->setFontName(QString::fromLatin1(family))) break;
   smePropText->setFontSize(10);   // 13 pixels at 96 dpi
-  lexer = new LispLexer(this);
+  lexer = NewPropertyLexer(this);
   smePropText->setHighlighter(lexer);
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setDefault(true);

@@ -5,7 +5,7 @@
 
 struct LISP_Object;
 class EditComponent;
-class LispLexer;
+class QsciLexer;
 class QLineEdit;
 class QPushButton;
 
@@ -36,6 +36,6 @@ public:
 
 private:
   void SetOwnedValue(LISP_Object* owned);
-  LispLexer* lexer;
+  QsciLexer* lexer;
   LISP_Object* value = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "project/projecttree.h"
 #include "toolkit/dialogservice.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTreeWidget>

@@ -41,6 +41,7 @@ TProjectCommands::TProjectCommands(TfrmMain* main)
 TProjectCommands::~TProjectCommands() {
   delete tree;
   tree = nullptr;
+  delete pmnProject;
   delete frmProjectInfo;
   delete frmEditProp;
   delete frmFolderInfo;

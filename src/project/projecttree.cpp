@@ -7,6 +7,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -35,10 +36,11 @@ void ForEachNode(QTreeWidget* tree, const std::function<void(QTreeWidgetItem*)>&
 // Label edits go to the model instead of straight into the node's text.
 class TProjectTreeDelegate : public QStyledItemDelegate {
 public:
-  TProjectTreeDelegate(TProjectTree* owner) : QStyledItemDelegate(owner), owner(owner) {}
+  // Owned by the view, which may outlive the tree's controller.
+  TProjectTreeDelegate(TProjectTree* owner, QTreeWidget* view) : QStyledItemDelegate(view), owner(owner) {}
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     auto* line = qobject_cast<QLineEdit*>(editor);
-    QTreeWidgetItem* node = owner->Tree()->itemFromIndex(index);
+    QTreeWidgetItem* node = owner ? owner->Tree()->itemFromIndex(index) : nullptr;
     if (!line || !node) return;
     // An exception may not cross the view's editing code: report it here.
     try {
@@ -48,7 +50,7 @@ public:
     }
   }
 private:
-  TProjectTree* owner;
+  QPointer<TProjectTree> owner;
 };
 
 }  // namespace
@@ -112,7 +114,7 @@ TProjectTree::TProjectTree(QTreeWidget* tree, TProject* project, QObject* parent
   tree->setHeaderHidden(true);
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-  tree->setItemDelegate(new TProjectTreeDelegate(this));
+  tree->setItemDelegate(new TProjectTreeDelegate(this, tree));
   tree->setSortingEnabled(true);
   tree->sortByColumn(0, Qt::AscendingOrder);
   tree->setDragEnabled(true);
