@@ -64,8 +64,10 @@ void TfrmEditProp::ClearText() { smePropText->clear(); }
 QString TfrmEditProp::Text() const { return smePropText->text(); }
 void TfrmEditProp::SetText(const QString& text) { smePropText->setText(text); }
 
+// The text is read as if it ended with a line break, so that a number or symbol typed last
+// is complete: the reader wants a delimiter after an atom.
 void TfrmEditProp::btnOKClick() {
-  const std::string text = Text().toStdString();
+  const std::string text = Text().toStdString() + "\n";
   SetOwnedValue(LISP_ReadText(text.c_str()));
   if (value) accept();
 }

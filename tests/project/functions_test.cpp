@@ -13,10 +13,8 @@ TEST_F(TreeTest, FunctionArgumentMessages) {
       {"(project-new 1)", "Project-new nesmi mit parametry!"},
       {"(project-get-prop-list 1)", "Project-get-prop-list nesmi mit parametry!"},
       {"(project-edit-properities 1)", "Project-set-properities nesmi mit parametry!"},
-      {"(project-open . 1)", "Parametry predane funkci project-open netvori seznam!"},
       {"(project-open \"a\" \"b\")", "Project-open smi mit nejvyse jeden parametr!"},
       {"(project-open 5)", "Project-open smi mit jako parametr jen retezec!"},
-      {"(project-save . 1)", "Parametry predane funkce project-save netvori seznam!"},
       {"(project-save \"a\" \"b\")", "Project-save smi mit nejvyse jeden parametr!"},
       {"(project-save (quote x))", "Project-save smi mit jako parametr jen retezec!"},
       {"(project-get-file-name 1)", "Project-get-file-name nesmi mit parametry!"},
@@ -30,6 +28,22 @@ TEST_F(TreeTest, FunctionArgumentMessages) {
   }
   EXPECT_NE(project->Root()->FirstFile(), nullptr);   // (project-new 1) changed nothing
   EXPECT_TRUE(dialogs.requests.empty());
+}
+
+// The evaluator passes only proper argument lists; the functions still refuse others.
+TEST_F(TreeTest, DottedArgumentListsAreRefused) {
+  struct Case { const char* name; const char* message; } cases[] = {
+      {"project-open", "Parametry predane funkci project-open netvori seznam!"},
+      {"project-save", "Parametry predane funkce project-save netvori seznam!"},
+  };
+  for (const Case& k : cases) {
+    LISP_Ref fn(LISP_Lookup(w->Interpreter, k.name));
+    ASSERT_TRUE(fn.get() && fn.get()->type == LISP_BUILTIN);
+    LISP_Ref args(LISP_ConsTake(LISP_MakeString("a"), LISP_MakeNumber(1)));
+    const int from = w->ConsoleLines().size();
+    EXPECT_EQ(fn.get()->data.fn(w->Interpreter, args.get()), nullptr);
+    EXPECT_EQ(LinesFrom(from), QStringList{k.message});
+  }
 }
 
 TEST_F(TreeTest, FailedArgumentEvaluationAddsNoMessage) {
@@ -53,7 +67,8 @@ TEST_F(TreeTest, SetOfGetReversesSiblingOrder) {
   EXPECT_EQ(Eval("(project-set (project-get))"), "t");
   EXPECT_EQ(FolderNames(project->Root()), (std::vector<std::string>{"F2", "F1"}));
   EXPECT_EQ(FileNames(project->Root()), (std::vector<std::string>{"B", "A"}));
-  EXPECT_EQ(Eval("(eq props (project-get-prop-list))"), "t");   // the box itself, shared
+  LISP_Ref props(LISP_Lookup(w->Interpreter, "props"));
+  EXPECT_EQ(props.get(), project->Properties());   // the box itself, shared
   EXPECT_EQ(Labels(Top()), (QStringList{"F1", "F2", "A", "B"}));  // the tree was rebuilt
   EXPECT_EQ(Eval("(project-set (quote (1 2)))"), "nil");
 }
@@ -69,7 +84,7 @@ TEST_F(TreeTest, FileNameNewOpenAndSave) {
 
   Eval("(setq project-on-open (quote (setq opened t)))");
   EXPECT_EQ(Eval(("(project-open \"" + StdPath("p.wox") + "\")").c_str()), "t");
-  EXPECT_EQ(Eval("opened"), "t");
+  EXPECT_EQ(Eval("(progn opened)"), "t");
   EXPECT_EQ(Eval(("(project-open \"" + StdPath("x") + "\")").c_str()), "nil");
   EXPECT_EQ(dialogs.Messages().last(), "nepodařilo se otevřít soubor '" + Path("x") + "'!");
   EXPECT_TRUE(project->Root()->IsEmpty());

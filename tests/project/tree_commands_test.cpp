@@ -23,6 +23,7 @@ void AnswerFileInfo(QWidget* dlg, const QString& path, const QString& name) {
 }  // namespace
 
 TEST_F(TreeTest, FoldersFirstThenCaseInsensitiveOrder) {
+  Write("x", "");
   TProjectFolder* root = project->Root();
   root->AddFile("a.h", StdPath("x"));
   root->AddFile("Z", StdPath("x"));
@@ -39,6 +40,7 @@ TEST_F(TreeTest, FoldersFirstThenCaseInsensitiveOrder) {
 }
 
 TEST_F(TreeTest, FillNodeCopiesExpandedStateAndTracksChanges) {
+  Write("x", "");
   TProjectFolder* sub = project->Root()->AddFolder("sub");
   sub->AddFile("f", StdPath("x"));
   sub->Expanded = false;

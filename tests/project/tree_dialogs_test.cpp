@@ -64,12 +64,12 @@ TEST_F(TreeTest, PropertyEditorParsesOnOkAndStaysOpenOnBadText) {
   TfrmEditProp* e = c->frmEditProp;
   LISP_Ref nested(LISP_ReadText("(a (b c))"));
   e->SetValue(nested.get());
-  EXPECT_EQ(e->Text().toStdString(), "(\n a\n (\n  b\n  c\n )\n)");
+  EXPECT_EQ(e->Text().toStdString(), "(\n a\n (\n  b\n  c\n )\n)\n");
   const int from = w->ConsoleLines().size();
   int step = 0;
   std::function<void(QWidget*)> answer = [&](QWidget*) {
     if (step++ == 0) {
-      e->SetText("(unclosed");
+      e->SetText("(\"unclosed\"");
       e->btnOK->click();
       EXPECT_TRUE(e->isVisible());   // stays open
       e->SetText("(x y) ignored");
@@ -109,7 +109,7 @@ TEST_F(TreeTest, ProjectPropertiesSetEditRemove) {
   EXPECT_EQ(Eval("(project-get-prop-list)"), "(((\"on-save\" (setq hooked t)) (\"b\" 2) (\"a\" (1 2))))");
   EXPECT_EQ(Rows(d), (QStringList{"a=(1 2)", "b=2", "on-save=(setq hooked t)"}));
   c->SaveProject(Path("p.wox"));
-  EXPECT_EQ(Eval("hooked"), "t");
+  EXPECT_EQ(Eval("(progn hooked)"), "t");
 
   // Set an existing name: the entry's value is replaced, one entry of that name stays.
   WhenModal([&](QWidget*) {
@@ -134,7 +134,7 @@ TEST_F(TreeTest, ProjectPropertiesSetEditRemove) {
   // the first one in the box is found.
   WhenModal([&](QWidget*) {
     EXPECT_EQ(e->edtPropName->text(), "a");
-    EXPECT_EQ(e->Text(), "(\n 1\n 2\n)");
+    EXPECT_EQ(e->Text(), "(\n 1\n 2\n)\n");
     e->edtPropName->setText("b");
     e->SetText("3");
     e->btnOK->click();

@@ -7,16 +7,26 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <ostream>
 
 #include "app/mainwindow.h"
 #include "lisp/lisp.h"
 #include "project/projectcommands.h"
 #include "project/projecttree.h"
 #include "toolkit/dialogservice.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+  *os << '{';
+  for (const QString& s : l) *os << '"' << s.toStdString() << "\" ";
+  *os << '}';
+}
 
 class TreeTest : public ::testing::Test {
 protected:
@@ -90,6 +100,14 @@ protected:
         timer->stop();
         timer->deleteLater();
         answer(modal);
+        // A dialog the answer left open would block the test for good: fail and close it.
+        QPointer<QWidget> open(modal);
+        QTimer::singleShot(1000, [open] {
+          if (open && open->isVisible()) {
+            ADD_FAILURE() << "dialog left open: " << open->windowTitle().toStdString();
+            open->close();
+          }
+        });
       }
     });
     timer->start();

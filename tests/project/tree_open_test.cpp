@@ -11,7 +11,7 @@ TEST_F(TreeTest, SaveAndOpenRoundTripAndHooks) {
   project->Root()->AddFile("x", StdPath("x"));
   Eval("(setq project-on-save (quote (setq saved (project-get-file-name))))");
   c->SaveProject(Path("p.wox"));
-  EXPECT_EQ(Eval("saved"), "\"" + StdPath("p.wox") + "\"");
+  EXPECT_EQ(Eval("(progn saved)"), "\"" + StdPath("p.wox") + "\"");
   EXPECT_EQ(project->FileName(), StdPath("p.wox"));
 
   c->CmdProjectNew();
@@ -22,7 +22,7 @@ TEST_F(TreeTest, SaveAndOpenRoundTripAndHooks) {
   // project-on-open runs after the load, while the tree still shows the old nodes.
   Eval("(setq project-on-open (quote (setq opened (project-get-file-name))))");
   EXPECT_TRUE(c->OpenProject(Path("p.wox")));
-  EXPECT_EQ(Eval("opened"), "\"" + StdPath("p.wox") + "\"");
+  EXPECT_EQ(Eval("(progn opened)"), "\"" + StdPath("p.wox") + "\"");
   EXPECT_EQ(Labels(Top()), (QStringList{"docs", "x"}));
   EXPECT_FALSE(Child(Top(), "docs")->isExpanded());
 }
