@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <cstring>
+#include <exception>
 
 int main(int argc, char* argv[]) {
   if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) return RunBatch(argc, argv);
@@ -16,7 +17,15 @@ int main(int argc, char* argv[]) {
   const bool timing = !files.isEmpty() && files.first() == QLatin1String("--startup-time");
   if (timing) files.removeFirst();
 
-  auto* main = new TfrmMain(files);
+  TfrmMain* main = nullptr;
+  try {
+    main = new TfrmMain(files);
+  } catch (const std::exception& e) {
+    // Nothing can run without the main window (for example no usable font): say why and end.
+    frmMain = nullptr;
+    TApplication::ShowError(QString::fromUtf8(e.what()));
+    return 1;
+  }
   if (main->StartupFailed()) {
     delete main;
     return 1;

@@ -1,6 +1,8 @@
 // The About box: icon, name, version, two lines and OK.
 #include "app/about.h"
 
+#include "app/mainwindow_application.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -15,9 +17,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   setModal(true);
 
   auto* icon = new QLabel;
-  QIcon appIcon = QApplication::windowIcon();
-  if (appIcon.isNull()) appIcon = style()->standardIcon(QStyle::SP_FileIcon);
-  icon->setPixmap(appIcon.pixmap(32, 32));
+  icon->setPixmap(TApplication::ProgramIcon().pixmap(32, 32));
   icon->setFixedSize(32, 32);
 
   lblTitle = new QLabel(QStringLiteral("Wox"));

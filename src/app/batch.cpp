@@ -6,6 +6,7 @@
 #include "toolkit/dialogservice.h"
 
 #include <cstdio>
+#include <exception>
 
 int RunBatch(int argc, char* argv[]) {
   // Nothing is shown: the offscreen platform stands in for the screen.
@@ -22,7 +23,14 @@ int RunBatch(int argc, char* argv[]) {
   DialogServiceScope scope(&dialogs);
   TfrmMain::BatchMode = true;
 
-  auto* main = new TfrmMain(args.mid(3));
+  TfrmMain* main = nullptr;
+  try {
+    main = new TfrmMain(args.mid(3));
+  } catch (const std::exception& e) {
+    frmMain = nullptr;
+    TApplication::ShowError(QString::fromUtf8(e.what()));
+    return 1;
+  }
   if (main->StartupFailed()) {
     delete main;
     return 1;

@@ -65,6 +65,7 @@ TfrmMain::TfrmMain(const QStringList& commandLineFiles, QWidget* parent)
   RegisterBuiltins();
 
   FormCreate();
+  qApp->installEventFilter(this);
 
   // Windows that live for the whole run.
   frmAbout = new TfrmAbout(this);
@@ -232,14 +233,38 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
+  if (OpenUrls(event->mimeData()->urls())) event->acceptProposedAction();
+}
+
+namespace {
+bool HasLocalFiles(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return false;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return true;
+  return false;
+}
+}  // namespace
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  auto* drop = static_cast<QDropEvent*>(event);
+  if (!HasLocalFiles(drop->mimeData())) return false;
+  drop->acceptProposedAction();
+  if (type == QEvent::Drop) OpenUrls(drop->mimeData()->urls());
+  return true;
+}
+
+bool TfrmMain::OpenUrls(const QList<QUrl>& urls) {
   bool any = false;
   for (const QUrl& url : urls)
     if (url.isLocalFile()) {
       OpenFile(url.toLocalFile());
       any = true;
     }
-  if (any) event->acceptProposedAction();
+  return any;
 }
 
 bool TfrmMain::event(QEvent* event) {

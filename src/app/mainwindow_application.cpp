@@ -4,6 +4,8 @@
 #include "toolkit/dialogservice.h"
 
 #include <QIcon>
+#include <QImageReader>
+#include <QPainter>
 #include <exception>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -11,7 +13,38 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Wox"));
   setApplicationVersion(QStringLiteral("1.0"));
   setDesktopFileName(QStringLiteral("wox"));
-  setWindowIcon(QIcon::fromTheme(QStringLiteral("wox"), QIcon(QStringLiteral(":/help/wox.svg"))));
+  setWindowIcon(ProgramIcon());
+}
+
+QIcon TApplication::ProgramIcon() {
+  if (QIcon::hasThemeIcon(QStringLiteral("wox"))) return QIcon::fromTheme(QStringLiteral("wox"));
+  if (QImageReader::supportedImageFormats().contains("svg")) return QIcon(QStringLiteral(":/help/wox.svg"));
+  // Without SVG support: the same picture, drawn.
+  QIcon icon;
+  for (int size : {16, 32, 48, 64}) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+    p.setPen(QPen(QColor(0x3a, 0x3a, 0x3a), 2));
+    p.setBrush(QColor(0xfd, 0xfd, 0xfd));
+    p.drawRoundedRect(QRectF(6, 4, 46, 56), 4, 4);
+    p.setPen(QPen(QColor(0x9a, 0xa7, 0xb8), 3, Qt::SolidLine, Qt::RoundCap));
+    for (int y : {16, 24, 32, 40}) p.drawLine(14, y, y == 24 ? 44 : 38, y);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1f, 0x5f, 0xa8));
+    p.drawEllipse(QPointF(44, 44), 15, 15);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(17);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(29, 29, 30, 30), Qt::AlignCenter, QStringLiteral("(λ)"));
+    p.end();
+    icon.addPixmap(pm);
+  }
+  return icon;
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

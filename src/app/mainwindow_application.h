@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -15,6 +16,9 @@ public:
 
   // Started when the application object was made.
   const QElapsedTimer& StartTimer() const { return startTimer; }
+
+  // The program's icon: the desktop's "wox" icon, else the built-in SVG, else a drawn one.
+  static QIcon ProgramIcon();
 
   // Shows the message of an escaped exception in an error box (through the dialog service).
   static void ShowError(const QString& message);

@@ -51,10 +51,11 @@ bool TfrmMain::RunScriptText(const QString& text) {
 bool TfrmMain::RunEditorText() {
   TEditorForm* ed = ActiveEditor();
   if (!ed) return false;
-  QStringList lines;
+  // Every line ends with a line break, so a text that ends in a symbol or a number still reads.
+  QString text;
   const int n = ed->LineCount();
-  for (int i = 0; i < n; ++i) lines << ed->GetLine(i);
-  RunScriptText(lines.join('\n'));
+  for (int i = 0; i < n; ++i) text += ed->GetLine(i) + QLatin1Char('\n');
+  RunScriptText(text);
   return true;
 }
 

@@ -1,11 +1,19 @@
 // Menus and their enabling, panels, window arrangement, find and replace, help, and the error box.
 #include "apptest.h"
 
+#include "app/about.h"
 #include "app/findreplace.h"
 #include "app/mainwindow_application.h"
+#include "toolkit/editcomponent.h"
 #include "toolkit/helpviewer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -254,13 +262,33 @@ TEST_F(CommandsTest, FileOpenTakesSeveralFiles) {
 TEST_F(CommandsTest, DroppedFilesOpen) {
   Start();
   const QString a = Write("a.txt", "a\n");
-  QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(a)});
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &drop);
+  EXPECT_TRUE(w->acceptDrops());
+  EXPECT_FALSE(w->OpenUrls({QUrl("https://example.org/x.txt")}));
+  EXPECT_TRUE(w->OpenUrls({QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(a)}));
   Flush();
-  ASSERT_EQ(w->EditorCount(), 1);
+  ASSERT_EQ(w->EditorCount(), 1) << w->ConsoleLines().join("|").toStdString();
   EXPECT_EQ(w->ActiveEditor()->FileName(), a);
+
+  // Dropped on an editor, a file is opened, not inserted as text.
+  const QString b = Write("b.txt", "b\n");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(b)});
+  mime.setText(b);
+  QWidget* target = w->ActiveEditor()->smeEditor->viewport();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_TRUE(w->eventFilter(target, &enter));
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_TRUE(w->eventFilter(target, &drop));
+  Flush();
+  ASSERT_EQ(w->EditorCount(), 2);
+  EXPECT_EQ(w->ActiveEditor()->FileName(), b);
+  EXPECT_EQ(w->EditorWindows()[1]->GetLine(0), "a");
+  // Text without files is left to the widget under the mouse.
+  QMimeData text;
+  text.setText("plain");
+  QDropEvent textDrop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_FALSE(w->eventFilter(target, &textDrop));
 }
 
 namespace {
@@ -281,4 +309,34 @@ TEST_F(CommandsTest, ExceptionFromACommandIsShownAndTheLoopGoesOn) {
   EXPECT_EQ(dialogs.Messages(), QStringList{"Soubor neexistuje!"});
   ASSERT_TRUE(w->RunScriptText("(plus 2 2)"));
   EXPECT_EQ(w->ConsoleLines().last(), "4");
+}
+
+TEST_F(CommandsTest, AboutBoxIsModalAndClosesWithOk) {
+  Start();
+  QString title, name, version;
+  bool modal = false;
+  QTimer::singleShot(0, w, [&] {
+    title = w->frmAbout->windowTitle();
+    name = w->frmAbout->lblTitle->text();
+    version = w->frmAbout->lblVersion->text();
+    modal = QApplication::activeModalWidget() == w->frmAbout;
+    w->frmAbout->findChild<QPushButton*>()->click();
+  });
+  w->mnuHelpAbout->trigger();
+  EXPECT_EQ(title, "O programu Wox");
+  EXPECT_EQ(name, "Wox");
+  EXPECT_EQ(version, "0.1");
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(w->frmAbout->result(), QDialog::Accepted);
+}
+
+TEST_F(CommandsTest, StatusBarShowsTheLongPartOfAHint) {
+  Start();
+  QStatusTipEvent plain(QStringLiteral("Uložit soubor"));
+  QCoreApplication::sendEvent(w, &plain);
+  EXPECT_EQ(w->statusBar()->currentMessage(), "Uložit soubor");
+  QStatusTipEvent twoParts(QStringLiteral("Krátká|Dlouhá nápověda"));
+  QCoreApplication::sendEvent(w, &twoParts);
+  EXPECT_EQ(w->statusBar()->currentMessage(), "Dlouhá nápověda");
+  EXPECT_EQ(w->tbtFileSave->statusTip(), "Uložit soubor");
 }

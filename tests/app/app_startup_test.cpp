@@ -3,7 +3,9 @@
 
 #include "lisp/lisp.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTreeWidget>
 
 using StartupTest = AppTest;
 
@@ -19,7 +21,7 @@ TEST_F(StartupTest, RunsOnlyTheFirstFormOfTheStartupScript) {
   Write("autoload.lsp", "(setq x 1)\n(setq x 2)\n");
   Start();
   EXPECT_TRUE(w->ConsoleLines().isEmpty());
-  w->RunScriptText("x");
+  w->RunScriptText("x\n");
   EXPECT_EQ(w->ConsoleLines(), QStringList{"1"});
 }
 
@@ -27,7 +29,7 @@ TEST_F(StartupTest, FailingStartupScriptReportsAndLeavesAWorkingEditor) {
   Write("autoload.lsp", "(progn (setq a 1) (undefined-thing) (setq a 2))");
   Start();
   EXPECT_EQ(w->ConsoleLines(), (QStringList{"Symbol not found!", "undefined-thing"}));
-  w->RunScriptText("a");
+  w->RunScriptText("a\n");
   EXPECT_EQ(w->ConsoleLines().last(), "1");
 }
 

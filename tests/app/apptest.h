@@ -15,6 +15,14 @@
 #include "editor/editorwindow.h"
 #include "toolkit/dialogservice.h"
 
+// Readable failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+  *os << '{';
+  for (qsizetype i = 0; i < l.size(); ++i) *os << (i ? ", " : "") << '"' << l[i].toStdString() << '"';
+  *os << '}';
+}
+
 class AppTest : public ::testing::Test {
 protected:
   void SetUp() override {
