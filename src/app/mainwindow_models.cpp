@@ -8,6 +8,7 @@
 #include "lisp/lisp.h"
 #include "options/options.h"
 #include "project/project.h"
+#include "project/projectcommands.h"
 #include "toolkit/dialogservice.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -60,19 +61,17 @@ void TfrmMain::EditEditorOptions(TEditorForm* editor) { ApplyOptionsTo(editor); 
 void TfrmMain::CreateProject() {
   Project = new TProject(Interpreter);
   Project->OnMessage = [this](const std::string& text) { Dialogs().Error(this, QString::fromStdString(text)); };
+  new TProjectCommands(this);  // the project tree, the "Projekt" menu, its tool buttons and dialogs
 }
 
 void TfrmMain::DestroyProject() {
+  delete TProjectCommands::Of(this);  // stops the tree listening before the project goes
   delete Project;
   Project = nullptr;
 }
 
 void TfrmMain::RefreshProjectTree() {
-  // The project tree view is filled by the project panel; until it is part of the application the
-  // tree shows only the root.
-  trvProject->clear();
-  if (Project && Project->Root())
-    new QTreeWidgetItem(trvProject, {QString::fromStdString(Project->Root()->Name())});
+  if (TProjectCommands* commands = TProjectCommands::Of(this)) commands->RefreshProjectTree();
 }
 
 // ---------------------------------------------------------------- user functions and printing
@@ -119,6 +118,7 @@ BuiltinList HostBuiltins() {
   BuiltinList list;
   AddAppBuiltins(list);
   AddEditorBuiltins(list);
+  AddProjectBuiltins(list);
   return list;
 }
 }  // namespace

@@ -165,6 +165,10 @@ public:
   // Reads the first expression of the file, SetList, then evaluates "on-load" and
   // sets FileName. False after a message; the caller clears the project then.
   bool Load(const std::string& path);
+  // True when the last SetList (or Load) met an unreadable item below the root and so
+  // left an empty project.
+  bool LastReadCleared() const { return FLastReadCleared; }
+  void ClearFileName() { FFileName.clear(); }
 
   // Folders nested deeper than this below the root are refused when a list is read.
   static constexpr int MaxFolderDepth = 10000;
@@ -192,4 +196,5 @@ private:
   LISP_Interpreter* FInterp;
   std::vector<TProjectListener*> FListeners;
   bool FReleasing = false;                        // whole content going: no per-item calls
+  bool FLastReadCleared = false;
 };

@@ -163,6 +163,7 @@ bool TProjectFolder::ReadList(LISP_Object* rest, int depth) {
 }
 
 bool TProject::SetList(LISP_Object* list) {
+  FLastReadCleared = false;
   LISP_Object* box = LISP_Car(list);
   if (!box || !LISP_PropListValid(box)) return false;
   LISP_AddRef(box);
@@ -181,8 +182,10 @@ bool TProject::SetList(LISP_Object* list) {
   FReleasing = false;
   if (FRoot->ReadList(LISP_Cdr(root)))
     for (auto* l : std::vector<TProjectListener*>(FListeners)) l->ProjectContentReplaced();
-  else
+  else {
     Clear();
+    FLastReadCleared = true;
+  }
   return true;
 }
 

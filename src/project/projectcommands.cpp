@@ -1,0 +1,235 @@
+// Project commands: opening, saving and replacing the project, and the item commands of the tree.
+#include "project/projectcommands.h"
+
+#include "app/mainwindow.h"
+#include "app/mainwindow_application.h"
+#include "editor/editorwindow.h"
+#include "lisp/lisp.h"
+#include "options/options.h"
+#include "project/fileinfoform.h"
+#include "project/folderinfoform.h"
+#include "project/notesform.h"
+#include "project/projectinfoform.h"
+#include "project/projecttree.h"
+#include "toolkit/dialogservice.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+#include <exception>
+
+namespace {
+
+// The model's setters throw; a command stops there and the error is shown, as the
+// application's general handler would, without the exception crossing Qt's code.
+template <class F>
+void Guarded(F&& command) {
+  try {
+    command();
+  } catch (const std::exception& e) {
+    TApplication::ShowError(QString::fromUtf8(e.what()));
+  }
+}
+
+std::string Std(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- operations
+
+void TProjectCommands::RefreshProjectTree() {
+  tree->Refresh();
+  trvProjectChange();
+}
+
+bool TProjectCommands::OpenProject(const QString& path) {
+  const bool loaded = project->Load(Std(path));
+  if (loaded) {
+    // A project file whose items could not all be read opens empty. Saving that under
+    // the same name would destroy the user's file, so the project forgets the name.
+    if (project->LastReadCleared()) project->ClearFileName();
+    RunProjectHook("project-on-open", true);
+  } else {
+    project->Clear();
+  }
+  RefreshProjectTree();
+  return loaded;
+}
+
+void TProjectCommands::SaveProject(const QString& path) {
+  project->Save(Std(path));
+  RunProjectHook("project-on-save", false);
+}
+
+bool TProjectCommands::SetProject(LISP_Object* list) {
+  const bool ok = project->SetList(list);
+  RefreshProjectTree();
+  return ok;
+}
+
+TEditorForm* TProjectCommands::FindEditor(const QString& path) const {
+  for (TEditorForm* ed : main->EditorWindows())
+    if (ed->FileName() == path) return ed;
+  return nullptr;
+}
+
+// project-on-open is looked up quietly; project-on-save reports a missing binding.
+void TProjectCommands::RunProjectHook(const char* name, bool quiet) {
+  if (quiet) {
+    main->CallHook(name);
+    return;
+  }
+  if (!main->Interpreter) return;
+  LISP_Object* value = LISP_Lookup(main->Interpreter, name);
+  if (!value) return;
+  LISP_Release(LISP_Eval(main->Interpreter, value));
+  LISP_Release(value);
+}
+
+// ---------------------------------------------------------------- project commands
+
+void TProjectCommands::CmdProjectNew() {
+  project->Clear();
+  RefreshProjectTree();
+}
+
+void TProjectCommands::CmdProjectOpen() {
+  FileDialogRequest req;
+  req.filter = QString::fromUtf8(ProjectFileFilter);
+  const QStringList chosen = main->Dialogs().OpenFiles(main, req);
+  if (chosen.isEmpty()) return;
+  if (!OpenProject(chosen.first())) RefreshProjectTree();
+}
+
+void TProjectCommands::CmdProjectSave() {
+  if (project->FileName().empty()) CmdSaveProjectAs();
+  else SaveProject(Q(project->FileName()));
+}
+
+void TProjectCommands::CmdSaveProjectAs() {
+  FileDialogRequest req;
+  req.filter = QString::fromUtf8(ProjectFileFilter);
+  req.mustExist = false;
+  req.confirmOverwrite = true;
+  const QString path = main->Dialogs().SaveFile(main, req);
+  if (!path.isEmpty()) SaveProject(path);
+}
+
+void TProjectCommands::CmdProjectProperities() { frmProjectInfo->EditProperties(*project); }
+
+// ---------------------------------------------------------------- item commands
+
+TProjectFolder* TProjectCommands::TargetFolder(QTreeWidgetItem** node) const {
+  QTreeWidgetItem* selected = tree->Selected();
+  TProjectItem* item = NodeItem(selected);
+  if (TProjectFolder* folder = item ? item->AsFolder() : nullptr) {
+    *node = selected;
+    return folder;
+  }
+  if (TProjectFile* file = item ? item->AsFile() : nullptr) {
+    *node = selected->parent();
+    return file->Folder();
+  }
+  *node = tree->Tree()->topLevelItem(0);
+  return project->Root();
+}
+
+void TProjectCommands::CmdPAddFile() {
+  Guarded([this] {
+    if (!frmFileInfo->Execute(QStringLiteral("Přidat soubor"), QString(), QString())) return;
+    QTreeWidgetItem* node = nullptr;
+    TProjectFolder* folder = TargetFolder(&node);
+    folder->AddFile(Std(frmFileInfo->edtName->text()), Std(frmFileInfo->edtFile->text()));
+    if (!node || NodeFolder(node) != folder) return;   // no tree yet: shown at the next rebuild
+    const bool expanded = node->isExpanded();
+    FillNode(folder, node);
+    node->setExpanded(expanded);
+  });
+}
+
+void TProjectCommands::CmdAddFolder() {
+  if (!frmFolderInfo->Execute(QStringLiteral("Přidat složku"), QString())) return;
+  QTreeWidgetItem* node = nullptr;
+  TProjectFolder* folder = TargetFolder(&node);
+  QTreeWidget* view = tree->Tree();
+  view->setUpdatesEnabled(false);
+  folder->AddFolder(Std(frmFolderInfo->edtName->text()));
+  if (node && NodeFolder(node) == folder) {
+    const bool expanded = node->isExpanded();
+    FillNode(folder, node);
+    node->setExpanded(expanded);
+  }
+  view->setUpdatesEnabled(true);
+}
+
+void TProjectCommands::CmdPRemove() {
+  QTreeWidgetItem* node = tree->Selected();
+  TProjectItem* item = NodeItem(node);
+  if (!item) return;
+  const TOptions* o = main->Options;
+  DialogService& dlg = main->Dialogs();
+  if (TProjectFolder* folder = item->AsFolder()) {
+    if (folder == project->Root()) return;
+    if ((!o || o->ConfirmRemoveFolder) && ((o && o->ConfirmRemoveEmptyFolder) || !folder->IsEmpty())) {
+      const QString q = QStringLiteral("Opravdu chcete složku '") + Q(folder->Name()) + QStringLiteral("' odstranit?");
+      if (dlg.Message(main, q, DlgIcon::Question, DlgButtons::YesNo) != DlgAnswer::Yes) return;
+    }
+    delete folder;
+  } else if (TProjectFile* file = item->AsFile()) {
+    if (!o || o->ConfirmRemoveFile) {
+      const QString q = QStringLiteral("Opravdu chcete soubor '") + Q(file->Name()) + QStringLiteral("' odstranit?");
+      if (dlg.Message(main, q, DlgIcon::Error, DlgButtons::YesNo) != DlgAnswer::Yes) return;
+    }
+    delete file;
+  }
+  delete node;
+  trvProjectChange();
+}
+
+void TProjectCommands::CmdPEditNotes() {
+  TProjectItem* item = tree->SelectedItem();
+  if (!item) return;
+  if (TProjectFolder* folder = item->AsFolder()) frmNotes->EditNotes(folder->Notes);
+  else if (TProjectFile* file = item->AsFile()) frmNotes->EditNotes(file->Notes);
+}
+
+void TProjectCommands::CmdPProperities() {
+  Guarded([this] {
+    QTreeWidgetItem* node = tree->Selected();
+    TProjectItem* item = NodeItem(node);
+    if (!item) return;
+    // The dialog runs an event loop: act only if the node still shows the same item.
+    auto still = [&] { return tree->Selected() == node && NodeItem(node) == item; };
+    if (TProjectFolder* folder = item->AsFolder()) {
+      if (!frmFolderInfo->Execute(QStringLiteral("Vlastnosti složky"), Q(folder->Name())) || !still()) return;
+      folder->SetName(Std(frmFolderInfo->edtName->text()));
+      node->setText(0, Q(folder->Name()));
+    } else if (TProjectFile* file = item->AsFile()) {
+      if (!frmFileInfo->Execute(QStringLiteral("Vlastnosti souboru"), Q(file->Name()), Q(file->FileName())) ||
+          !still())
+        return;
+      file->SetName(Std(frmFileInfo->edtName->text()));
+      file->SetFileName(Std(frmFileInfo->edtFile->text()));
+      node->setText(0, Q(file->Name()));
+    }
+    tree->Resort();
+  });
+}
+
+void TProjectCommands::CmdPOpen() {
+  TProjectFile* file = NodeFile(tree->Selected());
+  if (!file) return;
+  const QString path = Q(file->FileName());
+  if (TEditorForm* ed = FindEditor(path)) {
+    QMdiSubWindow* sw = ed->SubWindow();
+    if (sw) {
+      if (sw->isMinimized()) sw->showNormal();
+      main->MdiArea()->setActiveSubWindow(sw);
+      sw->raise();
+    }
+    return;
+  }
+  main->OpenFile(path);
+}

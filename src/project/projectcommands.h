@@ -1,0 +1,93 @@
+// Project commands of the main window: the "Projekt" menu, the project tool bar, the tree's
+// pop-up menu, the operations that open, save and replace the project, and the dialogs.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "project/project.h"
+
+class QAction;
+class QMenu;
+class QPoint;
+class QTreeWidgetItem;
+class TEditorForm;
+class TfrmEditProp;
+class TfrmFileInfo;
+class TfrmFolderInfo;
+class TfrmMain;
+class TfrmNotes;
+class TfrmProjectInfo;
+class TProjectTree;
+
+class TProjectCommands : public QObject {
+  Q_OBJECT
+public:
+  // Takes over the main window's project tree, "Projekt" menu and project tool buttons.
+  explicit TProjectCommands(TfrmMain* main);
+  ~TProjectCommands() override;
+
+  // The commands of this main window, or null.
+  static TProjectCommands* Of(const TfrmMain* main);
+
+  // ---- Operations used by the menus and by scripts ----
+  void RefreshProjectTree();
+  // Loads the project, runs project-on-open (on success) and rebuilds the tree; a failed
+  // load leaves an empty project. True when loaded.
+  bool OpenProject(const QString& path);
+  // Saves the project, then runs project-on-save, also after a failed save.
+  void SaveProject(const QString& path);
+  // Replaces the project's content from a project list and rebuilds the tree.
+  bool SetProject(LISP_Object* list);
+  // The first editor window showing this path (compared exactly), or null.
+  TEditorForm* FindEditor(const QString& path) const;
+
+  // ---- Commands ----
+  void CmdProjectNew();
+  void CmdProjectOpen();
+  void CmdProjectSave();
+  void CmdSaveProjectAs();
+  void CmdPAddFile();
+  void CmdAddFolder();
+  void CmdPRemove();
+  void CmdPEditNotes();
+  void CmdPProperities();
+  void CmdPOpen();
+  void CmdProjectProperities();
+
+  // ---- Enabling ----
+  void mnuProjectClick();    // the "Projekt" menu opens
+  void pmnProjectPopup();    // the tree's pop-up menu opens
+  void trvProjectChange();   // the selection changed: the tool buttons
+
+  TProjectTree* Tree() const { return tree; }
+
+  // Menu items and pop-up items.
+  QAction *mnuProjectNew, *mnuProjectOpen, *mnuProjectSave, *mnuProjectSaveAs, *mnuProjectAddFile,
+      *mnuProjectAddFolder, *mnuProjectRemove, *mnuProjectNotes, *mnuProjectItmProperities,
+      *mnuProjectProperities;
+  QMenu* pmnProject;
+  QAction *pmnPOpen, *pmnPAddFolder, *pmnPAddFile, *pmnPProperities, *pmnPNotes, *pmnPRemove;
+
+  // The dialogs, one each for the application's life.
+  TfrmNotes* frmNotes;
+  TfrmFileInfo* frmFileInfo;
+  TfrmFolderInfo* frmFolderInfo;
+  TfrmEditProp* frmEditProp;
+  TfrmProjectInfo* frmProjectInfo;
+
+private:
+  void BuildMenus();
+  void ShowPopup(const QPoint& pos);
+  // Where an added item goes: the selected folder, the folder of the selected file, or
+  // the root (its node: the tree's first node, possibly none).
+  TProjectFolder* TargetFolder(QTreeWidgetItem** node) const;
+  void RunProjectHook(const char* name, bool quiet);
+
+  TfrmMain* main;
+  TProject* project;
+  TProjectTree* tree;
+};
+
+// The project file filter of the open and save dialogs.
+inline constexpr const char* ProjectFileFilter = "Wox Projekty (*.wox)|*.wox|Všechny soubory (*.*)|*.*";

@@ -1,0 +1,240 @@
+// Project tree: nodes, sort rule, filling from the model, renaming, expanding, drag and drop.
+#include "project/projecttree.h"
+
+#include "app/mainwindow_application.h"
+
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <cstring>
+#include <exception>
+#include <functional>
+
+namespace {
+
+QIcon Picture(int index) {
+  QStyle* style = QApplication::style();
+  return style->standardIcon(index == ProjectFolderPicture ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+}
+
+QString Label(const std::string& name) { return QString::fromStdString(name); }
+
+// Calls fn for every node of the tree, depth first.
+void ForEachNode(QTreeWidget* tree, const std::function<void(QTreeWidgetItem*)>& fn) {
+  std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+    fn(node);
+    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+  };
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i));
+}
+
+// Label edits go to the model instead of straight into the node's text.
+class TProjectTreeDelegate : public QStyledItemDelegate {
+public:
+  // Owned by the view, which may outlive the tree's controller.
+  TProjectTreeDelegate(TProjectTree* owner, QTreeWidget* view) : QStyledItemDelegate(view), owner(owner) {}
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    QTreeWidgetItem* node = owner ? owner->Tree()->itemFromIndex(index) : nullptr;
+    if (!line || !node) return;
+    // An exception may not cross the view's editing code: report it here.
+    try {
+      owner->Rename(node, line->text());
+    } catch (const std::exception& e) {
+      TApplication::ShowError(QString::fromUtf8(e.what()));
+    }
+  }
+private:
+  QPointer<TProjectTree> owner;
+};
+
+}  // namespace
+
+int TProjectNode::ProjectCompare(const QTreeWidgetItem* n1, const QTreeWidgetItem* n2) {
+  TProjectItem* i1 = NodeItem(n1);
+  TProjectItem* i2 = NodeItem(n2);
+  if (!i1 || !i2) return 0;
+  if (i1->Kind != i2->Kind) return i1->Kind == pkFolder ? -1 : 1;
+  QByteArray t1 = n1->text(0).toLower().toUtf8(), t2 = n2->text(0).toLower().toUtf8();
+  int c = std::strcmp(t1.constData(), t2.constData());
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+TProjectItem* NodeItem(const QTreeWidgetItem* node) {
+  if (!node || node->type() != QTreeWidgetItem::UserType) return nullptr;
+  return static_cast<const TProjectNode*>(node)->Item;
+}
+
+void FillTree(const TProject& project, QTreeWidget* tree) {
+  if (!tree) return;
+  tree->setUpdatesEnabled(false);
+  tree->clear();
+  auto* top = new TProjectNode;
+  top->setText(0, QStringLiteral("root"));
+  tree->addTopLevelItem(top);
+  FillNode(project.Root(), top);
+  tree->setUpdatesEnabled(true);
+}
+
+void FillNode(TProjectFolder* folder, QTreeWidgetItem* node) {
+  if (!folder || !node) return;
+  node->setText(0, Label(folder->Name()));
+  if (node->type() == QTreeWidgetItem::UserType) static_cast<TProjectNode*>(node)->Item = &folder->Item;
+  qDeleteAll(node->takeChildren());
+  for (TProjectFile* f = folder->FirstFile(); f; f = f->NextFile()) {
+    auto* child = new TProjectNode(&f->Item);
+    child->setText(0, Label(f->Name()));
+    child->setIcon(0, Picture(ProjectFilePicture));
+    child->setFlags(child->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    node->addChild(child);
+  }
+  for (TProjectFolder* sub = folder->FirstFolder(); sub; sub = sub->NextFolder()) {
+    auto* child = new TProjectNode(&sub->Item);
+    node->addChild(child);
+    FillNode(sub, child);
+  }
+  node->setIcon(0, Picture(ProjectFolderPicture));
+  node->setFlags(node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+  // Setting the state fires the expanded/collapsed handlers, which copy it back unchanged.
+  const bool expanded = folder->Expanded;
+  node->setExpanded(expanded);
+  if (node->treeWidget()) node->sortChildren(0, Qt::AscendingOrder);
+}
+
+// ---------------------------------------------------------------- TProjectTree
+
+TProjectTree::TProjectTree(QTreeWidget* tree, TProject* project, QObject* parent)
+    : QObject(parent), tree(tree), project(project) {
+  tree->setColumnCount(1);
+  tree->setHeaderHidden(true);
+  tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  tree->setItemDelegate(new TProjectTreeDelegate(this, tree));
+  tree->setSortingEnabled(true);
+  tree->sortByColumn(0, Qt::AscendingOrder);
+  tree->setDragEnabled(true);
+  tree->setAcceptDrops(true);
+  tree->setDragDropMode(QAbstractItemView::DragDrop);
+  tree->setDefaultDropAction(Qt::CopyAction);
+  tree->viewport()->installEventFilter(this);
+
+  connect(tree, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* node) {
+    if (TProjectFolder* f = NodeFolder(node)) f->Expanded = true;
+  });
+  connect(tree, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* node) {
+    if (TProjectFolder* f = NodeFolder(node)) f->Expanded = false;
+  });
+  connect(tree, &QTreeWidget::currentItemChanged, this, &TProjectTree::selectionChanged);
+  connect(tree, &QTreeWidget::itemSelectionChanged, this, &TProjectTree::selectionChanged);
+  project->AddListener(this);
+}
+
+TProjectTree::~TProjectTree() {
+  if (project) project->RemoveListener(this);
+}
+
+QTreeWidgetItem* TProjectTree::Selected() const {
+  QTreeWidgetItem* node = tree->currentItem();
+  return node && node->isSelected() ? node : nullptr;
+}
+
+bool TProjectTree::CanDropOn(const QTreeWidgetItem* target) const {
+  QTreeWidgetItem* dragged = Selected();
+  if (!target || !dragged) return false;
+  for (const QTreeWidgetItem* n = target; n; n = n->parent())
+    if (n == dragged) return false;
+  return true;
+}
+
+void TProjectTree::DropOn(QTreeWidgetItem* target) {
+  if (!CanDropOn(target)) return;
+  QTreeWidgetItem* dragged = Selected();
+  QTreeWidgetItem* targetNode = NodeFolder(target) ? target : target->parent();
+  TProjectFolder* folder = NodeFolder(targetNode);
+  TProjectItem* item = NodeItem(dragged);
+  if (!folder || !item || !dragged->parent()) return;
+  if (TProjectFolder* moved = item->AsFolder()) {
+    moved->Unlink();
+    folder->InsertFolder(moved);
+  } else if (TProjectFile* moved = item->AsFile()) {
+    moved->Unlink();
+    folder->InsertFile(moved);
+  }
+  QTreeWidgetItem* from = dragged->parent();
+  // Moving the node would end its editor and selection: take it out and put it back.
+  from->removeChild(dragged);
+  targetNode->addChild(dragged);
+  if (TProjectFolder* f = NodeFolder(dragged)) dragged->setExpanded(f->Expanded);
+  Resort();
+  tree->setCurrentItem(dragged);
+}
+
+void TProjectTree::Rename(QTreeWidgetItem* node, const QString& text) {
+  TProjectItem* item = NodeItem(node);
+  if (!item) return;
+  if (TProjectFolder* f = item->AsFolder()) {
+    f->SetName(text.toStdString());
+    node->setText(0, Label(f->Name()));
+  } else if (TProjectFile* f = item->AsFile()) {
+    node->setText(0, Label(f->Name()));   // shown again should the name be refused
+    f->SetName(text.toStdString());
+    node->setText(0, Label(f->Name()));
+  }
+  Resort();
+}
+
+void TProjectTree::Resort() { tree->sortItems(0, Qt::AscendingOrder); }
+
+void TProjectTree::ProjectItemDestroying(TProjectItem* item) {
+  ForEachNode(tree, [item](QTreeWidgetItem* node) {
+    if (node->type() == QTreeWidgetItem::UserType && static_cast<TProjectNode*>(node)->Item == item)
+      static_cast<TProjectNode*>(node)->Item = nullptr;
+  });
+}
+
+void TProjectTree::ProjectContentReleasing() {
+  ForEachNode(tree, [](QTreeWidgetItem* node) {
+    if (node->type() == QTreeWidgetItem::UserType) static_cast<TProjectNode*>(node)->Item = nullptr;
+  });
+}
+
+// Drags are handled here rather than by the view: the view would move or remove
+// rows of its own model, while the tree must follow the project.
+bool TProjectTree::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != tree->viewport()) return false;
+  switch (event->type()) {
+  case QEvent::DragEnter:
+  case QEvent::DragMove: {
+    auto* e = static_cast<QDropEvent*>(event);
+    QTreeWidgetItem* target = tree->itemAt(e->position().toPoint());
+    if (e->source() == tree && CanDropOn(target)) {
+      e->setDropAction(Qt::CopyAction);
+      e->accept();
+    } else {
+      e->ignore();
+    }
+    if (event->type() == QEvent::DragEnter && e->source() == tree) e->accept();  // keep receiving moves
+    return true;
+  }
+  case QEvent::Drop: {
+    auto* e = static_cast<QDropEvent*>(event);
+    QTreeWidgetItem* target = tree->itemAt(e->position().toPoint());
+    if (e->source() == tree && CanDropOn(target)) {
+      // Reported as a copy so that the view does not delete the dragged row afterwards.
+      e->setDropAction(Qt::CopyAction);
+      e->accept();
+      DropOn(target);
+    } else {
+      e->ignore();
+    }
+    return true;
+  }
+  default:
+    return false;
+  }
+}

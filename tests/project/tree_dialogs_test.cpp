@@ -1,0 +1,177 @@
+// The notes, file, property list and property editor dialogs: OK and Cancel paths.
+#include "tree_fixture.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "project/editpropform.h"
+#include "project/fileinfoform.h"
+#include "project/notesform.h"
+#include "project/projectinfoform.h"
+#include "toolkit/editcomponent.h"
+
+namespace {
+QStringList Rows(const TfrmProjectInfo* d) {
+  QStringList rows;
+  for (int i = 0; i < d->lsvProperities->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* r = d->lsvProperities->topLevelItem(i);
+    rows << r->text(0) + "=" + r->text(1);
+  }
+  rows.sort();   // rows of one name may stand in either order
+  return rows;
+}
+}  // namespace
+
+TEST_F(TreeTest, NotesOkCancelAndEmpty) {
+  Write("x", "");
+  TProjectFile* f = project->Root()->AddFile("x", StdPath("x"));
+  f->Notes = {"one", "two"};
+  w->RefreshProjectTree();
+  Select(Child(Top(), "x"));
+  struct Case { const char* typed; bool ok; TProjectNotes expected; } cases[] = {
+      {"changed", false, {"one", "two"}},
+      {"a\nb\n", true, {"a", "b"}},
+      {"", true, {}},
+  };
+  for (const Case& k : cases) {
+    WhenModal([&](QWidget* d) {
+      auto* n = qobject_cast<TfrmNotes*>(d);
+      EXPECT_EQ(n->mmoNotes->toPlainText(), QString::fromStdString(
+                    f->Notes.empty() ? "" : f->Notes.size() == 1 ? f->Notes[0] : f->Notes[0] + "\n" + f->Notes[1]));
+      n->mmoNotes->setPlainText(k.typed);
+      (k.ok ? n->btnOK : n->btnCancel)->click();
+    });
+    c->CmdPEditNotes();
+    EXPECT_EQ(f->Notes, k.expected) << k.typed;
+  }
+}
+
+TEST_F(TreeTest, FileChooserSetsPathAndBareName) {
+  Write("chosen.c", "");
+  dialogs.openAnswers = {{Path("chosen.c")}};
+  TfrmFileInfo* d = c->frmFileInfo;
+  d->edtName->setText("typed");
+  d->CmdGetFile();
+  EXPECT_EQ(d->edtFile->text(), Path("chosen.c"));
+  EXPECT_EQ(d->edtName->text(), "chosen.c");
+  EXPECT_EQ(dialogs.requests.back().text, "Vyberte soubor");
+  d->CmdGetFile();   // cancelled: fields stay
+  EXPECT_EQ(d->edtName->text(), "chosen.c");
+}
+
+TEST_F(TreeTest, PropertyEditorParsesOnOkAndStaysOpenOnBadText) {
+  TfrmEditProp* e = c->frmEditProp;
+  LISP_Ref nested(LISP_ReadText("(a (b c))"));
+  e->SetValue(nested.get());
+  EXPECT_EQ(e->Text().toStdString(), "(\n a\n (\n  b\n  c\n )\n)\n");
+  const int from = w->ConsoleLines().size();
+  int step = 0;
+  std::function<void(QWidget*)> answer = [&](QWidget*) {
+    if (step++ == 0) {
+      e->SetText("(\"unclosed\"");
+      e->btnOK->click();
+      EXPECT_TRUE(e->isVisible());   // stays open
+      e->SetText("(x y) ignored");
+      e->btnOK->click();
+    }
+  };
+  WhenModal(answer);
+  EXPECT_EQ(e->exec(), QDialog::Accepted);
+  EXPECT_FALSE(LinesFrom(from).isEmpty());   // the reader's message
+  ASSERT_NE(e->Value(), nullptr);
+  EXPECT_EQ(LISP_ToString(e->Value()), "(x y)");
+
+  WhenModal([&](QWidget*) {
+    e->SetText("");
+    e->btnOK->click();
+    EXPECT_TRUE(e->isVisible());
+    e->btnCancel->click();
+  });
+  EXPECT_EQ(e->exec(), QDialog::Rejected);
+}
+
+TEST_F(TreeTest, ProjectPropertiesSetEditRemove) {
+  TfrmProjectInfo* d = c->frmProjectInfo;
+  TfrmEditProp* e = c->frmEditProp;
+  Eval("(setcar (project-get-prop-list) (quote ((\"b\" 2) (\"a\" (1 2)))))");
+  ASSERT_TRUE(d->Fill(project->Properties()));
+  d->PropBox = project->Properties();
+  EXPECT_EQ(Rows(d), (QStringList{"a=(1 2)", "b=2"}));
+
+  // Set a new property: it goes first in the box.
+  WhenModal([&](QWidget*) {
+    e->edtPropName->setText("on-save");
+    e->SetText("(setq hooked t)");
+    e->btnOK->click();
+  });
+  d->CmdSetProp();
+  EXPECT_EQ(Eval("(project-get-prop-list)"), "(((\"on-save\" (setq hooked t)) (\"b\" 2) (\"a\" (1 2))))");
+  EXPECT_EQ(Rows(d), (QStringList{"a=(1 2)", "b=2", "on-save=(setq hooked t)"}));
+  c->SaveProject(Path("p.wox"));
+  EXPECT_EQ(Eval("(progn hooked)"), "t");
+
+  // Set an existing name: the entry's value is replaced, one entry of that name stays.
+  WhenModal([&](QWidget*) {
+    e->edtPropName->setText("b");
+    e->SetText("\"two\"");
+    e->btnOK->click();
+  });
+  d->CmdSetProp();
+  EXPECT_EQ(Rows(d), (QStringList{"a=(1 2)", "b=\"two\"", "on-save=(setq hooked t)"}));
+  EXPECT_EQ(LISP_ListLength(LISP_Car(project->Properties())), 3);
+
+  // Cancel changes nothing.
+  d->lsvProperities->setCurrentItem(d->lsvProperities->topLevelItem(0));
+  WhenModal([&](QWidget*) {
+    e->SetText("99");
+    e->btnCancel->click();
+  });
+  d->CmdEditProp();
+  EXPECT_EQ(Rows(d).first(), "a=(1 2)");
+
+  // Edit: shown indented; renamed to an existing name, the box then has two "b" entries and
+  // the first one in the box is found.
+  WhenModal([&](QWidget*) {
+    EXPECT_EQ(e->edtPropName->text(), "a");
+    EXPECT_EQ(e->Text(), "(\n 1\n 2\n)\n");
+    e->edtPropName->setText("b");
+    e->SetText("3");
+    e->btnOK->click();
+  });
+  d->CmdEditProp();
+  EXPECT_EQ(Rows(d), (QStringList{"b=\"two\"", "b=3", "on-save=(setq hooked t)"}));
+  LISP_Ref first(project->GetProperty("b"));
+  EXPECT_EQ(LISP_ToString(first.get()), "\"two\"");
+
+  // Remove the selected row: exactly its own entry goes.
+  for (int i = 0; i < d->lsvProperities->topLevelItemCount(); ++i)
+    if (d->lsvProperities->topLevelItem(i)->text(1) == "3")
+      d->lsvProperities->setCurrentItem(d->lsvProperities->topLevelItem(i));
+  d->pmnPropPopup();
+  EXPECT_TRUE(d->pmnPropRemove->isEnabled());
+  d->CmdRemoveProp();
+  EXPECT_EQ(Eval("(project-get-prop-list)"), "(((\"on-save\" (setq hooked t)) (\"b\" \"two\")))");
+  EXPECT_EQ(Rows(d), (QStringList{"b=\"two\"", "on-save=(setq hooked t)"}));
+  d->lsvProperities->clearSelection();
+  d->lsvProperities->setCurrentItem(nullptr);
+  d->pmnPropPopup();
+  EXPECT_FALSE(d->pmnPropEdit->isEnabled());
+  EXPECT_FALSE(d->pmnPropRemove->isEnabled());
+  EXPECT_TRUE(d->pmnPropSet->isEnabled());
+}
+
+TEST_F(TreeTest, PropertiesDialogShowsOnlyAWellFormedBox) {
+  bool shown = false;
+  WhenModal([&](QWidget* d) {
+    shown = true;
+    EXPECT_EQ(d->windowTitle(), "Vlastnosi projektu");
+    qobject_cast<TfrmProjectInfo*>(d)->btnOK->click();
+  });
+  c->mnuProjectProperities->trigger();
+  EXPECT_TRUE(shown);
+  shown = false;
+  Eval("(setcar (project-get-prop-list) (quote ((1 2))))");
+  c->CmdProjectProperities();
+  EXPECT_FALSE(shown);
+}
