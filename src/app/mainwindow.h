@@ -69,7 +69,8 @@ public:
   QMdiSubWindow* AddEditorWindow(TEditorForm* editor);
 
   // Opens a file in a new editor window and runs editor-on-create and editor-on-open-file
-  // (also when the file cannot be opened; that window then closes itself). Returns the window or null.
+  // (also when the file cannot be opened). Returns the window; one that could not load its file
+  // (LoadFailed) is deleted once the current event has been handled.
   TEditorForm* OpenFile(const QString& name);
   // Opens the local files among dropped URLs, in order; false when there was none.
   bool OpenUrls(const QList<QUrl>& urls);
@@ -111,7 +112,7 @@ public:
   void ApplyOptionsToEditors();
   void EditEditorOptions(TEditorForm* editor);
 
-  // ---- User functions ----
+  // ---- User functions (defined with TFunctions, which joins the application later) ----
   void RegisterFunction(const QString& name, LISP_Object* data);  // throws when the name exists
   void RemoveFunction(const QString& name);
   void UpdateFunctionsMenu();
