@@ -18,7 +18,6 @@ class QLabel;
 class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
-class QsciLexer;
 class QsciLexerCPP;
 class QsciLexerHTML;
 class QsciLexerPascal;
@@ -138,8 +137,9 @@ private:
     void SetActive(bool active);
     void RunCommand(EditCommand command);  // through the command processor
 
-    // Every command and key of the component passes through these. The command and keyboard
-    // hooks are called from DoProcessCommand and DoKeyDown.
+    // Every command and key of the component passes through these. Calling the command hook
+    // belongs in DoProcessCommand and calling the keyboard hook in DoKeyDown; neither is called
+    // yet (see the TODOs there).
     void DoProcessCommand(EditCommand &command, char32_t &character, EditCommandData &data);
     void DoCommandProcessed(EditCommand command);
     void DoKeyDown(QKeyEvent *event);
