@@ -226,16 +226,15 @@ void TOptionsFrm::FillSyntaxTree() {
   trvSyntax->expandAll();
 }
 
-int TOptionsFrm::Run() { return ExecOverride ? ExecOverride(*this) : exec(); }
+int TOptionsFrm::Run() {
+  pgcOptions->setCurrentWidget(tbsEditor);  // each run opens on the page "Editor"
+  return ExecOverride ? ExecOverride(*this) : exec();
+}
 
 void TOptionsFrm::SetApplicationPageVisible(bool visible) {
   pgcOptions->setTabVisible(pgcOptions->indexOf(tbsApplication), visible);
 }
 
-void TOptionsFrm::showEvent(QShowEvent* event) {
-  pgcOptions->setCurrentWidget(tbsEditor);
-  QDialog::showEvent(event);
-}
 
 int TOptionsFrm::SelectedAttribute() const {
   const QList<QTreeWidgetItem*> selected = trvSyntax->selectedItems();

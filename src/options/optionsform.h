@@ -73,9 +73,6 @@ class TOptionsFrm : public QDialog {
   // Shows or hides the page "Aplikace".
   void SetApplicationPageVisible(bool visible);
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   void BuildEditorPage();
   void BuildHighlighterPage();

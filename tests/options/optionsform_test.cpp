@@ -160,6 +160,7 @@ TEST_F(OptionsFormTest, OkAppliesToEveryWindowAndStornoChangesNothing) {
     shownBold = d.chbBold->isChecked();
     d.chbBold->click();
     d.chbAutoIndent->setChecked(false);
+    d.pgcOptions->setCurrentWidget(d.tbsApplication);
     return int(QDialog::Rejected);
   };
   main->CmdToolsOptions();
@@ -169,6 +170,7 @@ TEST_F(OptionsFormTest, OkAppliesToEveryWindowAndStornoChangesNothing) {
   EXPECT_FALSE(keywordBold(a));
 
   TOptionsFrm::ExecOverride = [&](TOptionsFrm& d) {
+    EXPECT_EQ(d.pgcOptions->currentWidget(), d.tbsEditor);  // every run opens on "Editor"
     Select(d, "Zavolisp", QString::fromUtf8("Klíčové slovo"));
     shownBold = d.chbBold->isChecked();
     d.chbBold->click();
@@ -185,7 +187,6 @@ TEST_F(OptionsFormTest, OkAppliesToEveryWindowAndStornoChangesNothing) {
 TEST_F(OptionsFormTest, ReadBackTakesTheControlsButNotATabSizeOfZero) {
   TOptions& o = *main->Options;
   TOptionsFrm::ExecOverride = [&](TOptionsFrm& d) {
-    EXPECT_EQ(d.pgcOptions->currentWidget(), d.tbsEditor);
     EXPECT_EQ(d.cmbFont->currentText(), o.FontName);
     d.cseTabSize->setValue(0);
     d.chbAutoIndent->setChecked(false);
