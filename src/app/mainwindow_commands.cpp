@@ -4,6 +4,7 @@
 #include "app/about.h"
 #include "app/findreplace.h"
 #include "editor/editorwindow.h"
+#include "editor/printform.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/helpviewer.h"
 
@@ -44,7 +45,7 @@ void TfrmMain::CmdFileSaveAll() {
 
 void TfrmMain::CmdExit() { close(); }
 
-void TfrmMain::CmdPrintSetup() { Dialogs().PrinterSetup(this); }
+void TfrmMain::CmdPrintSetup() { TfrmPrint::Of(this).CmdSetupPrinter(); }
 
 // ---------------------------------------------------------------- Edit
 

@@ -5,6 +5,7 @@
 #include "app/functions.h"
 
 #include "editor/editorwindow.h"
+#include "editor/printform.h"
 #include "lisp/lisp.h"
 #include "options/options.h"
 #include "project/project.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -36,15 +38,21 @@ LISP_Object* TfrmMain::GetOptionsList() { return Options ? Options->GetList() : 
 
 bool TfrmMain::SetOptionsList(LISP_Object* list) { return Options && Options->SetList(list); }
 
-void TfrmMain::ApplyOptionsTo(TEditorForm* editor) {
-  if (!Options || !editor || editor->LoadFailed()) return;
+namespace {
+THighlighterTargets TargetsOf(TEditorForm* editor) {
   THighlighterTargets t;
   t.Component = editor->smeEditor;
   t.C = static_cast<QsciLexer*>(editor->synC);
   t.Pascal = static_cast<QsciLexer*>(editor->synPascal);
   t.HTML = static_cast<QsciLexer*>(editor->synHTML);
   t.LISP = editor->synLISP;
-  Options->ApplyTo(t);
+  return t;
+}
+}  // namespace
+
+void TfrmMain::ApplyOptionsTo(TEditorForm* editor) {
+  if (!Options || !editor || editor->LoadFailed()) return;
+  Options->ApplyTo(TargetsOf(editor));
 }
 
 void TfrmMain::ApplyOptionsToEditors() {
@@ -52,9 +60,23 @@ void TfrmMain::ApplyOptionsToEditors() {
     if (auto* ed = qobject_cast<TEditorForm*>(sw->widget())) ApplyOptionsTo(ed);
 }
 
-// The options dialog is not part of the application yet: the command applies the current options.
-void TfrmMain::CmdToolsOptions() { ApplyOptionsToEditors(); }
-void TfrmMain::EditEditorOptions(TEditorForm* editor) { ApplyOptionsTo(editor); }
+// The options dialog; the windows take the options whether it was confirmed or not. A font
+// that cannot be found is reported as the general error handler reports it, but here, so a
+// script that opened the dialog is not unwound by it.
+void TfrmMain::CmdToolsOptions() {
+  if (!Options) return;
+  try {
+    Options->RunDialog();
+  } catch (const std::exception& e) {
+    Dialogs().Error(this, QString::fromUtf8(e.what()));
+    return;
+  }
+  ApplyOptionsToEditors();
+}
+
+void TfrmMain::EditEditorOptions(TEditorForm* editor) {
+  if (Options && editor) Options->RunDialogForEditor(TargetsOf(editor));
+}
 
 // ---------------------------------------------------------------- project
 
@@ -76,8 +98,13 @@ void TfrmMain::RefreshProjectTree() {
 
 // ---------------------------------------------------------------- user functions and printing
 
-// The print dialog joins the application later; the command does nothing until then.
-void TfrmMain::CmdFilePrint() {}
+void TfrmMain::CmdFilePrint() {
+  TEditorForm* editor = ActiveEditor();
+  if (!editor) return;
+  TfrmPrint& dlg = TfrmPrint::Of(this);
+  if (dlg.Run() != QDialog::Accepted) return;
+  dlg.PrintEditor(*editor->smeEditor, editor->Caption());
+}
 
 // Without an interpreter the start-up fails anyway; the collection needs one.
 void TfrmMain::CreateFunctions() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 struct LISP_Object;
 class QFont;
@@ -12,6 +13,7 @@ class QWidget;
 class QsciLexer;
 class EditComponent;
 class LispLexer;
+class TOptionsFrm;
 
 // A colour is a Windows colour number: red + 256 * green + 65536 * blue. Numbers with the
 // top bit set name system colours; they are kept as they are and resolved when applied.
@@ -120,4 +122,14 @@ class TOptions {
 
   // The same settings (the owner is not compared).
   bool SameSettings(const TOptions& other) const;
+
+  // The options dialog (optionsform.h), made on first use and kept for later runs.
+  std::shared_ptr<TOptionsFrm> Dialog;
+  TOptionsFrm& OptionsDialog();
+  // Edits these options in the dialog; true on OK. An empty font choice throws
+  // std::runtime_error("Font nenalezen!") after the settings read before it were taken.
+  bool RunDialog();
+  // Edits the settings of one editor window in the dialog, without the "Aplikace" page;
+  // on OK they go to that window only. These options stay as they are.
+  bool RunDialogForEditor(const THighlighterTargets& window);
 };

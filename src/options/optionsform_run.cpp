@@ -1,0 +1,96 @@
+// optionsform_run.cpp — running the options dialog for the application or for one window.
+#include "options/optionsform.h"
+
+#include "toolkit/editcomponent.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+
+namespace {
+
+// The font list entry of that name, or none.
+void SelectFont(QComboBox* box, const QString& name) {
+  box->setCurrentIndex(box->findText(name, Qt::MatchFixedString));
+}
+
+}  // namespace
+
+TOptionsFrm& TOptions::OptionsDialog() {
+  if (!Dialog) Dialog = std::make_shared<TOptionsFrm>();
+  return *Dialog;
+}
+
+bool TOptions::RunDialog() {
+  TOptionsFrm& d = OptionsDialog();
+  d.chbAutoIndent->setChecked(AutoIndent);
+  d.chbSmartTabs->setChecked(SmartTabs);
+  d.chbSmartTabDelete->setChecked(SmartTabDelete);
+  d.chbTabsToSpaces->setChecked(TabsToSpaces);
+  d.cseTabSize->setValue(TabWidth);
+  d.chbShowGutter->setChecked(ShowGutter);
+  d.chbShowLineNumbers->setChecked(ShowLineNumbers);
+  d.chbShowMatchingParen->setChecked(ShowMatchingParen);
+  SelectFont(d.cmbFont, FontName);
+  d.cseFontSize->setValue(FontSize);
+  d.chbConfRemoveF->setChecked(ConfirmRemoveFolder);
+  d.chbConfRemoveEF->setChecked(ConfirmRemoveEmptyFolder);
+  d.chbConfRemoveFile->setChecked(ConfirmRemoveFile);
+  d.chbConfAppExit->setChecked(ConfirmAppExit);
+  d.Attributes.Assign(Highlighters);
+  d.CmdTSSelectionChanged();  // the selected node shows the fresh values
+
+  if (d.Run() != QDialog::Accepted) return false;
+
+  AutoIndent = d.chbAutoIndent->isChecked();
+  SmartTabs = d.chbSmartTabs->isChecked();
+  SmartTabDelete = d.chbSmartTabDelete->isChecked();
+  TabsToSpaces = d.chbTabsToSpaces->isChecked();
+  if (d.cseTabSize->value() > 0) TabWidth = d.cseTabSize->value();
+  ShowGutter = d.chbShowGutter->isChecked();
+  ShowLineNumbers = d.chbShowLineNumbers->isChecked();
+  ShowMatchingParen = d.chbShowMatchingParen->isChecked();
+  SetFontName(d.cmbFont->currentText());  // no entry chosen: throws, the rest stays as it was
+  FontSize = d.cseFontSize->value();
+  ConfirmRemoveFolder = d.chbConfRemoveF->isChecked();
+  ConfirmRemoveEmptyFolder = d.chbConfRemoveEF->isChecked();
+  ConfirmRemoveFile = d.chbConfRemoveFile->isChecked();
+  ConfirmAppExit = d.chbConfAppExit->isChecked();
+  Highlighters.Assign(d.Attributes);
+  return true;
+}
+
+bool TOptions::RunDialogForEditor(const THighlighterTargets& window) {
+  EditComponent* c = window.Component;
+  if (!c) return false;
+  TOptionsFrm& d = OptionsDialog();
+  d.SetApplicationPageVisible(false);
+  d.chbAutoIndent->setChecked(c->autoIndent());
+  d.chbSmartTabs->setChecked(c->smartTabs());
+  d.chbSmartTabDelete->setChecked(c->smartTabDelete());
+  d.chbTabsToSpaces->setChecked(c->tabsToSpaces());
+  d.cseTabSize->setValue(c->tabWidth());
+  d.chbShowGutter->setChecked(c->gutterVisible());
+  d.chbShowLineNumbers->setChecked(c->lineNumbersInGutter());
+  d.chbShowMatchingParen->setChecked(false);
+  SelectFont(d.cmbFont, c->fontName());
+  d.cseFontSize->setValue(c->fontSize());
+  d.Attributes.ReadFrom(window);
+  d.CmdTSSelectionChanged();
+
+  const bool ok = d.Run() == QDialog::Accepted;
+  if (ok) {
+    c->setAutoIndent(d.chbAutoIndent->isChecked());
+    c->setSmartTabs(d.chbSmartTabs->isChecked());
+    c->setSmartTabDelete(d.chbSmartTabDelete->isChecked());
+    c->setTabsToSpaces(d.chbTabsToSpaces->isChecked());
+    c->setTabWidth(d.cseTabSize->value());
+    c->setGutterVisible(d.chbShowGutter->isChecked());
+    c->setLineNumbersInGutter(d.chbShowLineNumbers->isChecked());
+    c->setFontName(d.cmbFont->currentText());  // the component keeps its font for a name it cannot find
+    c->setFontSize(d.cseFontSize->value());
+    d.Attributes.ApplyTo(window);
+  }
+  d.SetApplicationPageVisible(true);
+  return ok;
+}

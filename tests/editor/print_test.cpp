@@ -1,0 +1,166 @@
+// print_test.cpp — printing an editor window to a PDF file offscreen, read back with pdftotext.
+#include "editor/print.h"
+#include "editor/printform.h"
+#include "editorwin_fixture.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSpinBox>
+
+namespace {
+
+class PrintTest : public EditorWinTest {
+protected:
+    void TearDown() override
+    {
+        TfrmPrint::ExecOverride = nullptr;
+        EditorWinTest::TearDown();
+    }
+
+    // Prints the active window through the print command with the dialog's controls set by
+    // `fill`; returns the PDF's pages as text ("" when nothing was printed).
+    QStringList PrintActive(const std::function<void(TfrmPrint &)> &fill, bool ok = true)
+    {
+        TfrmPrint &dlg = TfrmPrint::Of(main);
+        const QString pdf = Path(QStringLiteral("out%1.pdf").arg(++jobs));
+        dlg.sepPrint->setOutputFormat(QPrinter::PdfFormat);
+        dlg.sepPrint->setOutputFileName(pdf);
+        TfrmPrint::ExecOverride = [&](TfrmPrint &d) {
+            fill(d);
+            return int(ok ? QDialog::Accepted : QDialog::Rejected);
+        };
+        main->CmdFilePrint();
+        if (!QFile::exists(pdf))
+            return {};
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        return pages;
+    }
+    static QString FirstLine(const QString &page)
+    {
+        for (const QString &l : page.split(QLatin1Char('\n')))
+            if (!l.trimmed().isEmpty())
+                return l.simplified();
+        return {};
+    }
+
+    int jobs = 0;
+};
+
+QByteArray NumberedLines(int count)
+{
+    QByteArray text;
+    for (int i = 1; i <= count; ++i)
+        text += "(print \"line " + QByteArray::number(i) + "\")\n";
+    return text;
+}
+
+TEST_F(PrintTest, HeaderShowsTheCaptionLeftAndPageOfPagesRight)
+{
+    // Enough lines for three pages: find the length of one page first.
+    ASSERT_TRUE(Open(Write("probe.lsp", NumberedLines(400))));
+    const QStringList probe = PrintActive([](TfrmPrint &) {});
+    ASSERT_GE(probe.size(), 2);
+    const QRegularExpression lineNo(QStringLiteral("line (\\d+)\""));
+    int perPage = 0;
+    for (auto m = lineNo.globalMatch(probe[0]); m.hasNext();)
+        perPage = std::max(perPage, m.next().captured(1).toInt());
+    ASSERT_GT(perPage, 10);
+
+    ASSERT_TRUE(Open(Write("test.lsp", NumberedLines(perPage * 2 + perPage / 2))));
+    const QStringList pages = PrintActive([](TfrmPrint &) {});
+    ASSERT_EQ(pages.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(FirstLine(pages[i]), QStringLiteral("test.lsp %1/3").arg(i + 1));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("line %1\"").arg(perPage * 2 + perPage / 2)));
+}
+
+TEST_F(PrintTest, SwitchesOfTheDialogShapeTheOutput)
+{
+    TEditorForm *ed = Open(Write("sel.lsp", "(alpha)\n(beta one)\n(gamma two)\n(delta)\n"));
+    ASSERT_TRUE(ed);
+    ed->Editor()->setSelection(1, 1, 2, 4);  // "beta one)\n(gam"
+
+    const QStringList sel = PrintActive([](TfrmPrint &d) { d.chbPrintSelection->setChecked(true); });
+    ASSERT_EQ(sel.size(), 1);
+    EXPECT_TRUE(sel[0].contains(QStringLiteral("beta one)")));
+    EXPECT_TRUE(sel[0].contains(QStringLiteral("(gam")));
+    for (const char *gone : {"alpha", "gamma", "delta", "(beta"})
+        EXPECT_FALSE(sel[0].contains(QLatin1String(gone))) << gone;
+
+    // The dialog keeps its state: the selection box is still ticked; now with line numbers,
+    // which count from the document's first line.
+    const QStringList numbered = PrintActive([](TfrmPrint &d) {
+        EXPECT_TRUE(d.chbPrintSelection->isChecked());
+        d.chbPrintLineNumbers->setChecked(true);
+    });
+    ASSERT_EQ(numbered.size(), 1);
+    EXPECT_TRUE(numbered[0].contains(QRegularExpression(QStringLiteral("(?m)^\\s*2[ \\t]+beta one\\)"))));
+    EXPECT_TRUE(numbered[0].contains(QRegularExpression(QStringLiteral("(?m)^\\s*3[ \\t]+\\(gam"))));
+
+    // The whole text without numbers; two copies give the page twice.
+    const QStringList copies = PrintActive([](TfrmPrint &d) {
+        d.chbPrintSelection->setChecked(false);
+        d.chbPrintLineNumbers->setChecked(false);
+        d.cseCopy->setValue(2);
+    });
+    ASSERT_EQ(copies.size(), 2);
+    for (const QString &page : copies) {
+        EXPECT_EQ(FirstLine(page), QStringLiteral("sel.lsp 1/1"));
+        EXPECT_TRUE(page.contains(QStringLiteral("(alpha)")) && page.contains(QStringLiteral("(delta)")));
+        EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("(?m)^\\s*1[ \\t]+\\(alpha"))));
+    }
+}
+
+// The number of clearly coloured pixels on the first page of a PDF.
+int ColouredPixels(const QString &pdf, const QString &scratch)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, scratch});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    QImage img(scratch + QStringLiteral(".png"));
+    EXPECT_FALSE(img.isNull());
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += QColor(img.pixel(x, y)).hsvSaturation() > 80;
+    return n;
+}
+
+TEST_F(PrintTest, BlackAndWhiteTickedPrintsWithoutColour)
+{
+    TEditorForm *ed = Open(Write("c.lsp", "; a comment in colour\n(defun f (x) \"text\" 42)\n"));
+    ASSERT_TRUE(ed);
+    ed->SetHighlighter(THighlighterKind::LISP);
+    TfrmPrint &dlg = TfrmPrint::Of(main);
+    int coloured[2] = {};
+    for (bool baw : {false, true}) {
+        ASSERT_EQ(PrintActive([&](TfrmPrint &d) {
+                      d.chbSyntax->setChecked(true);
+                      d.chbBaW->setChecked(baw);
+                  }).size(), 1);
+        coloured[baw] = ColouredPixels(dlg.sepPrint->outputFileName(), Path(QStringLiteral("page%1").arg(baw)));
+    }
+    EXPECT_GT(coloured[0], 20);
+    EXPECT_EQ(coloured[1], 0);
+}
+
+TEST_F(PrintTest, CancelOrNoWindowPrintsNothing)
+{
+    const QStringList none = PrintActive([](TfrmPrint &) { ADD_FAILURE() << "dialog shown without a window"; });
+    EXPECT_TRUE(none.isEmpty());
+    ASSERT_TRUE(Open(Write("c.lsp", "(x)\n")));
+    const int copiesBefore = TfrmPrint::Of(main).sepPrint->Copies;
+    const QStringList cancelled = PrintActive([](TfrmPrint &d) { d.cseCopy->setValue(5); }, false);
+    EXPECT_TRUE(cancelled.isEmpty());
+    EXPECT_EQ(TfrmPrint::Of(main).sepPrint->Copies, copiesBefore);
+}
+
+}  // namespace
