@@ -2,6 +2,7 @@
 #include "appapi_fixture.h"
 
 #include "app/getstring.h"
+#include "options/optionsform.h"
 #include "toolkit/editcomponent.h"
 
 #include <QApplication>
@@ -145,7 +146,12 @@ TEST_F(AppFunctionsTest, OptionsRoundTripAndRefusals) {
   EXPECT_EQ(lines, QStringList{"Chybna struktura seznamu s nastavenim!"});
   EXPECT_EQ(Eval("(app-get-options)"), before);
 
+  // app-options opens the options dialog; answer it with Storno.
+  int shown = 0;
+  TOptionsFrm::ExecOverride = [&](TOptionsFrm&) { shown++; return int(QDialog::Rejected); };
   EXPECT_EQ(Eval("(app-options)"), "t");
+  TOptionsFrm::ExecOverride = nullptr;
+  EXPECT_EQ(shown, 1);
   EXPECT_EQ(Eval("(app-printer-setup)"), "t");
   EXPECT_EQ(dialogs.requests.back().kind, ScriptedDialogService::Request::Printer);
 }
