@@ -42,10 +42,15 @@ void lisp::beginStack(char* base)
         stackLimit = configuredLimit;
         return;
     }
-    size_t room = 8u << 20;  // assumed when the stack cannot be measured
-    struct rlimit rl;
-    if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
-        room = rl.rlim_cur;
+    // The stack limit does not change while we run: ask for it once per thread, not per evaluation.
+    thread_local size_t limitRoom = 0;
+    if (!limitRoom) {
+        limitRoom = 8u << 20;  // assumed when the stack cannot be measured
+        struct rlimit rl;
+        if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+            limitRoom = rl.rlim_cur;
+    }
+    size_t room = limitRoom;
     if (char* low = stackLow(); low && low < base)
         room = size_t(base - low);
     // Keep a margin for the frames between two checks, built-ins, the C library and sanitizers.

@@ -23,26 +23,38 @@ void freeRecord(LISP_Object* obj);
 #else
 // Records live in aligned blocks of 64 KB, each with its own free list. New records come from
 // one block until it is full, so a structure built in one go stays close together in memory
-// however scattered the records freed before it were.
+// however scattered the records freed before it were; a block whose records are all free again
+// hands them out from its first cell on, in address order.
 struct PoolBlock {
-    LISP_Object* free;   // free cells of this block
+    LISP_Object* free;   // cells of this block freed while others were in use
+    LISP_Object* bump;   // first cell never handed out since the block was last empty
     PoolBlock* nextAvailable;
+    uint32_t live;       // cells in use
     bool listed;         // on the list of blocks with free cells
 };
 constexpr size_t poolBlockBytes = 64 * 1024;
 extern PoolBlock* currentBlock;
 PoolBlock* nextBlock();  // the current block is full: another one with room, or a new one
 
+inline LISP_Object* blockEnd(PoolBlock* b)
+{
+    return reinterpret_cast<LISP_Object*>(reinterpret_cast<char*>(b) + poolBlockBytes);
+}
+
 inline LISP_Object* allocRecord()
 {
     PoolBlock* b = currentBlock;
-    if (!b || !b->free) {
+    if (!b || (!b->free && b->bump == blockEnd(b))) {
         b = nextBlock();
         if (!b)
             return nullptr;
     }
     LISP_Object* o = b->free;
-    b->free = static_cast<LISP_Object*>(o->data.ptr);
+    if (o)
+        b->free = static_cast<LISP_Object*>(o->data.ptr);
+    else
+        o = b->bump++;
+    b->live++;
     liveRecords++;
     return o;
 }
@@ -53,8 +65,13 @@ inline void freeRecord(LISP_Object* obj)
 {
     liveRecords--;
     PoolBlock* b = reinterpret_cast<PoolBlock*>(reinterpret_cast<uintptr_t>(obj) & ~(poolBlockBytes - 1));
-    obj->data.ptr = b->free;
-    b->free = obj;
+    if (--b->live == 0) {
+        b->free = nullptr;  // all free: start again from the first cell
+        b->bump = reinterpret_cast<LISP_Object*>(b) + 1;
+    } else {
+        obj->data.ptr = b->free;
+        b->free = obj;
+    }
     if (!b->listed && b != currentBlock)
         listBlock(b);
 }

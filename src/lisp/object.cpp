@@ -100,22 +100,18 @@ PoolBlock* lisp::nextBlock()
         PoolBlock* b = availableBlocks;
         availableBlocks = b->nextAvailable;
         b->listed = false;
-        if (b->free)
+        if (b->free || b->bump != blockEnd(b))
             return currentBlock = b;
     }
     void* mem = aligned_alloc(poolBlockBytes, poolBlockBytes);
     if (!mem)
         return nullptr;
     PoolBlock* b = static_cast<PoolBlock*>(mem);
-    LISP_Object* cells = static_cast<LISP_Object*>(mem);
-    const size_t count = poolBlockBytes / sizeof(LISP_Object);
     b->free = nullptr;
+    b->bump = static_cast<LISP_Object*>(mem) + 1;  // the header takes the first cell
     b->nextAvailable = nullptr;
+    b->live = 0;
     b->listed = false;
-    for (size_t i = count - 1; i >= 1; i--) {  // handed out in rising address order
-        cells[i].data.ptr = b->free;
-        b->free = &cells[i];
-    }
     return currentBlock = b;
 }
 #endif

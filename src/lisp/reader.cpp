@@ -246,11 +246,37 @@ LISP_Object* LISP_Read(LISP_Reader* reader)
     return readWith(*reader);
 }
 
+namespace {
+// The file source of LISP_ReadFile: the one pushed-back character is kept here and returned to
+// the stream only at the end, so that reading costs one unlocked getc per character.
+struct FileSource {
+    FILE* file;
+    int pushed = -1;
+    explicit FileSource(FILE* f) : file(f) { flockfile(f); }
+    ~FileSource()
+    {
+        if (pushed >= 0)
+            ungetc(pushed, file);
+        funlockfile(file);
+    }
+    int get()
+    {
+        if (pushed >= 0) {
+            int c = pushed;
+            pushed = -1;
+            return c;
+        }
+        return getc_unlocked(file);
+    }
+    void pushBack(int c) { pushed = c; }
+};
+}  // namespace
+
 LISP_Object* LISP_ReadFile(FILE* file)
 {
     if (!file)
         return nullptr;
-    LISP_ReaderFile reader(file);
+    FileSource reader(file);
     return readWith(reader);
 }
 
