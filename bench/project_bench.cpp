@@ -1,4 +1,5 @@
-// Saving and loading a project of 20,000 files in 2,000 folders, every file present on disk.
+// Saving, loading and showing in the tree a project of 20,000 files in 2,000 folders, every file
+// present on disk.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +9,10 @@
 
 #include "lisp/lisp.h"
 #include "project/project.h"
+#include "project/projecttree.h"
+
+#include <QApplication>
+#include <QTreeWidget>
 
 namespace fs = std::filesystem;
 
@@ -62,8 +67,25 @@ void BM_ProjectLoad(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t(fs::file_size(fx.file)));
 }
 
+// Rebuilding the whole project tree, as after opening a project.
+void BM_ProjectTreeFill(benchmark::State& state) {
+  Fixture& fx = Shared();
+  QTreeWidget tree;
+  for (auto _ : state) FillTree(fx.project, &tree);
+  state.counters["nodes"] = double(kTopFolders * kSubFolders * (kFilesPerFolder + 1) + kTopFolders + 1);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_ProjectTreeFill)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

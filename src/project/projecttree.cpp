@@ -1,6 +1,8 @@
 // Project tree: nodes, sort rule, filling from the model, renaming, expanding, drag and drop.
 #include "project/projecttree.h"
 
+#include <algorithm>
+
 #include "app/mainwindow_application.h"
 
 #include <QApplication>
@@ -18,8 +20,10 @@
 namespace {
 
 QIcon Picture(int index) {
-  QStyle* style = QApplication::style();
-  return style->standardIcon(index == ProjectFolderPicture ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+  // Looked up once: asking the style for every node of a large project costs seconds.
+  static const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+  static const QIcon file = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+  return index == ProjectFolderPicture ? folder : file;
 }
 
 QString Label(const std::string& name) { return QString::fromStdString(name); }
@@ -70,14 +74,52 @@ TProjectItem* NodeItem(const QTreeWidgetItem* node) {
   return static_cast<const TProjectNode*>(node)->Item;
 }
 
+namespace {
+// Builds the nodes below `node` while they are not yet in a view: adding a detached subtree costs
+// the view one notification, where adding node by node to a shown tree costs one per node.
+void BuildChildren(TProjectFolder* folder, QTreeWidgetItem* node) {
+  QList<QTreeWidgetItem*> children;
+  for (TProjectFile* f = folder->FirstFile(); f; f = f->NextFile()) {
+    auto* child = new TProjectNode(&f->Item);
+    child->setText(0, Label(f->Name()));
+    child->setIcon(0, Picture(ProjectFilePicture));
+    child->setFlags(child->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    children.append(child);
+  }
+  for (TProjectFolder* sub = folder->FirstFolder(); sub; sub = sub->NextFolder()) {
+    auto* child = new TProjectNode(&sub->Item);
+    child->setText(0, Label(sub->Name()));
+    child->setIcon(0, Picture(ProjectFolderPicture));
+    child->setFlags(child->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    BuildChildren(sub, child);
+    children.append(child);
+  }
+  std::stable_sort(children.begin(), children.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+    return TProjectNode::ProjectCompare(a, b) < 0;
+  });
+  node->addChildren(children);
+}
+
+// Expanded state can only be set once the nodes are in the view.
+void ApplyExpanded(QTreeWidgetItem* node) {
+  if (TProjectFolder* folder = NodeFolder(node)) {
+    // Setting the state fires the expanded/collapsed handlers, which copy it back unchanged.
+    const bool expanded = folder->Expanded;
+    for (int i = 0; i < node->childCount(); ++i) ApplyExpanded(node->child(i));
+    node->setExpanded(expanded);
+  }
+}
+}  // namespace
+
 void FillTree(const TProject& project, QTreeWidget* tree) {
   if (!tree) return;
   tree->setUpdatesEnabled(false);
   tree->clear();
-  auto* top = new TProjectNode;
+  auto* top = new TProjectNode(&project.Root()->Item);
   top->setText(0, QStringLiteral("root"));
-  tree->addTopLevelItem(top);
   FillNode(project.Root(), top);
+  tree->addTopLevelItem(top);
+  ApplyExpanded(top);
   tree->setUpdatesEnabled(true);
 }
 
@@ -86,24 +128,13 @@ void FillNode(TProjectFolder* folder, QTreeWidgetItem* node) {
   node->setText(0, Label(folder->Name()));
   if (node->type() == QTreeWidgetItem::UserType) static_cast<TProjectNode*>(node)->Item = &folder->Item;
   qDeleteAll(node->takeChildren());
-  for (TProjectFile* f = folder->FirstFile(); f; f = f->NextFile()) {
-    auto* child = new TProjectNode(&f->Item);
-    child->setText(0, Label(f->Name()));
-    child->setIcon(0, Picture(ProjectFilePicture));
-    child->setFlags(child->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-    node->addChild(child);
-  }
-  for (TProjectFolder* sub = folder->FirstFolder(); sub; sub = sub->NextFolder()) {
-    auto* child = new TProjectNode(&sub->Item);
-    node->addChild(child);
-    FillNode(sub, child);
-  }
   node->setIcon(0, Picture(ProjectFolderPicture));
   node->setFlags(node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-  // Setting the state fires the expanded/collapsed handlers, which copy it back unchanged.
-  const bool expanded = folder->Expanded;
-  node->setExpanded(expanded);
-  if (node->treeWidget()) node->sortChildren(0, Qt::AscendingOrder);
+  // Build the children detached, then hand them over in one go.
+  QTreeWidgetItem holder;
+  BuildChildren(folder, &holder);
+  node->addChildren(holder.takeChildren());
+  if (node->treeWidget()) ApplyExpanded(node);
 }
 
 // ---------------------------------------------------------------- TProjectTree
