@@ -21,19 +21,8 @@ int main(int argc, char* argv[]) {
   const bool timing = !files.isEmpty() && files.first() == QLatin1String("--startup-time");
   if (timing) files.removeFirst();
 
-  TfrmMain* main = nullptr;
-  try {
-    main = new TfrmMain(files);
-  } catch (const std::exception& e) {
-    // Nothing can run without the main window (for example no usable font): say why and end.
-    frmMain = nullptr;
-    TApplication::ShowError(QString::fromUtf8(e.what()));
-    return 1;
-  }
-  if (main->StartupFailed()) {
-    delete main;
-    return 1;
-  }
+  TfrmMain* main = TApplication::CreateMainWindow(files);
+  if (!main) return 1;
   main->show();
   if (timing)
     QObject::connect(main, &TfrmMain::commandLineFilesOpened, &app, [&app] {

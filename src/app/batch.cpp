@@ -23,18 +23,8 @@ int RunBatch(int argc, char* argv[]) {
   DialogServiceScope scope(&dialogs);
   TfrmMain::BatchMode = true;
 
-  TfrmMain* main = nullptr;
-  try {
-    main = new TfrmMain(args.mid(3));
-  } catch (const std::exception& e) {
-    frmMain = nullptr;
-    TApplication::ShowError(QString::fromUtf8(e.what()));
-    return 1;
-  }
-  if (main->StartupFailed()) {
-    delete main;
-    return 1;
-  }
+  TfrmMain* main = TApplication::CreateMainWindow(args.mid(3));
+  if (!main) return 1;
   main->show();
   int status = 1;
   QObject::connect(main, &TfrmMain::commandLineFilesOpened, &app, [&] {

@@ -1,6 +1,8 @@
 // The application object.
 #include "app/mainwindow_application.h"
 
+#include "app/mainwindow.h"
+
 #include "toolkit/dialogservice.h"
 
 #include <QIcon>
@@ -60,4 +62,20 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void TApplication::ShowError(const QString& message) {
   DialogService::Current().Error(activeWindow(), message);
+}
+
+TfrmMain* TApplication::CreateMainWindow(const QStringList& files) {
+  TfrmMain* main = nullptr;
+  try {
+    main = new TfrmMain(files);
+  } catch (const std::exception& e) {
+    frmMain = nullptr;
+    ShowError(QString::fromUtf8(e.what()));
+    return nullptr;
+  }
+  if (main->StartupFailed()) {
+    delete main;
+    return nullptr;
+  }
+  return main;
 }

@@ -23,6 +23,10 @@ public:
   // Shows the message of an escaped exception in an error box (through the dialog service).
   static void ShowError(const QString& message);
 
+  // Builds the main window for these command-line files; on failure (no usable font, no
+  // interpreter) shows why and gives null.
+  static class TfrmMain* CreateMainWindow(const QStringList& files);
+
 private:
   QElapsedTimer startTimer;
 };
