@@ -30,8 +30,9 @@ TfrmMain *mainWindow()
     return w;
 }
 
-// A new editor window with a small C text, the hooks set by the expressions (none when null).
-TEditorForm *editor(const char *commandHook, const char *keyboardHook)
+// A new editor window with a small C text, the caret at its end or at its start, the hooks set
+// by the expressions (none when null).
+TEditorForm *editor(const char *commandHook, const char *keyboardHook, bool atEnd = true)
 {
     TfrmMain *w = mainWindow();
     for (TEditorForm *old : w->EditorWindows()) {
@@ -41,15 +42,19 @@ TEditorForm *editor(const char *commandHook, const char *keyboardHook)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto *ed = new TEditorForm(w);
     ed->Editor()->setText(QStringLiteral("int a = 1; /* a short line of a small C file */\n").repeated(50));
+    if (atEnd)
+        ed->Editor()->ExecuteCommand(ecEditorBottom);
     for (const char *hook : {commandHook, keyboardHook})
         if (hook)
             LISP_Release(LISP_EvalText(w->Interpreter, hook));
     return ed;
 }
 
-// Each iteration is two keystrokes: a letter and Backspace, so the text stays the same.
-void twoKeystrokes(benchmark::State &state, TEditorForm *ed)
+// Each iteration is two keystrokes at the end of the text: a letter and Backspace, so the text
+// stays the same. The hook, if any, counts its calls in `calls`.
+void twoKeystrokes(benchmark::State &state, TEditorForm *ed, bool hooked)
 {
+    LISP_Release(LISP_EvalText(frmMain->Interpreter, "(setq calls 0)"));
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
     QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     for (auto _ : state) {
@@ -57,42 +62,61 @@ void twoKeystrokes(benchmark::State &state, TEditorForm *ed)
         QApplication::sendEvent(ed->Editor(), &back);
     }
     state.SetItemsProcessed(2 * state.iterations());
+    LISP_Object *calls = LISP_EvalText(frmMain->Interpreter, "(progn calls)");
+    if (!calls || calls->data.number != (hooked ? 2 * int(state.iterations()) : 0))
+        state.SkipWithError("the command hook did not see every keystroke");
+    LISP_Release(calls);
 }
 
 void BM_KeystrokeWithoutHook(benchmark::State &state)
 {
-    twoKeystrokes(state, editor(nullptr, nullptr));
+    twoKeystrokes(state, editor(nullptr, nullptr), false);
 }
 BENCHMARK(BM_KeystrokeWithoutHook)->Unit(benchmark::kMicrosecond);
 
 void BM_KeystrokeWithCommandHookT(benchmark::State &state)
 {
-    twoKeystrokes(state, editor("(editor-set-command-hook (quote (lambda (c s d) t)))", nullptr));
+    const char *hook = "(editor-set-command-hook (quote (lambda (c s d) (progn (setq calls (plus calls 1)) t))))";
+    twoKeystrokes(state, editor(hook, nullptr), true);
 }
 BENCHMARK(BM_KeystrokeWithCommandHookT)->Unit(benchmark::kMicrosecond);
 
 // 100,000 typed characters, a line break after every 60, with a keyboard hook and a command
-// hook that both look at their arguments (argument 1), or without hooks (argument 0).
+// hook that count their calls (argument 1 = 1), or without hooks (0). Argument 0 says where:
+// 0 writes new lines at the end of the text, 1 types in front of a line of 48 characters, which
+// QScintilla lays out again, all of it, for every key.
 void BM_Type100000Chars(benchmark::State &state)
 {
-    const bool hooks = state.range(0) != 0;
-    const char *commandHook = "(editor-set-command-hook (quote (lambda (c s d) (if (eq c 511) t t))))";
-    const char *keyboardHook = "(editor-set-keyboard-hook (quote (lambda (k c a s) (setq last-key k))))";
+    const bool inFront = state.range(0) != 0, hooks = state.range(1) != 0;
+    const char *commandHook =
+        "(progn (setq commands 0) (editor-set-command-hook (quote (lambda (c s d) (progn (setq commands (plus commands 1)) t)))))";
+    const char *keyboardHook =
+        "(progn (setq keys 0) (editor-set-keyboard-hook (quote (lambda (k c a s) (setq keys (plus keys 1))))))";
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     for (auto _ : state) {
         state.PauseTiming();
-        TEditorForm *ed = hooks ? editor(commandHook, keyboardHook) : editor(nullptr, nullptr);
+        TEditorForm *ed = hooks ? editor(commandHook, keyboardHook, !inFront) : editor(nullptr, nullptr, !inFront);
+        LISP_Release(LISP_EvalText(frmMain->Interpreter, "(progn (setq keys 0) (setq commands 0))"));
         state.ResumeTiming();
         for (int i = 1; i <= 100000; ++i)
             QApplication::sendEvent(ed->Editor(), i % 61 == 0 ? &enter : &letter);
         state.PauseTiming();
-        if (ed->LineCount() < 1600)
+        LISP_Object *calls = LISP_EvalText(frmMain->Interpreter, "(cons keys commands)");
+        const std::string seen = LISP_ToString(calls);
+        LISP_Release(calls);
+        if (ed->LineCount() < 1600) {
             state.SkipWithError("the typed text did not arrive");
+            break;
+        }
+        if (seen != (hooks ? "(100000.100000)" : "(0.0)")) {
+            state.SkipWithError(("the hooks saw (keys . commands) = " + seen).c_str());
+            break;
+        }
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Type100000Chars)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Type100000Chars)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
