@@ -4,6 +4,7 @@
 #include <climits>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <cstdlib>
 #include <cstring>
 
 using namespace lisp;
@@ -82,22 +83,71 @@ static LISP_Object* notFound(const char* name)
     return nullptr;
 }
 
+static inline bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
+
+// The record bound to a variable, borrowed, after tracing the name; reports a miss.
+static inline LISP_Object* variable(LISP_Interpreter* I, LISP_Object* sym)
+{
+    LISP_Binding* b = findBinding(I, atomOf(sym->data.text));
+    if (!b)
+        return notFound(sym->data.text);
+    traceName(sym->data.text);
+    return b->value;
+}
+
 // eval with the two commonest arguments, variables and number literals, handled in place.
 static inline LISP_Object* evalArg(LISP_Interpreter* I, LISP_Object* expr)
 {
     if (expr->type == LISP_NUMBER)
         return makeNumber(expr->data.number);
-    if (expr->type == LISP_SYMBOL) {
-        LISP_Binding* b = findBinding(I, atomOf(expr->data.text));
-        if (!b)
-            return notFound(expr->data.text);
-        traceName(expr->data.text);
-        return addRef(b->value);
-    }
+    if (expr->type == LISP_SYMBOL)
+        return addRef(variable(I, expr));
     return eval(I, expr);
 }
 
-// Evaluates the two arguments of a binary form, left to right; false (nothing held) when one fails.
+// The value of an operand that a form only looks at and lets go of before anything else runs.
+// With `borrow`, a number or string literal stands for its own copy and a variable gives its
+// bound record, neither with a reference of its own (*owned false). Callers pass borrow false
+// when code evaluated before the value is looked at could free it (by assigning the variable,
+// or by changing the expression the literal sits in).
+static inline LISP_Object* operand(LISP_Interpreter* I, LISP_Object* expr, bool borrow, bool* owned)
+{
+    if (borrow) {
+        *owned = false;
+        if (expr->type == LISP_NUMBER || expr->type == LISP_STRING)
+            return expr;
+        if (expr->type == LISP_SYMBOL)
+            return variable(I, expr);
+    }
+    *owned = true;
+    return evalArg(I, expr);
+}
+
+static inline void drop(LISP_Object* v, bool owned)
+{
+    if (owned)
+        release(v);
+}
+
+// Evaluates the two operands of a form that only looks at them, left to right; false (nothing
+// held) when one fails. The first is borrowed only when the second is not a call.
+static inline bool operands(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, bool* ownA,
+                            LISP_Object** b, bool* ownB)
+{
+    LISP_Object* second = args->link.cdr->data.car;
+    *a = operand(I, args->data.car, !isPair(second), ownA);
+    if (!*a)
+        return false;
+    *b = operand(I, second, true, ownB);
+    if (!*b) {
+        drop(*a, *ownA);
+        return false;
+    }
+    return true;
+}
+
+// Evaluates the two arguments of a form that keeps them, left to right; false (nothing held)
+// when one fails.
 static bool evalTwo(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, LISP_Object** b)
 {
     *a = evalArg(I, args->data.car);
@@ -111,14 +161,16 @@ static bool evalTwo(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, LIS
     return true;
 }
 
-static inline bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
-
 // ---------------------------------------------------------------- lambda application
 
+// Parameter bindings of a call live in its native stack frame up to this many parameters.
+constexpr int frameCells = 4;
+
 // Applies ((p1 ... pn) body) to the argument expressions; nargs is the length of args.
+// The frame and its bindings live on the native stack: nothing refers to them after the call.
 static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args, int nargs)
 {
-    LISP_Object* params = LISP_Car(lambdaRest);
+    LISP_Object* params = lambdaRest && isPair(lambdaRest) ? lambdaRest->data.car : LISP_Car(lambdaRest);
     int n = listLength(params);
     if (n < 0) {
         LISP_Error("Seznam promennych pouzitych lambdou neni seznam!");
@@ -129,29 +181,49 @@ static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LI
         return nullptr;
     }
     // The frame takes its bindings before it is pushed: arguments are evaluated in the caller's chain.
-    LISP_Namespace* frame = newNamespace(true, I->current);
-    if (!frame)
-        return nullptr;
+    LISP_Namespace frame;
+    initFrame(&frame, I->current);
+    LISP_Binding local[frameCells];
+    LISP_Binding* cells = local;
+    if (n > frameCells) {
+        cells = static_cast<LISP_Binding*>(malloc(sizeof(LISP_Binding) * size_t(n)));
+        if (!cells)
+            return nullptr;
+    }
+    int bound = 0;
+    LISP_Object* result = nullptr;
     for (; params != LISP_NIL; params = params->link.cdr, args = args->link.cdr) {
         LISP_Object* p = params->data.car;
         if (p->type != LISP_SYMBOL) {
             LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
-            freeNamespace(frame);
-            return nullptr;
+            goto unbind;
         }
         LISP_Object* v = evalArg(I, args->data.car);
-        if (!v) {
-            freeNamespace(frame);
-            return nullptr;
-        }
-        bindName(frame, p->data.text, v);  // a repeated name is reported; the first binding stays
-        release(v);
+        if (!v)
+            goto unbind;
+        if (bindParam(&frame, &cells[bound], atomOf(p->data.text), v))
+            bound++;  // a repeated name was reported; the first binding stays
     }
-    LISP_Object* body = LISP_Car(LISP_Cdr(lambdaRest));
-    pushScope(I, frame);
-    LISP_Object* result = eval(I, body);
-    popScope(I, frame);
-    freeNamespace(frame);
+    {
+        LISP_Object* rest = lambdaRest->link.cdr;
+        LISP_Object* body = isPair(rest) ? rest->data.car : LISP_Car(rest);
+        for (int i = 0; i < bound; i++)
+            linkBinding(&cells[i]);
+        frame.inForce = true;
+        I->current = &frame;
+        result = body ? eval(I, body) : nullptr;
+        for (int i = bound; i-- > 0;)
+            unlinkBinding(&cells[i]);
+        frame.inForce = false;
+        I->current = frame.outer;
+    }
+unbind:
+    for (int i = 0; i < bound; i++) {
+        release(cells[i].value);
+        atomRelease(atomOf(cells[i].name));
+    }
+    if (cells != local)
+        free(cells);
     return result;
 }
 
@@ -236,14 +308,17 @@ static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args,
     }
     LISP_Object *sym, *value;
     if (code == LISP_SP_SETQ) {
-        sym = addRef(args->data.car);
-        value = eval(I, args->link.cdr->data.car);
+        sym = addRef(args->data.car);  // held: evaluating the value may change the expression
+        value = evalArg(I, args->link.cdr->data.car);
+        if (!value) {
+            release(sym);
+            return nullptr;
+        }
     } else if (!evalTwo(I, args, &sym, &value)) {
         return nullptr;
     }
-    LISP_Object* r = value ? assign(I, sym, value, code == LISP_SP_DEFINE) : nullptr;
+    LISP_Object* r = assignTake(I, sym, value, code == LISP_SP_DEFINE);
     release(sym);
-    release(value);
     return clearReturn(r);
 }
 
@@ -308,11 +383,12 @@ static LISP_Object* formCond(LISP_Interpreter* I, LISP_Object* clauses, LISP_Obj
             LISP_Error("Cond musi mit jako parametry usporadane dvojice!");
             return nullptr;
         }
-        LISP_Object* v = eval(I, test);
+        bool owned;
+        LISP_Object* v = operand(I, test, true, &owned);
         if (!v)
             return nullptr;
         bool chosen = v != LISP_NIL;
-        release(v);
+        drop(v, owned);
         if (chosen) {
             *tail = expr;
             return nullptr;
@@ -357,27 +433,21 @@ static const signed char fixedArity[LISP_SP_LAST + 1] = {
 
 // ---------------------------------------------------------------- the evaluator
 
-// Evaluates expr. Forms whose result is the value of another expression (if, cond) continue
-// in this frame instead of recursing, so deep script recursion costs fewer native frames.
+// Evaluates expr. Forms whose result is the value of another expression (if, cond, progn)
+// continue in this frame instead of recursing, so deep script recursion costs fewer native frames.
 static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr)
 {
     bool clearAtEnd = false;  // a progn in tail position clears the return mark of the final value
     LISP_Object* result;
+    LISP_Object *head, *args, *a, *b;
+    bool ownA, ownB;
+    int n, code;
 tail:
-    if (!expr)
-        return nullptr;
     switch (expr->type) {
     case LISP_CONS:
         break;
     case LISP_SYMBOL:
-        if (LISP_Binding* b = findBinding(I, atomOf(expr->data.text))) {
-            result = addRef(b->value);
-        } else {
-            LISP_Error("Symbol not found!");
-            LISP_Error(expr->data.text);
-            return nullptr;
-        }
-        traceName(expr->data.text);
+        result = addRef(variable(I, expr));
         goto done;
     case LISP_NUMBER:
         result = makeNumber(expr->data.number);
@@ -398,12 +468,14 @@ tail:
         LISP_Error(msgTooDeep);
         return nullptr;
     }
-    {
-        LISP_Object* head = expr->data.car;
-        LISP_Object* args = expr->link.cdr;
-        int n = listLength(args);
-        if (!head || n < 0)
-            return nullptr;
+    head = expr->data.car;
+    args = expr->link.cdr;
+    n = listLength(args);
+    if (!head || n < 0)
+        return nullptr;
+    if (head->type == LISP_SPECIAL) {
+        code = head->data.code;
+    } else {
         LISP_Object* fn = nullptr;  // a function value looked up through a symbol, owned
         // A symbol naming a symbol calls that one in turn; names that lead round in a circle
         // would do so for ever, like a recursion without end.
@@ -416,15 +488,12 @@ tail:
                     release(fn);
                     return nullptr;
                 }
-                LISP_Binding* bound = findBinding(I, atomOf(head->data.text));
-                LISP_Object* v = bound ? addRef(bound->value) : nullptr;
+                LISP_Object* v = variable(I, head);
                 if (!v) {
-                    LISP_Error("Symbol not found!");
-                    LISP_Error(head->data.text);
                     release(fn);
                     return nullptr;
                 }
-                traceName(head->data.text);
+                addRef(v);
                 release(fn);
                 head = fn = v;
                 continue;
@@ -443,7 +512,7 @@ tail:
                 release(fn);
                 goto done;
             case LISP_SPECIAL:
-                break;
+                break;  // fn is a static record and needs no release
             default:
                 LISP_Error("Vyhodnocovany seznam neni funkce!");
                 release(fn);
@@ -451,152 +520,154 @@ tail:
             }
             break;
         }
-        // A special form or primitive; fn, if any, is a static record and needs no release.
-        int code = head->data.code;
-        if (code == LISP_SP_LAMBDA) {
-            LISP_Error("Lambda nemuze byt vyhodnocovana jako funkce!");
+        code = head->data.code;
+    }
+
+    // A special form or primitive.
+    if (code == LISP_SP_LAMBDA) {
+        LISP_Error("Lambda nemuze byt vyhodnocovana jako funkce!");
+        return nullptr;
+    }
+    if (code == LISP_SP_NIL || code == LISP_SP_T)
+        return nullptr;
+    traceName(head->link.name);
+    if (fixedArity[code] && n != fixedArity[code]) {
+        LISP_Error(countMessage[code]);
+        return nullptr;
+    }
+    switch (code) {
+    case LISP_SP_QUOTE:
+        result = clearReturn(addRef(args->data.car));
+        goto done;
+    case LISP_SP_CAR:
+    case LISP_SP_CDR:
+        a = operand(I, args->data.car, true, &ownA);
+        if (!a)
             return nullptr;
-        }
-        if (code == LISP_SP_NIL || code == LISP_SP_T)
-            return nullptr;
-        traceName(head->link.name);
-        if (fixedArity[code] && n != fixedArity[code]) {
-            LISP_Error(countMessage[code]);
-            return nullptr;
-        }
-        LISP_Object *a, *b;
-        switch (code) {
-        case LISP_SP_QUOTE:
-            result = clearReturn(addRef(args->data.car));
-            goto done;
-        case LISP_SP_CAR:
-        case LISP_SP_CDR:
-            a = eval(I, args->data.car);
-            if (!a)
-                return nullptr;
+        if (isPair(a))
+            result = addRef(code == LISP_SP_CAR ? a->data.car : a->link.cdr);
+        else
             result = code == LISP_SP_CAR ? LISP_CarRef(a) : LISP_CdrRef(a);
-            release(a);
-            result = clearReturn(result);
-            goto done;
-        case LISP_SP_CONS:
-            if (!evalTwo(I, args, &a, &b))
-                return nullptr;
-            result = LISP_ConsTake(a, b);
-            goto done;
-        case LISP_SP_ATOM:
-        case LISP_SP_NOT:
-        case LISP_SP_TYPEOF:
-            a = eval(I, args->data.car);
-            if (!a)
-                return nullptr;
-            result = code == LISP_SP_ATOM ? (isPair(a) ? LISP_NIL : LISP_T)
-                     : code == LISP_SP_NOT ? (a == LISP_NIL ? LISP_T : LISP_NIL)
-                                           : makeNumber(a->type);
-            release(a);
-            goto done;
-        case LISP_SP_EQ:
-        case LISP_SP_LESSP:
-        case LISP_SP_PLUS:
-        case LISP_SP_MINUS:
-        case LISP_SP_TIMES:
-        case LISP_SP_DIVIDE:
-        case LISP_SP_MODULO:
-            if (!evalTwo(I, args, &a, &b))
-                return nullptr;
-            result = code == LISP_SP_EQ      ? formEq(a, b)
-                     : code == LISP_SP_LESSP ? formLessp(a, b)
-                                             : formArith(code, a, b);
-            release(a);
-            release(b);
-            goto done;
-        case LISP_SP_AND:
-        case LISP_SP_OR:
-            if (code == LISP_SP_AND && n < 2) {
-                LISP_Error("And musi mit alespon dva parametry!");
-                return nullptr;
-            }
-            for (; args != LISP_NIL; args = args->link.cdr) {
-                a = eval(I, args->data.car);
-                if (!a)
-                    return nullptr;
-                release(a);
-                if ((a == LISP_NIL) == (code == LISP_SP_AND)) {
-                    result = code == LISP_SP_AND ? LISP_NIL : LISP_T;
-                    goto done;
-                }
-            }
-            result = code == LISP_SP_AND ? LISP_T : LISP_NIL;
-            goto done;
-        case LISP_SP_IF: {
-            if (n != 2 && n != 3) {
-                LISP_Error("If musi mit 2 nebo 3 parametry!");
-                return nullptr;
-            }
-            a = eval(I, args->data.car);
-            if (!a)
-                return nullptr;
-            release(a);
-            if (a != LISP_NIL) {
-                expr = args->link.cdr->data.car;
-                goto tail;
-            }
-            if (n == 3) {
-                expr = args->link.cdr->link.cdr->data.car;
-                goto tail;
-            }
-            result = LISP_NIL;
-            goto done;
-        }
-        case LISP_SP_COND:
-            expr = nullptr;
-            result = formCond(I, args, &expr);
-            if (expr)
-                goto tail;
-            goto done;
-        case LISP_SP_EVAL:
-            a = eval(I, args->data.car);
-            if (!a)
-                return nullptr;
-            result = eval(I, a);
-            release(a);
-            goto done;
-        case LISP_SP_SETQ:
-        case LISP_SP_SET:
-        case LISP_SP_DEFINE:
-            result = formAssign(I, code, args, n);
-            goto done;
-        case LISP_SP_PROG:
-            result = formProg(I, args);
-            goto done;
-        case LISP_SP_PROGN:
-            if (args == LISP_NIL)
-                return nullptr;
-            for (; args->link.cdr != LISP_NIL; args = args->link.cdr) {
-                a = eval(I, args->data.car);
-                if (!a || (a->flags & LISP_FLAG_RETURN))
-                    return clearReturn(a);
-                release(a);
-            }
-            clearAtEnd = true;
-            expr = args->data.car;
-            goto tail;
-        case LISP_SP_RETURN:
-            result = eval(I, args->data.car);
-            if (result)
-                result->flags |= LISP_FLAG_RETURN;
-            goto done;
-        case LISP_SP_SETCAR:
-        case LISP_SP_SETCDR:
-            if (!evalTwo(I, args, &a, &b))
-                return nullptr;
-            result = code == LISP_SP_SETCAR ? LISP_SetCar(a, b) : LISP_SetCdr(a, b);
-            clearReturn(addRef(result));
-            release(a);
-            release(b);
-            goto done;
-        default:
+        drop(a, ownA);
+        result = clearReturn(result);
+        goto done;
+    case LISP_SP_CONS:
+        if (!evalTwo(I, args, &a, &b))
+            return nullptr;
+        result = LISP_ConsTake(a, b);
+        goto done;
+    case LISP_SP_ATOM:
+    case LISP_SP_NOT:
+    case LISP_SP_TYPEOF:
+        a = operand(I, args->data.car, true, &ownA);
+        if (!a)
+            return nullptr;
+        result = code == LISP_SP_ATOM ? (isPair(a) ? LISP_NIL : LISP_T)
+                 : code == LISP_SP_NOT ? (a == LISP_NIL ? LISP_T : LISP_NIL)
+                                       : makeNumber(a->type);
+        drop(a, ownA);
+        goto done;
+    case LISP_SP_EQ:
+    case LISP_SP_LESSP:
+    case LISP_SP_PLUS:
+    case LISP_SP_MINUS:
+    case LISP_SP_TIMES:
+    case LISP_SP_DIVIDE:
+    case LISP_SP_MODULO:
+        if (!operands(I, args, &a, &ownA, &b, &ownB))
+            return nullptr;
+        result = code == LISP_SP_EQ      ? formEq(a, b)
+                 : code == LISP_SP_LESSP ? formLessp(a, b)
+                                         : formArith(code, a, b);
+        drop(a, ownA);
+        drop(b, ownB);
+        goto done;
+    case LISP_SP_AND:
+    case LISP_SP_OR:
+        if (code == LISP_SP_AND && n < 2) {
+            LISP_Error("And musi mit alespon dva parametry!");
             return nullptr;
         }
+        for (; args != LISP_NIL; args = args->link.cdr) {
+            a = operand(I, args->data.car, true, &ownA);
+            if (!a)
+                return nullptr;
+            drop(a, ownA);
+            if ((a == LISP_NIL) == (code == LISP_SP_AND)) {
+                result = code == LISP_SP_AND ? LISP_NIL : LISP_T;
+                goto done;
+            }
+        }
+        result = code == LISP_SP_AND ? LISP_T : LISP_NIL;
+        goto done;
+    case LISP_SP_IF:
+        if (n != 2 && n != 3) {
+            LISP_Error("If musi mit 2 nebo 3 parametry!");
+            return nullptr;
+        }
+        a = operand(I, args->data.car, true, &ownA);
+        if (!a)
+            return nullptr;
+        drop(a, ownA);
+        if (a != LISP_NIL) {
+            expr = args->link.cdr->data.car;
+            goto tail;
+        }
+        if (n == 3) {
+            expr = args->link.cdr->link.cdr->data.car;
+            goto tail;
+        }
+        result = LISP_NIL;
+        goto done;
+    case LISP_SP_COND:
+        expr = nullptr;
+        result = formCond(I, args, &expr);
+        if (expr)
+            goto tail;
+        goto done;
+    case LISP_SP_EVAL:
+        a = evalArg(I, args->data.car);
+        if (!a)
+            return nullptr;
+        result = eval(I, a);
+        release(a);
+        goto done;
+    case LISP_SP_SETQ:
+    case LISP_SP_SET:
+    case LISP_SP_DEFINE:
+        result = formAssign(I, code, args, n);
+        goto done;
+    case LISP_SP_PROG:
+        result = formProg(I, args);
+        goto done;
+    case LISP_SP_PROGN:
+        if (args == LISP_NIL)
+            return nullptr;
+        for (; args->link.cdr != LISP_NIL; args = args->link.cdr) {
+            a = eval(I, args->data.car);
+            if (!a || (a->flags & LISP_FLAG_RETURN))
+                return clearReturn(a);
+            release(a);
+        }
+        clearAtEnd = true;
+        expr = args->data.car;
+        goto tail;
+    case LISP_SP_RETURN:
+        result = evalArg(I, args->data.car);
+        if (result)
+            result->flags |= LISP_FLAG_RETURN;
+        goto done;
+    case LISP_SP_SETCAR:
+    case LISP_SP_SETCDR:
+        if (!evalTwo(I, args, &a, &b))
+            return nullptr;
+        result = code == LISP_SP_SETCAR ? LISP_SetCar(a, b) : LISP_SetCdr(a, b);
+        clearReturn(addRef(result));
+        release(a);
+        release(b);
+        goto done;
+    default:
+        return nullptr;
     }
 done:
     if (clearAtEnd)
@@ -608,7 +679,7 @@ done:
 
 LISP_Object* LISP_Eval(LISP_Interpreter* interp, LISP_Object* expr)
 {
-    if (!interp)
+    if (!interp || !expr)
         return nullptr;
     StackScope scope;
     return eval(interp, expr);

@@ -152,7 +152,12 @@ Atom* internAtom(const char* name, size_t length);
 // The atom of the name if it exists; no reference added.
 Atom* findAtom(const char* name, size_t length);
 inline void atomAddRef(Atom* a) { a->refs++; }
-void atomRelease(Atom* a);
+void atomFree(Atom* a);  // takes an atom nothing uses any more out of the table
+inline void atomRelease(Atom* a)
+{
+    if (--a->refs == 0)
+        atomFree(a);
+}
 
 // A symbol (or special record) for a name already lower-cased.
 LISP_Object* makeSymbolLower(const char* name, size_t length);
@@ -229,6 +234,53 @@ void pushScope(LISP_Interpreter* interp, LISP_Namespace* ns);  // ns->outer must
 void popScope(LISP_Interpreter* interp, LISP_Namespace* ns);
 // Binds the name (an atom's text) in ns; reports a duplicate and returns false.
 bool bindName(LISP_Namespace* ns, const char* name, LISP_Object* value);
+
+// A lambda call's frame lives in the caller's native stack frame, its bindings in cells the
+// caller provides. initFrame prepares ns as a lambda frame outside ns->outer's chain.
+inline void initFrame(LISP_Namespace* ns, LISP_Namespace* outer)
+{
+    ns->root = nullptr;
+    ns->lambdaFrame = true;
+    ns->outer = outer;
+    ns->globalNs = outer->globalNs;
+    ns->inForce = false;
+}
+bool insertBinding(LISP_Namespace* ns, LISP_Binding* b);  // false for a duplicate name, reported
+// Binds a parameter in the frame in `cell`, taking over the caller's reference to value; a
+// duplicate name is reported, value released and false returned.
+inline bool bindParam(LISP_Namespace* ns, LISP_Binding* cell, Atom* a, LISP_Object* value)
+{
+    cell->name = a->text;
+    cell->value = value;
+    cell->balance = 1;
+    cell->left = cell->right = nullptr;
+    cell->shadow = nullptr;
+    cell->ns = ns;
+    if (!ns->root) {
+        ns->root = cell;
+    } else if (!insertBinding(ns, cell)) {
+        release(value);
+        return false;
+    }
+    atomAddRef(a);
+    return true;
+}
+// Puts a binding on top of its name's stack of bindings in force, and takes it off again.
+inline void linkBinding(LISP_Binding* b)
+{
+    Atom* a = atomOf(b->name);
+    b->shadow = a->top;
+    a->top = b;
+}
+void unlinkDeep(LISP_Binding* b);
+inline void unlinkBinding(LISP_Binding* b)
+{
+    Atom* a = atomOf(b->name);
+    if (a->top == b)  // scopes end in the reverse order of their start: normally on top
+        a->top = b->shadow;
+    else
+        unlinkDeep(b);
+}
 // The binding of the atom's name in the interpreter's chain in force, or nullptr.
 LISP_Binding* findBindingSlow(LISP_Interpreter* interp, Atom* atom);
 inline LISP_Binding* findBinding(LISP_Interpreter* interp, Atom* a)
@@ -242,8 +294,9 @@ inline LISP_Binding* findBinding(LISP_Interpreter* interp, Atom* a)
     }
     return findBindingSlow(interp, a);
 }
-// setq/set (global false) and define (global true); returns the value with a new reference.
-LISP_Object* assign(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global);
+// setq/set (global false) and define (global true): takes over the caller's reference to value
+// (which must be a value) and returns it with a new reference, or no value.
+LISP_Object* assignTake(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global);
 
 // Error texts shared between files.
 extern const char* const msgTooDeep;
