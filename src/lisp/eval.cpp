@@ -14,6 +14,13 @@ const char* const lisp::msgTooDeep = "Prilis hluboka rekurze!";
 static size_t configuredLimit = 0;
 char* lisp::stackBase = nullptr;
 size_t lisp::stackLimit = 0;
+uintptr_t lisp::stackFloor = 0;
+
+static void setFloor()
+{
+    uintptr_t base = reinterpret_cast<uintptr_t>(stackBase);
+    stackFloor = base > stackLimit ? base - stackLimit : 1;
+}
 
 void LISP_SetStackLimit(size_t bytes) { configuredLimit = bytes; }
 
@@ -41,6 +48,7 @@ void lisp::beginStack(char* base)
     stackBase = base;
     if (configuredLimit) {
         stackLimit = configuredLimit;
+        setFloor();
         return;
     }
     // The stack limit does not change while we run: ask for it once per thread, not per evaluation.
@@ -57,6 +65,7 @@ void lisp::beginStack(char* base)
     // Keep a margin for the frames between two checks, built-ins, the C library and sanitizers.
     size_t margin = room / 8 > (512u << 10) ? room / 8 : (512u << 10);
     stackLimit = room > 2 * margin ? room - margin : room / 2;
+    setFloor();
 }
 
 static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr);
@@ -95,13 +104,26 @@ static inline LISP_Object* variable(LISP_Interpreter* I, LISP_Object* sym)
     return b->value;
 }
 
-// eval with the two commonest arguments, variables and number literals, handled in place.
+// The primitives of two operands that only look at them: eq, lessp and the arithmetic.
+constexpr uint32_t binaryCodes = 1u << LISP_SP_EQ | 1u << LISP_SP_LESSP | 1u << LISP_SP_PLUS |
+                                 1u << LISP_SP_MINUS | 1u << LISP_SP_TIMES | 1u << LISP_SP_DIVIDE |
+                                 1u << LISP_SP_MODULO;
+static inline bool isBinary(LISP_Object* head)
+{
+    return head->type == LISP_SPECIAL && (binaryCodes >> (head->data.code & 31) & 1);
+}
+static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Object* args);
+
+// eval with the commonest arguments handled in place: variables, number literals, and calls of
+// the binary primitives, which need none of the evaluator's other machinery.
 static inline LISP_Object* evalArg(LISP_Interpreter* I, LISP_Object* expr)
 {
     if (expr->type == LISP_NUMBER)
         return makeNumber(expr->data.number);
     if (expr->type == LISP_SYMBOL)
         return addRef(variable(I, expr));
+    if (isPair(expr) && isBinary(expr->data.car))
+        return binaryForm(I, expr->data.car, expr->link.cdr);
     return eval(I, expr);
 }
 
@@ -181,8 +203,6 @@ static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LI
         return nullptr;
     }
     // The frame takes its bindings before it is pushed: arguments are evaluated in the caller's chain.
-    LISP_Namespace frame;
-    initFrame(&frame, I->current);
     LISP_Binding local[frameCells];
     LISP_Binding* cells = local;
     if (n > frameCells) {
@@ -190,7 +210,8 @@ static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LI
         if (!cells)
             return nullptr;
     }
-    int bound = 0;
+    LISP_Namespace frame;
+    initFrame(&frame, I->current, cells);
     LISP_Object* result = nullptr;
     for (; params != LISP_NIL; params = params->link.cdr, args = args->link.cdr) {
         LISP_Object* p = params->data.car;
@@ -201,26 +222,26 @@ static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LI
         LISP_Object* v = evalArg(I, args->data.car);
         if (!v)
             goto unbind;
-        if (bindParam(&frame, &cells[bound], atomOf(p->data.text), v))
-            bound++;  // a repeated name was reported; the first binding stays
+        bindParam(&frame, atomOf(p->data.text), v);  // a repeated name is reported; the first binding stays
     }
     {
         LISP_Object* rest = lambdaRest->link.cdr;
         LISP_Object* body = isPair(rest) ? rest->data.car : LISP_Car(rest);
-        for (int i = 0; i < bound; i++)
-            linkBinding(&cells[i]);
+        LISP_Binding* end = cells + frame.paramCount;
+        for (LISP_Binding* c = cells; c != end; c++)
+            linkBinding(c);
         frame.inForce = true;
         I->current = &frame;
         result = body ? eval(I, body) : nullptr;
-        for (int i = bound; i-- > 0;)
-            unlinkBinding(&cells[i]);
+        for (LISP_Binding* c = end; c != cells;)
+            unlinkBinding(--c);
         frame.inForce = false;
         I->current = frame.outer;
     }
 unbind:
-    for (int i = 0; i < bound; i++) {
-        release(cells[i].value);
-        atomRelease(atomOf(cells[i].name));
+    for (LISP_Binding *c = cells, *end = cells + frame.paramCount; c != end; c++) {
+        release(c->value);
+        atomRelease(atomOf(c->name));
     }
     if (cells != local)
         free(cells);
@@ -426,35 +447,61 @@ static const char* const countMessage[LISP_SP_LAST + 1] = {
     "Setcdr musi mit prave 2 argumenty!",        // setcdr
 };
 
-// Number of arguments each fixed-arity form takes (0 where the count is checked elsewhere).
-static const signed char fixedArity[LISP_SP_LAST + 1] = {
-    0, 0, 0, 1, 1, 2, 0, 1, 2, 0, 2, 0, 0, 1, 2, 2, 2, 2, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 0, 1, 2, 2,
-};
 
 // ---------------------------------------------------------------- the evaluator
 
-// Evaluates expr. Forms whose result is the value of another expression (if, cond, progn)
-// continue in this frame instead of recursing, so deep script recursion costs fewer native frames.
-static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr)
+static inline void traceForm(LISP_Object* special) { traceName(special->link.name); }
+
+// Argument lists of the exact shapes the fixed-arity forms take.
+static inline bool oneArg(LISP_Object* args) { return isPair(args) && args->link.cdr == LISP_NIL; }
+static inline bool twoArgs(LISP_Object* args)
 {
-    bool clearAtEnd = false;  // a progn in tail position clears the return mark of the final value
-    LISP_Object* result;
-    LISP_Object *head, *args, *a, *b;
+    return isPair(args) && isPair(args->link.cdr) && args->link.cdr->link.cdr == LISP_NIL;
+}
+
+// A fixed-arity form whose argument list has another shape: no value, silently for a list that
+// is not a proper one, else with the form's count message.
+static LISP_Object* badCount(LISP_Object* head, LISP_Object* args)
+{
+    if (listLength(args) < 0)
+        return nullptr;
+    traceForm(head);
+    LISP_Error(countMessage[head->data.code]);
+    return nullptr;
+}
+
+static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Object* args)
+{
+    if (stackExhausted()) {
+        LISP_Error(msgTooDeep);
+        return nullptr;
+    }
+    if (!twoArgs(args))
+        return badCount(head, args);
+    traceForm(head);
+    LISP_Object *a, *b;
     bool ownA, ownB;
-    int n, code;
-tail:
+    if (!operands(I, args, &a, &ownA, &b, &ownB))
+        return nullptr;
+    int code = head->data.code;
+    LISP_Object* result = code == LISP_SP_EQ      ? formEq(a, b)
+                          : code == LISP_SP_LESSP ? formLessp(a, b)
+                                                  : formArith(code, a, b);
+    drop(a, ownA);
+    drop(b, ownB);
+    return result;
+}
+
+// An atom's value: a variable gives its bound record, a literal a copy, nil and t themselves.
+static LISP_Object* evalAtom(LISP_Interpreter* I, LISP_Object* expr)
+{
     switch (expr->type) {
-    case LISP_CONS:
-        break;
     case LISP_SYMBOL:
-        result = addRef(variable(I, expr));
-        goto done;
+        return addRef(variable(I, expr));
     case LISP_NUMBER:
-        result = makeNumber(expr->data.number);
-        goto done;
+        return makeNumber(expr->data.number);
     case LISP_STRING:
-        result = LISP_MakeString(expr->data.text);
-        goto done;
+        return LISP_MakeString(expr->data.text);
     case LISP_SPECIAL:
         if (expr == LISP_NIL || expr == LISP_T)
             return clearReturn(expr);
@@ -463,19 +510,32 @@ tail:
     default:
         return nullptr;
     }
+}
 
+// Evaluates expr. Forms whose result is the value of another expression (if, cond, progn)
+// continue in this frame instead of recursing, so deep script recursion costs fewer native frames.
+static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr)
+{
+    bool clearAtEnd = false;  // a progn in tail position clears the return mark of the final value
+    LISP_Object* result;
+    LISP_Object *head, *args, *a, *b;
+    bool ownA;
+    int n, code;
+tail:
+    if (!isPair(expr)) {
+        result = evalAtom(I, expr);
+        goto done;
+    }
     if (stackExhausted()) {
         LISP_Error(msgTooDeep);
         return nullptr;
     }
     head = expr->data.car;
     args = expr->link.cdr;
-    n = listLength(args);
-    if (!head || n < 0)
-        return nullptr;
-    if (head->type == LISP_SPECIAL) {
-        code = head->data.code;
-    } else {
+    if (head->type != LISP_SPECIAL) {
+        n = listLength(args);
+        if (n < 0)
+            return nullptr;
         LISP_Object* fn = nullptr;  // a function value looked up through a symbol, owned
         // A symbol naming a symbol calls that one in turn; names that lead round in a circle
         // would do so for ever, like a recursion without end.
@@ -520,27 +580,24 @@ tail:
             }
             break;
         }
-        code = head->data.code;
     }
 
-    // A special form or primitive.
-    if (code == LISP_SP_LAMBDA) {
-        LISP_Error("Lambda nemuze byt vyhodnocovana jako funkce!");
-        return nullptr;
-    }
-    if (code == LISP_SP_NIL || code == LISP_SP_T)
-        return nullptr;
-    traceName(head->link.name);
-    if (fixedArity[code] && n != fixedArity[code]) {
-        LISP_Error(countMessage[code]);
-        return nullptr;
-    }
+    // A special form or primitive. The forms of fixed arity check the shape of their argument
+    // list in line; any other shape goes to badCount, which tells a list that is not a proper
+    // one (no value, silently) from a wrong count.
+    code = head->data.code;
     switch (code) {
     case LISP_SP_QUOTE:
+        if (!oneArg(args))
+            goto badCount;
+        traceForm(head);
         result = clearReturn(addRef(args->data.car));
         goto done;
     case LISP_SP_CAR:
     case LISP_SP_CDR:
+        if (!oneArg(args))
+            goto badCount;
+        traceForm(head);
         a = operand(I, args->data.car, true, &ownA);
         if (!a)
             return nullptr;
@@ -552,6 +609,9 @@ tail:
         result = clearReturn(result);
         goto done;
     case LISP_SP_CONS:
+        if (!twoArgs(args))
+            goto badCount;
+        traceForm(head);
         if (!evalTwo(I, args, &a, &b))
             return nullptr;
         result = LISP_ConsTake(a, b);
@@ -559,6 +619,9 @@ tail:
     case LISP_SP_ATOM:
     case LISP_SP_NOT:
     case LISP_SP_TYPEOF:
+        if (!oneArg(args))
+            goto badCount;
+        traceForm(head);
         a = operand(I, args->data.car, true, &ownA);
         if (!a)
             return nullptr;
@@ -574,16 +637,14 @@ tail:
     case LISP_SP_TIMES:
     case LISP_SP_DIVIDE:
     case LISP_SP_MODULO:
-        if (!operands(I, args, &a, &ownA, &b, &ownB))
-            return nullptr;
-        result = code == LISP_SP_EQ      ? formEq(a, b)
-                 : code == LISP_SP_LESSP ? formLessp(a, b)
-                                         : formArith(code, a, b);
-        drop(a, ownA);
-        drop(b, ownB);
+        result = binaryForm(I, head, args);
         goto done;
     case LISP_SP_AND:
     case LISP_SP_OR:
+        n = listLength(args);
+        if (n < 0)
+            return nullptr;
+        traceForm(head);
         if (code == LISP_SP_AND && n < 2) {
             LISP_Error("And musi mit alespon dva parametry!");
             return nullptr;
@@ -600,32 +661,46 @@ tail:
         }
         result = code == LISP_SP_AND ? LISP_T : LISP_NIL;
         goto done;
-    case LISP_SP_IF:
-        if (n != 2 && n != 3) {
+    case LISP_SP_IF: {
+        LISP_Object* rest;  // what follows the test: (then) or (then else)
+        if (!isPair(args) || !isPair(rest = args->link.cdr) ||
+            (rest->link.cdr != LISP_NIL && !oneArg(rest->link.cdr))) {
+            n = listLength(args);
+            if (n < 0)
+                return nullptr;
+            traceForm(head);
             LISP_Error("If musi mit 2 nebo 3 parametry!");
             return nullptr;
         }
+        traceForm(head);
         a = operand(I, args->data.car, true, &ownA);
         if (!a)
             return nullptr;
         drop(a, ownA);
         if (a != LISP_NIL) {
-            expr = args->link.cdr->data.car;
+            expr = rest->data.car;
             goto tail;
         }
-        if (n == 3) {
-            expr = args->link.cdr->link.cdr->data.car;
+        if (rest->link.cdr != LISP_NIL) {
+            expr = rest->link.cdr->data.car;
             goto tail;
         }
         result = LISP_NIL;
         goto done;
+    }
     case LISP_SP_COND:
+        if (listLength(args) < 0)
+            return nullptr;
+        traceForm(head);
         expr = nullptr;
         result = formCond(I, args, &expr);
         if (expr)
             goto tail;
         goto done;
     case LISP_SP_EVAL:
+        if (!oneArg(args))
+            goto badCount;
+        traceForm(head);
         a = evalArg(I, args->data.car);
         if (!a)
             return nullptr;
@@ -635,12 +710,22 @@ tail:
     case LISP_SP_SETQ:
     case LISP_SP_SET:
     case LISP_SP_DEFINE:
+        n = twoArgs(args) ? 2 : listLength(args);
+        if (n < 0)
+            return nullptr;
+        traceForm(head);
         result = formAssign(I, code, args, n);
         goto done;
     case LISP_SP_PROG:
+        if (listLength(args) < 0)
+            return nullptr;
+        traceForm(head);
         result = formProg(I, args);
         goto done;
     case LISP_SP_PROGN:
+        if (listLength(args) < 0)
+            return nullptr;
+        traceForm(head);
         if (args == LISP_NIL)
             return nullptr;
         for (; args->link.cdr != LISP_NIL; args = args->link.cdr) {
@@ -653,12 +738,18 @@ tail:
         expr = args->data.car;
         goto tail;
     case LISP_SP_RETURN:
+        if (!oneArg(args))
+            goto badCount;
+        traceForm(head);
         result = evalArg(I, args->data.car);
         if (result)
             result->flags |= LISP_FLAG_RETURN;
         goto done;
     case LISP_SP_SETCAR:
     case LISP_SP_SETCDR:
+        if (!twoArgs(args))
+            goto badCount;
+        traceForm(head);
         if (!evalTwo(I, args, &a, &b))
             return nullptr;
         result = code == LISP_SP_SETCAR ? LISP_SetCar(a, b) : LISP_SetCdr(a, b);
@@ -666,9 +757,20 @@ tail:
         release(a);
         release(b);
         goto done;
-    default:
+    case LISP_SP_LAMBDA:
+        if (listLength(args) >= 0)
+            LISP_Error("Lambda nemuze byt vyhodnocovana jako funkce!");
+        return nullptr;
+    case LISP_SP_NIL:
+    case LISP_SP_T:
+        return nullptr;
+    default:  // the unassigned codes
+        if (listLength(args) >= 0)
+            traceForm(head);
         return nullptr;
     }
+badCount:
+    return badCount(head, args);
 done:
     if (clearAtEnd)
         clearReturn(result);

@@ -166,11 +166,27 @@ LISP_Object* makeSymbolLower(const char* name, size_t length);
 int listLengthLong(LISP_Object* obj);
 inline int listLength(LISP_Object* obj)
 {
-    // A chain of at most 64 pairs ending in nil or an atom cannot be circular: count it directly.
-    if (!obj)
+    // Argument lists are short: count up to three pairs in line. A chain of at most 64 pairs
+    // ending in nil or an atom cannot be circular, so the first 64 need no cycle check either.
+    if (obj == LISP_NIL)
+        return 0;
+    if (!obj || obj->type != LISP_CONS)
         return -1;
-    int n = 0;
-    for (LISP_Object* q = obj;; q = q->link.cdr) {
+    LISP_Object* q = obj->link.cdr;
+    if (q == LISP_NIL)
+        return 1;
+    if (q->type != LISP_CONS)
+        return -1;
+    q = q->link.cdr;
+    if (q == LISP_NIL)
+        return 2;
+    if (q->type != LISP_CONS)
+        return -1;
+    q = q->link.cdr;
+    if (q == LISP_NIL)
+        return 3;
+    int n = 3;
+    for (;; q = q->link.cdr) {
         if (q == LISP_NIL)
             return n;
         if (q->type != LISP_CONS)
@@ -199,6 +215,7 @@ inline LISP_Object* makeNumber(int32_t value)
 // The base is the frame where the outermost evaluation (or read, or print) started.
 extern char* stackBase;
 extern size_t stackLimit;
+extern uintptr_t stackFloor;  // lowest address evaluation may reach; 0 outside any evaluation
 void beginStack(char* base);  // records the base and the room left below it
 
 struct StackScope {
@@ -213,6 +230,7 @@ struct StackScope {
     {
         if (outermost) {
             stackBase = nullptr;
+            stackFloor = 0;
             if (cycleCandidates())
                 collectCycles();  // nothing is in flight here, so garbage cycles can go
         }
@@ -221,8 +239,8 @@ struct StackScope {
 
 inline bool stackExhausted()
 {
-    char* here = static_cast<char*>(__builtin_frame_address(0));
-    return stackBase && static_cast<size_t>(stackBase - here) > stackLimit;
+    char here;  // its address tells how deep the native stack is (no frame pointer needed)
+    return reinterpret_cast<uintptr_t>(&here) < stackFloor;
 }
 
 // Namespaces (namespace.cpp). Every binding sits in its namespace's tree; in addition each
@@ -235,33 +253,38 @@ void popScope(LISP_Interpreter* interp, LISP_Namespace* ns);
 // Binds the name (an atom's text) in ns; reports a duplicate and returns false.
 bool bindName(LISP_Namespace* ns, const char* name, LISP_Object* value);
 
-// A lambda call's frame lives in the caller's native stack frame, its bindings in cells the
-// caller provides. initFrame prepares ns as a lambda frame outside ns->outer's chain.
-inline void initFrame(LISP_Namespace* ns, LISP_Namespace* outer)
+// A lambda call's frame lives in the caller's native stack frame, its bindings in an array the
+// caller provides (parameters are few, so they are searched in order rather than kept in a tree).
+// initFrame prepares ns as a lambda frame outside ns->outer's chain.
+inline void initFrame(LISP_Namespace* ns, LISP_Namespace* outer, LISP_Binding* cells)
 {
     ns->root = nullptr;
     ns->lambdaFrame = true;
     ns->outer = outer;
     ns->globalNs = outer->globalNs;
     ns->inForce = false;
+    ns->params = cells;
+    ns->paramCount = 0;
 }
-bool insertBinding(LISP_Namespace* ns, LISP_Binding* b);  // false for a duplicate name, reported
-// Binds a parameter in the frame in `cell`, taking over the caller's reference to value; a
-// duplicate name is reported, value released and false returned.
-inline bool bindParam(LISP_Namespace* ns, LISP_Binding* cell, Atom* a, LISP_Object* value)
+void reportDuplicate(const char* name);
+// Binds the next parameter of the frame, taking over the caller's reference to value; a name
+// bound already is reported, value released and false returned.
+inline bool bindParam(LISP_Namespace* ns, Atom* a, LISP_Object* value)
 {
-    cell->name = a->text;
-    cell->value = value;
-    cell->balance = 1;
-    cell->left = cell->right = nullptr;
-    cell->shadow = nullptr;
-    cell->ns = ns;
-    if (!ns->root) {
-        ns->root = cell;
-    } else if (!insertBinding(ns, cell)) {
-        release(value);
-        return false;
+    LISP_Binding* cells = ns->params;
+    int n = ns->paramCount;
+    for (int i = 0; i < n; i++) {
+        if (cells[i].name == a->text) {  // one atom per name: equal names are equal pointers
+            reportDuplicate(a->text);
+            release(value);
+            return false;
+        }
     }
+    LISP_Binding* b = &cells[n];
+    b->name = a->text;
+    b->value = value;
+    b->ns = ns;
+    ns->paramCount = n + 1;
     atomAddRef(a);
     return true;
 }

@@ -46,6 +46,8 @@ LISP_Namespace* lisp::newNamespace(bool lambdaFrame, LISP_Namespace* outer)
     ns->outer = outer;
     ns->globalNs = outer ? outer->globalNs : ns;
     ns->inForce = false;
+    ns->params = nullptr;
+    ns->paramCount = 0;
     return ns;
 }
 
@@ -193,7 +195,7 @@ static bool insert(LISP_Binding** slot, LISP_Binding* node, LISP_Binding** dup)
     return false;
 }
 
-static void reportDuplicate(const char* name)
+void lisp::reportDuplicate(const char* name)
 {
     LISP_Error("Pridavany symbol uz existuje!");
     LISP_Error(name);
@@ -226,15 +228,6 @@ static LISP_Binding* bindAtom(LISP_Namespace* ns, Atom* a, LISP_Object* value)
     return b;
 }
 
-bool lisp::insertBinding(LISP_Namespace* ns, LISP_Binding* b)
-{
-    LISP_Binding* dup = nullptr;
-    insert(&ns->root, b, &dup);
-    if (dup)
-        reportDuplicate(b->name);
-    return !dup;
-}
-
 bool lisp::bindName(LISP_Namespace* ns, const char* name, LISP_Object* value)
 {
     return bindAtom(ns, atomOf(name), value) != nullptr;
@@ -244,6 +237,12 @@ bool lisp::bindName(LISP_Namespace* ns, const char* name, LISP_Object* value)
 
 static LISP_Binding* findIn(LISP_Namespace* ns, const char* name)
 {
+    if (ns->lambdaFrame) {
+        for (int i = 0; i < ns->paramCount; i++)
+            if (ns->params[i].name == name)
+                return &ns->params[i];
+        return nullptr;
+    }
     LISP_Binding* b = ns->root;
     while (b) {
         if (b->name == name)
