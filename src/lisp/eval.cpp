@@ -116,7 +116,7 @@ static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Obje
 
 // eval with the commonest arguments handled in place: variables, number literals, and calls of
 // the binary primitives, which need none of the evaluator's other machinery.
-static inline LISP_Object* evalArg(LISP_Interpreter* I, LISP_Object* expr)
+__attribute__((always_inline)) static inline LISP_Object* evalArg(LISP_Interpreter* I, LISP_Object* expr)
 {
     if (expr->type == LISP_NUMBER)
         return makeNumber(expr->data.number);
@@ -188,6 +188,55 @@ static bool evalTwo(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, LIS
 // Parameter bindings of a call live in its native stack frame up to this many parameters.
 constexpr int frameCells = 4;
 
+// Binds n parameters in a new frame whose bindings go to cells, evaluates the body with the frame
+// in force and lets the bindings go again. N is n when known at compile time (the commonest small
+// counts, so that the loops unroll), else 0.
+template <int N>
+__attribute__((always_inline)) static inline LISP_Object* runFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
+                                                                   LISP_Object* params, LISP_Object* args, int n,
+                                                                   LISP_Binding* cells)
+{
+    if (N)
+        n = N;
+    // The frame takes its bindings before it is pushed: arguments are evaluated in the caller's chain.
+    LISP_Namespace frame;
+    initFrame(&frame, I->current, cells);
+    LISP_Object* result = nullptr;
+    int bound = 0;
+    for (int i = 0; i < n; i++, params = params->link.cdr, args = args->link.cdr) {
+        LISP_Object* p = params->data.car;
+        if (p->type != LISP_SYMBOL) {
+            LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
+            goto unbind;
+        }
+        LISP_Object* v = evalArg(I, args->data.car);
+        if (!v)
+            goto unbind;
+        if (bindParam(&frame, cells, bound, atomOf(p->data.text), v))
+            bound++;  // else a repeated name was reported; the first binding stays
+    }
+    {
+        LISP_Object* rest = lambdaRest->link.cdr;
+        LISP_Object* body = isPair(rest) ? rest->data.car : LISP_Car(rest);
+        frame.paramCount = bound;
+        for (int i = 0; i < bound; i++)
+            linkBinding(&cells[i]);
+        frame.inForce = true;
+        I->current = &frame;
+        result = body ? eval(I, body) : nullptr;
+        for (int i = bound; i-- > 0;)
+            unlinkBinding(&cells[i]);
+        frame.inForce = false;
+        I->current = frame.outer;
+    }
+unbind:
+    for (int i = 0; i < bound; i++) {
+        release(cells[i].value);
+        atomRelease(atomOf(cells[i].name));
+    }
+    return result;
+}
+
 // Applies ((p1 ... pn) body) to the argument expressions; nargs is the length of args.
 // The frame and its bindings live on the native stack: nothing refers to them after the call.
 static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args, int nargs)
@@ -202,49 +251,19 @@ static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LI
         LISP_Error("Seznam promennych predanych lambde neni stejne jako ocekavanypocet promennych!");
         return nullptr;
     }
-    // The frame takes its bindings before it is pushed: arguments are evaluated in the caller's chain.
-    LISP_Binding local[frameCells];
-    LISP_Binding* cells = local;
-    if (n > frameCells) {
-        cells = static_cast<LISP_Binding*>(malloc(sizeof(LISP_Binding) * size_t(n)));
-        if (!cells)
-            return nullptr;
+    LISP_Binding cells[frameCells];
+    switch (n) {
+    case 1: return runFrame<1>(I, lambdaRest, params, args, 1, cells);
+    case 2: return runFrame<2>(I, lambdaRest, params, args, 2, cells);
+    default: break;
     }
-    LISP_Namespace frame;
-    initFrame(&frame, I->current, cells);
-    LISP_Object* result = nullptr;
-    for (; params != LISP_NIL; params = params->link.cdr, args = args->link.cdr) {
-        LISP_Object* p = params->data.car;
-        if (p->type != LISP_SYMBOL) {
-            LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
-            goto unbind;
-        }
-        LISP_Object* v = evalArg(I, args->data.car);
-        if (!v)
-            goto unbind;
-        bindParam(&frame, atomOf(p->data.text), v);  // a repeated name is reported; the first binding stays
-    }
-    {
-        LISP_Object* rest = lambdaRest->link.cdr;
-        LISP_Object* body = isPair(rest) ? rest->data.car : LISP_Car(rest);
-        LISP_Binding* end = cells + frame.paramCount;
-        for (LISP_Binding* c = cells; c != end; c++)
-            linkBinding(c);
-        frame.inForce = true;
-        I->current = &frame;
-        result = body ? eval(I, body) : nullptr;
-        for (LISP_Binding* c = end; c != cells;)
-            unlinkBinding(--c);
-        frame.inForce = false;
-        I->current = frame.outer;
-    }
-unbind:
-    for (LISP_Binding *c = cells, *end = cells + frame.paramCount; c != end; c++) {
-        release(c->value);
-        atomRelease(atomOf(c->name));
-    }
-    if (cells != local)
-        free(cells);
+    if (n <= frameCells)
+        return runFrame<0>(I, lambdaRest, params, args, n, cells);
+    LISP_Binding* many = static_cast<LISP_Binding*>(malloc(sizeof(LISP_Binding) * size_t(n)));
+    if (!many)
+        return nullptr;
+    LISP_Object* result = runFrame<0>(I, lambdaRest, params, args, n, many);
+    free(many);
     return result;
 }
 
@@ -470,7 +489,85 @@ static LISP_Object* badCount(LISP_Object* head, LISP_Object* args)
     return nullptr;
 }
 
+// The short way of eq, lessp and the arithmetic: operands that are number literals, variables
+// holding numbers (found by the quick lookup) or, a few levels deep, arithmetic forms of such
+// operands are worked out as plain integers, without records. It applies only while nothing is
+// traced, evaluates nothing that could run a script's code, reports nothing and calls nothing;
+// whenever it does not apply (a wrong count, another operand, an error to report) it answers
+// false and the general way evaluates the form from the start, which is the same evaluation.
+enum QuickResult { QUICK_NO, QUICK_NUMBER, QUICK_TRUE, QUICK_FALSE };
+
+static inline QuickResult quickForm(LISP_Interpreter* I, int code, LISP_Object* args, int depth, int32_t* value);
+
+static inline bool quickNumber(LISP_Interpreter* I, LISP_Object* expr, int depth, int32_t* value)
+{
+    if (expr->type == LISP_NUMBER) {
+        *value = expr->data.number;
+        return true;
+    }
+    if (expr->type == LISP_SYMBOL) {
+        LISP_Binding* b = findBindingQuick(I, atomOf(expr->data.text));
+        if (b && b->value->type == LISP_NUMBER) {
+            *value = b->value->data.number;
+            return true;
+        }
+        return false;
+    }
+    if (isPair(expr) && depth > 0) {
+        LISP_Object* head = expr->data.car;
+        if (head->type != LISP_SPECIAL)
+            return false;
+        int code = head->data.code;
+        return ((code >= LISP_SP_PLUS && code <= LISP_SP_DIVIDE) || code == LISP_SP_MODULO) &&
+               quickForm(I, code, expr->link.cdr, depth - 1, value) == QUICK_NUMBER;
+    }
+    return false;
+}
+
+static inline QuickResult quickForm(LISP_Interpreter* I, int code, LISP_Object* args, int depth, int32_t* value)
+{
+    int32_t x, y;
+    if (!twoArgs(args) || !quickNumber(I, args->data.car, depth, &x) ||
+        !quickNumber(I, args->link.cdr->data.car, depth, &y))
+        return QUICK_NO;
+    switch (code) {
+    case LISP_SP_EQ: return x == y ? QUICK_TRUE : QUICK_FALSE;
+    case LISP_SP_LESSP: return x < y ? QUICK_TRUE : QUICK_FALSE;
+    case LISP_SP_PLUS: *value = int32_t(uint32_t(x) + uint32_t(y)); return QUICK_NUMBER;
+    case LISP_SP_MINUS: *value = int32_t(uint32_t(x) - uint32_t(y)); return QUICK_NUMBER;
+    case LISP_SP_TIMES: *value = int32_t(uint32_t(x) * uint32_t(y)); return QUICK_NUMBER;
+    case LISP_SP_DIVIDE:
+    case LISP_SP_MODULO:
+        if (y == 0 || (x == INT32_MIN && y == -1))
+            return QUICK_NO;
+        *value = code == LISP_SP_DIVIDE ? x / y : x % y;
+        return QUICK_NUMBER;
+    default: return QUICK_NO;
+    }
+}
+
+__attribute__((noinline)) static LISP_Object* binaryGeneral(LISP_Interpreter* I, LISP_Object* head,
+                                                            LISP_Object* args);
+
+// eq, lessp and the arithmetic: the short way when it applies, else the general one.
 static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Object* args)
+{
+    int32_t r;
+    if (!LISP_TraceEnabled) {
+        switch (quickForm(I, head->data.code, args, 2, &r)) {
+        case QUICK_TRUE: return LISP_T;
+        case QUICK_FALSE: return LISP_NIL;
+        case QUICK_NUMBER:
+            if (LISP_Object* o = makeNumberQuick(r))
+                return o;
+            break;
+        default: break;
+        }
+    }
+    return binaryGeneral(I, head, args);
+}
+
+static LISP_Object* binaryGeneral(LISP_Interpreter* I, LISP_Object* head, LISP_Object* args)
 {
     if (stackExhausted()) {
         LISP_Error(msgTooDeep);
@@ -537,9 +634,24 @@ tail:
         if (n < 0)
             return nullptr;
         LISP_Object* fn = nullptr;  // a function value looked up through a symbol, owned
+        int hops = 0;
+        if (head->type == LISP_SYMBOL) {
+            LISP_Object* v = variable(I, head);
+            if (!v)
+                return nullptr;
+            if (isPair(v) && v->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA]) {
+                // The commonest call: a symbol naming a lambda list, held while it runs
+                // (the call may assign the name).
+                addRef(v);
+                result = applyLambda(I, v->link.cdr, args, n);
+                release(v);
+                goto done;
+            }
+            hops = 1;
+            head = fn = addRef(v);
+        }
         // A symbol naming a symbol calls that one in turn; names that lead round in a circle
         // would do so for ever, like a recursion without end.
-        int hops = 0;
         for (;;) {
             switch (head->type) {
             case LISP_SYMBOL: {

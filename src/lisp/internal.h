@@ -20,6 +20,7 @@ extern size_t liveRecords;
 #ifdef LISP_PLAIN_ALLOC
 LISP_Object* allocRecord();
 void freeRecord(LISP_Object* obj);
+inline LISP_Object* allocRecordQuick() { return allocRecord(); }
 #else
 // Records live in aligned blocks of 64 KB, each with its own free list. New records come from
 // one block until it is full, so a structure built in one go stays close together in memory
@@ -54,6 +55,25 @@ inline LISP_Object* allocRecord()
         b->free = static_cast<LISP_Object*>(o->data.ptr);
     else
         o = b->bump++;
+    b->live++;
+    liveRecords++;
+    return o;
+}
+
+// allocRecord for the evaluator's short ways, which must not call anything: nullptr when a
+// new block would be needed, and the caller takes its general way.
+inline LISP_Object* allocRecordQuick()
+{
+    PoolBlock* b = currentBlock;
+    if (!b)
+        return nullptr;
+    LISP_Object* o = b->free;
+    if (o)
+        b->free = static_cast<LISP_Object*>(o->data.ptr);
+    else if (b->bump != blockEnd(b))
+        o = b->bump++;
+    else
+        return nullptr;
     b->live++;
     liveRecords++;
     return o;
@@ -196,6 +216,21 @@ inline int listLength(LISP_Object* obj)
     }
 }
 
+inline LISP_Object* initNumber(LISP_Object* o, int32_t value)
+{
+    if (o) {
+        o->count = 1;
+        o->internal = 0;
+        o->type = LISP_NUMBER;
+        o->flags = 0;
+        o->data.ptr = nullptr;
+        o->data.number = value;
+        o->link.ptr = nullptr;
+    }
+    return o;
+}
+inline LISP_Object* makeNumberQuick(int32_t value) { return initNumber(allocRecordQuick(), value); }
+
 inline LISP_Object* makeNumber(int32_t value)
 {
     LISP_Object* o = allocRecord();
@@ -267,24 +302,21 @@ inline void initFrame(LISP_Namespace* ns, LISP_Namespace* outer, LISP_Binding* c
     ns->paramCount = 0;
 }
 void reportDuplicate(const char* name);
-// Binds the next parameter of the frame, taking over the caller's reference to value; a name
-// bound already is reported, value released and false returned.
-inline bool bindParam(LISP_Namespace* ns, Atom* a, LISP_Object* value)
+// Binds a parameter of the frame in cells[bound], taking over the caller's reference to value; a
+// name bound already is reported, value released and false returned.
+inline bool bindParam(LISP_Namespace* ns, LISP_Binding* cells, int bound, Atom* a, LISP_Object* value)
 {
-    LISP_Binding* cells = ns->params;
-    int n = ns->paramCount;
-    for (int i = 0; i < n; i++) {
+    for (int i = 0; i < bound; i++) {
         if (cells[i].name == a->text) {  // one atom per name: equal names are equal pointers
             reportDuplicate(a->text);
             release(value);
             return false;
         }
     }
-    LISP_Binding* b = &cells[n];
+    LISP_Binding* b = &cells[bound];
     b->name = a->text;
     b->value = value;
     b->ns = ns;
-    ns->paramCount = n + 1;
     atomAddRef(a);
     return true;
 }
@@ -316,6 +348,14 @@ inline LISP_Binding* findBinding(LISP_Interpreter* interp, Atom* a)
         return a->globalBinding;
     }
     return findBindingSlow(interp, a);
+}
+// findBinding without the slow search: nullptr also when that search would be needed.
+inline LISP_Binding* findBindingQuick(LISP_Interpreter* interp, Atom* a)
+{
+    LISP_Binding* b = a->top;
+    if (b)
+        return b->ns->globalNs == interp->global ? b : nullptr;
+    return a->globalNs == interp->global ? a->globalBinding : nullptr;
 }
 // setq/set (global false) and define (global true): takes over the caller's reference to value
 // (which must be a value) and returns it with a new reference, or no value.
