@@ -113,17 +113,27 @@ static inline bool isBinary(LISP_Object* head)
     return head->type == LISP_SPECIAL && (binaryCodes >> (head->data.code & 31) & 1);
 }
 static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Object* args);
+static LISP_Object* listForm(LISP_Interpreter* I, LISP_Object* expr);
+constexpr uint32_t listCodes = 1u << LISP_SP_CAR | 1u << LISP_SP_CDR | 1u << LISP_SP_CONS;
 
 // eval with the commonest arguments handled in place: variables, number literals, and calls of
-// the binary primitives, which need none of the evaluator's other machinery.
+// the binary primitives, car, cdr and cons, which have short ways of their own.
 __attribute__((always_inline)) static inline LISP_Object* evalArg(LISP_Interpreter* I, LISP_Object* expr)
 {
     if (expr->type == LISP_NUMBER)
         return makeNumber(expr->data.number);
     if (expr->type == LISP_SYMBOL)
         return addRef(variable(I, expr));
-    if (isPair(expr) && isBinary(expr->data.car))
-        return binaryForm(I, expr->data.car, expr->link.cdr);
+    if (isPair(expr)) {
+        LISP_Object* head = expr->data.car;
+        if (head->type == LISP_SPECIAL) {
+            uint32_t bit = 1u << (head->data.code & 31);
+            if (bit & binaryCodes)
+                return binaryForm(I, head, expr->link.cdr);
+            if (bit & listCodes)
+                return listForm(I, expr);
+        }
+    }
     return eval(I, expr);
 }
 
@@ -348,8 +358,16 @@ static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args,
     }
     LISP_Object *sym, *value;
     if (code == LISP_SP_SETQ) {
-        sym = addRef(args->data.car);  // held: evaluating the value may change the expression
-        value = evalArg(I, args->link.cdr->data.car);
+        // The name is held while a call computes the value: that may change the expression.
+        // Evaluating an atom cannot.
+        LISP_Object* expr = args->link.cdr->data.car;
+        bool hold = isPair(expr);
+        sym = args->data.car;
+        if (hold)
+            addRef(sym);
+        value = evalArg(I, expr);
+        if (!hold)
+            addRef(sym);
         if (!value) {
             release(sym);
             return nullptr;
@@ -497,9 +515,69 @@ static LISP_Object* badCount(LISP_Object* head, LISP_Object* args)
 // false and the general way evaluates the form from the start, which is the same evaluation.
 enum QuickResult { QUICK_NO, QUICK_NUMBER, QUICK_TRUE, QUICK_FALSE };
 
-static inline QuickResult quickForm(LISP_Interpreter* I, int code, LISP_Object* args, int depth, int32_t* value);
+// The car or cdr (by code) of the pair that the one argument, a variable, holds; borrowed.
+static inline LISP_Object* quickElement(LISP_Interpreter* I, int code, LISP_Object* args)
+{
+    if (!oneArg(args) || args->data.car->type != LISP_SYMBOL)
+        return nullptr;
+    LISP_Binding* b = findBindingQuick(I, atomOf(args->data.car->data.text));
+    if (!b || !isPair(b->value))
+        return nullptr;
+    return code == LISP_SP_CAR ? b->value->data.car : b->value->link.cdr;
+}
 
-static inline bool quickNumber(LISP_Interpreter* I, LISP_Object* expr, int depth, int32_t* value)
+// The value of a number literal or a variable, owned, for the short ways.
+static inline LISP_Object* quickAtom(LISP_Interpreter* I, LISP_Object* expr)
+{
+    if (expr->type == LISP_NUMBER)
+        return makeNumberQuick(expr->data.number);
+    if (expr->type == LISP_SYMBOL) {
+        LISP_Binding* b = findBindingQuick(I, atomOf(expr->data.text));
+        return b ? addRef(b->value) : nullptr;
+    }
+    return nullptr;
+}
+
+// car and cdr of a variable and cons of two number literals or variables take a short way while
+// nothing is traced; other calls of them, and errors, the evaluator's general one.
+static LISP_Object* listForm(LISP_Interpreter* I, LISP_Object* expr)
+{
+    if (!LISP_TraceEnabled) {
+        LISP_Object* args = expr->link.cdr;
+        int code = expr->data.car->data.code;
+        if (code != LISP_SP_CONS) {
+            if (LISP_Object* e = quickElement(I, code, args)) {
+                e = addRef(e);
+                e->flags &= ~LISP_FLAG_RETURN;
+                return e;
+            }
+        } else if (twoArgs(args)) {
+            LISP_Object* a = quickAtom(I, args->data.car);
+            LISP_Object* b = a ? quickAtom(I, args->link.cdr->data.car) : nullptr;
+            LISP_Object* pair = b ? allocRecordQuick() : nullptr;
+            if (pair) {
+                pair->count = 1;
+                pair->internal = 0;
+                pair->type = LISP_CONS;
+                pair->flags = 0;
+                pair->data.car = a;
+                pair->link.cdr = b;
+                return pair;
+            }
+            release(a);  // nothing was seen: the general way evaluates both again
+            release(b);
+        }
+    }
+    return eval(I, expr);
+}
+
+__attribute__((always_inline)) static inline QuickResult quickForm(LISP_Interpreter* I, int code, LISP_Object* args,
+                                                                     int depth, int32_t* value);
+
+static bool quickNested(LISP_Interpreter* I, LISP_Object* expr, int depth, int32_t* value);
+
+__attribute__((always_inline)) static inline bool quickNumber(LISP_Interpreter* I, LISP_Object* expr, int depth,
+                                                              int32_t* value)
 {
     if (expr->type == LISP_NUMBER) {
         *value = expr->data.number;
@@ -513,18 +591,11 @@ static inline bool quickNumber(LISP_Interpreter* I, LISP_Object* expr, int depth
         }
         return false;
     }
-    if (isPair(expr) && depth > 0) {
-        LISP_Object* head = expr->data.car;
-        if (head->type != LISP_SPECIAL)
-            return false;
-        int code = head->data.code;
-        return ((code >= LISP_SP_PLUS && code <= LISP_SP_DIVIDE) || code == LISP_SP_MODULO) &&
-               quickForm(I, code, expr->link.cdr, depth - 1, value) == QUICK_NUMBER;
-    }
-    return false;
+    return isPair(expr) && depth > 0 && quickNested(I, expr, depth, value);
 }
 
-static inline QuickResult quickForm(LISP_Interpreter* I, int code, LISP_Object* args, int depth, int32_t* value)
+__attribute__((always_inline)) static inline QuickResult quickForm(LISP_Interpreter* I, int code, LISP_Object* args,
+                                                                     int depth, int32_t* value)
 {
     int32_t x, y;
     if (!twoArgs(args) || !quickNumber(I, args->data.car, depth, &x) ||
@@ -544,6 +615,25 @@ static inline QuickResult quickForm(LISP_Interpreter* I, int code, LISP_Object* 
         return QUICK_NUMBER;
     default: return QUICK_NO;
     }
+}
+
+// An operand that is itself a call: arithmetic on quick operands, or car or cdr of a variable
+// giving a number (an element marked by return takes the general way, which clears the mark).
+static bool quickNested(LISP_Interpreter* I, LISP_Object* expr, int depth, int32_t* value)
+{
+    LISP_Object* head = expr->data.car;
+    if (head->type != LISP_SPECIAL)
+        return false;
+    int code = head->data.code;
+    if (code == LISP_SP_CAR || code == LISP_SP_CDR) {
+        LISP_Object* e = quickElement(I, code, expr->link.cdr);
+        if (!e || e->type != LISP_NUMBER || (e->flags & LISP_FLAG_RETURN))
+            return false;
+        *value = e->data.number;
+        return true;
+    }
+    return ((code >= LISP_SP_PLUS && code <= LISP_SP_DIVIDE) || code == LISP_SP_MODULO) &&
+           quickForm(I, code, expr->link.cdr, depth - 1, value) == QUICK_NUMBER;
 }
 
 __attribute__((noinline)) static LISP_Object* binaryGeneral(LISP_Interpreter* I, LISP_Object* head,

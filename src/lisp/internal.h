@@ -359,7 +359,19 @@ inline LISP_Binding* findBindingQuick(LISP_Interpreter* interp, Atom* a)
 }
 // setq/set (global false) and define (global true): takes over the caller's reference to value
 // (which must be a value) and returns it with a new reference, or no value.
-LISP_Object* assignTake(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global);
+LISP_Object* assignSlow(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global);
+inline LISP_Object* assignTake(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global)
+{
+    if (!global && symbol && symbol->type == LISP_SYMBOL) {
+        if (LISP_Binding* b = findBinding(interp, atomOf(symbol->data.text))) {
+            LISP_Object* old = b->value;
+            b->value = value;
+            release(old);
+            return addRef(value);
+        }
+    }
+    return assignSlow(interp, symbol, value, global);
+}
 
 // Error texts shared between files.
 extern const char* const msgTooDeep;

@@ -331,7 +331,7 @@ LISP_Object* LISP_SetVariable(LISP_Object* symbol, LISP_Object* value, LISP_Name
     return store(findInChain(start, a), a, addRef(value), start);
 }
 
-LISP_Object* lisp::assignTake(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global)
+LISP_Object* lisp::assignSlow(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global)
 {
     if (!symbol || !checkSymbol(symbol)) {
         release(value);
