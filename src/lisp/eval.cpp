@@ -94,6 +94,13 @@ static LISP_Object* notFound(const char* name)
 
 static inline bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
 
+// Lists of exactly one and two elements: the argument lists of the fixed-arity forms.
+static inline bool oneArg(LISP_Object* args) { return isPair(args) && args->link.cdr == LISP_NIL; }
+static inline bool twoArgs(LISP_Object* args)
+{
+    return isPair(args) && isPair(args->link.cdr) && args->link.cdr->link.cdr == LISP_NIL;
+}
+
 // The record bound to a variable, borrowed, after tracing the name; reports a miss.
 static inline LISP_Object* variable(LISP_Interpreter* I, LISP_Object* sym)
 {
@@ -202,9 +209,9 @@ constexpr int frameCells = 4;
 // in force and lets the bindings go again. N is n when known at compile time (the commonest small
 // counts, so that the loops unroll), else 0.
 template <int N>
-__attribute__((always_inline)) static inline LISP_Object* runFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
-                                                                   LISP_Object* params, LISP_Object* args, int n,
-                                                                   LISP_Binding* cells)
+__attribute__((always_inline)) static inline LISP_Object* bindAndRun(LISP_Interpreter* I, LISP_Object* lambdaRest,
+                                                                     LISP_Object* params, LISP_Object* args, int n,
+                                                                     LISP_Binding* cells)
 {
     if (N)
         n = N;
@@ -247,11 +254,34 @@ unbind:
     return result;
 }
 
-// Applies ((p1 ... pn) body) to the argument expressions; nargs is the length of args.
-// The frame and its bindings live on the native stack: nothing refers to them after the call.
-static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args, int nargs)
+// The frame of a call of N parameters (0: any number up to frameCells), each a function of its own
+// so that every call's native frame holds only the cells it needs: deep recursion pays for it.
+template <int N>
+__attribute__((noinline)) static LISP_Object* runFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
+                                                       LISP_Object* params, LISP_Object* args, int n)
 {
-    LISP_Object* params = lambdaRest && isPair(lambdaRest) ? lambdaRest->data.car : LISP_Car(lambdaRest);
+    LISP_Binding cells[N ? N : frameCells];
+    return bindAndRun<N>(I, lambdaRest, params, args, n, cells);
+}
+
+// A call of more parameters than a native frame holds: the cells come from the heap.
+__attribute__((noinline)) static LISP_Object* runLongFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
+                                                           LISP_Object* params, LISP_Object* args, int n)
+{
+    LISP_Binding* cells = static_cast<LISP_Binding*>(malloc(sizeof(LISP_Binding) * size_t(n)));
+    if (!cells)
+        return nullptr;
+    LISP_Object* result = bindAndRun<0>(I, lambdaRest, params, args, n, cells);
+    free(cells);
+    return result;
+}
+
+// applyLambda for the other shapes of parameter list, and its errors.
+__attribute__((noinline)) static LISP_Object* applyOther(LISP_Interpreter* I, LISP_Object* lambdaRest,
+                                                         LISP_Object* params, LISP_Object* args, int nargs)
+{
+    if (!params)
+        params = LISP_Car(lambdaRest);  // not a pair: reported here
     int n = listLength(params);
     if (n < 0) {
         LISP_Error("Seznam promennych pouzitych lambdou neni seznam!");
@@ -261,20 +291,23 @@ static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LI
         LISP_Error("Seznam promennych predanych lambde neni stejne jako ocekavanypocet promennych!");
         return nullptr;
     }
-    LISP_Binding cells[frameCells];
-    switch (n) {
-    case 1: return runFrame<1>(I, lambdaRest, params, args, 1, cells);
-    case 2: return runFrame<2>(I, lambdaRest, params, args, 2, cells);
-    default: break;
-    }
     if (n <= frameCells)
-        return runFrame<0>(I, lambdaRest, params, args, n, cells);
-    LISP_Binding* many = static_cast<LISP_Binding*>(malloc(sizeof(LISP_Binding) * size_t(n)));
-    if (!many)
-        return nullptr;
-    LISP_Object* result = runFrame<0>(I, lambdaRest, params, args, n, many);
-    free(many);
-    return result;
+        return runFrame<0>(I, lambdaRest, params, args, n);
+    return runLongFrame(I, lambdaRest, params, args, n);
+}
+
+// Applies ((p1 ... pn) body) to the argument expressions; nargs is the length of args.
+// The frame and its bindings live on the native stack: nothing refers to them after the call.
+static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args, int nargs)
+{
+    if (!lambdaRest || !isPair(lambdaRest))
+        return applyOther(I, lambdaRest, nullptr, args, nargs);
+    LISP_Object* params = lambdaRest->data.car;
+    if (nargs == 1 && oneArg(params))
+        return runFrame<1>(I, lambdaRest, params, args, 1);
+    if (nargs == 2 && twoArgs(params))
+        return runFrame<2>(I, lambdaRest, params, args, 2);
+    return applyOther(I, lambdaRest, params, args, nargs);
 }
 
 LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args)
@@ -487,14 +520,9 @@ static const char* const countMessage[LISP_SP_LAST + 1] = {
 
 // ---------------------------------------------------------------- the evaluator
 
+
 static inline void traceForm(LISP_Object* special) { traceName(special->link.name); }
 
-// Argument lists of the exact shapes the fixed-arity forms take.
-static inline bool oneArg(LISP_Object* args) { return isPair(args) && args->link.cdr == LISP_NIL; }
-static inline bool twoArgs(LISP_Object* args)
-{
-    return isPair(args) && isPair(args->link.cdr) && args->link.cdr->link.cdr == LISP_NIL;
-}
 
 // A fixed-arity form whose argument list has another shape: no value, silently for a list that
 // is not a proper one, else with the form's count message.
@@ -699,6 +727,33 @@ static LISP_Object* evalAtom(LISP_Interpreter* I, LISP_Object* expr)
     }
 }
 
+enum TestResult { TEST_NO_VALUE, TEST_FALSE, TEST_TRUE };
+
+// Evaluates a test and tells whether its value is true (not nil), without keeping the value.
+static inline TestResult truth(LISP_Interpreter* I, LISP_Object* expr)
+{
+    if (isPair(expr)) {
+        LISP_Object* head = expr->data.car;
+        int32_t r;
+        if (!LISP_TraceEnabled && isBinary(head)) {
+            switch (quickForm(I, head->data.code, expr->link.cdr, 2, &r)) {
+            case QUICK_FALSE: return TEST_FALSE;
+            case QUICK_TRUE:
+            case QUICK_NUMBER: return TEST_TRUE;  // a number is true: no need to make it
+            default: break;
+            }
+        }
+    } else if (expr->type == LISP_SYMBOL) {
+        LISP_Object* v = variable(I, expr);
+        return !v ? TEST_NO_VALUE : v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+    }
+    LISP_Object* v = evalArg(I, expr);
+    if (!v)
+        return TEST_NO_VALUE;
+    release(v);
+    return v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+}
+
 // Evaluates expr. Forms whose result is the value of another expression (if, cond, progn)
 // continue in this frame instead of recursing, so deep script recursion costs fewer native frames.
 static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr)
@@ -875,13 +930,14 @@ tail:
             return nullptr;
         }
         traceForm(head);
-        a = operand(I, args->data.car, true, &ownA);
-        if (!a)
+        switch (truth(I, args->data.car)) {
+        case TEST_NO_VALUE:
             return nullptr;
-        drop(a, ownA);
-        if (a != LISP_NIL) {
+        case TEST_TRUE:
             expr = rest->data.car;
             goto tail;
+        default:
+            break;
         }
         if (rest->link.cdr != LISP_NIL) {
             expr = rest->link.cdr->data.car;
