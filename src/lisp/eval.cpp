@@ -149,7 +149,8 @@ __attribute__((always_inline)) static inline LISP_Object* evalArg(LISP_Interpret
 // bound record, neither with a reference of its own (*owned false). Callers pass borrow false
 // when code evaluated before the value is looked at could free it (by assigning the variable,
 // or by changing the expression the literal sits in).
-static inline LISP_Object* operand(LISP_Interpreter* I, LISP_Object* expr, bool borrow, bool* owned)
+__attribute__((always_inline)) static inline LISP_Object* operand(LISP_Interpreter* I, LISP_Object* expr, bool borrow,
+                                                                   bool* owned)
 {
     if (borrow) {
         *owned = false;
@@ -205,16 +206,21 @@ static bool evalTwo(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, LIS
 // Parameter bindings of a call live in its native stack frame up to this many parameters.
 constexpr int frameCells = 4;
 
+// How a call ends, handed down so that the evaluator can leave its own frame by a tail call:
+// `hold` is a reference to the function value the caller took (or nullptr), released when the
+// call is over, and `clear` says that the result must lose its return mark (a call ending a progn).
+//
 // Binds n parameters in a new frame whose bindings go to cells, evaluates the body with the frame
 // in force and lets the bindings go again. N is n when known at compile time (the commonest small
 // counts, so that the loops unroll), else 0.
 template <int N>
 __attribute__((always_inline)) static inline LISP_Object* bindAndRun(LISP_Interpreter* I, LISP_Object* lambdaRest,
-                                                                     LISP_Object* params, LISP_Object* args, int n,
-                                                                     LISP_Binding* cells)
+                                                                     LISP_Object* args, int n, LISP_Binding* cells,
+                                                                     LISP_Object* hold, bool clear)
 {
     if (N)
         n = N;
+    LISP_Object* params = lambdaRest->data.car;
     // The frame takes its bindings before it is pushed: arguments are evaluated in the caller's chain.
     LISP_Namespace frame;
     initFrame(&frame, I->current, cells);
@@ -251,6 +257,9 @@ unbind:
         release(cells[i].value);
         atomRelease(atomOf(cells[i].name));
     }
+    release(hold);
+    if (clear)
+        clearReturn(result);
     return result;
 }
 
@@ -258,56 +267,59 @@ unbind:
 // so that every call's native frame holds only the cells it needs: deep recursion pays for it.
 template <int N>
 __attribute__((noinline)) static LISP_Object* runFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
-                                                       LISP_Object* params, LISP_Object* args, int n)
+                                                       LISP_Object* args, int n, LISP_Object* hold, bool clear)
 {
     LISP_Binding cells[N ? N : frameCells];
-    return bindAndRun<N>(I, lambdaRest, params, args, n, cells);
+    return bindAndRun<N>(I, lambdaRest, args, n, cells, hold, clear);
 }
 
 // A call of more parameters than a native frame holds: the cells come from the heap.
 __attribute__((noinline)) static LISP_Object* runLongFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
-                                                           LISP_Object* params, LISP_Object* args, int n)
+                                                           LISP_Object* args, int n, LISP_Object* hold, bool clear)
 {
     LISP_Binding* cells = static_cast<LISP_Binding*>(malloc(sizeof(LISP_Binding) * size_t(n)));
-    if (!cells)
+    if (!cells) {
+        release(hold);
         return nullptr;
-    LISP_Object* result = bindAndRun<0>(I, lambdaRest, params, args, n, cells);
+    }
+    LISP_Object* result = bindAndRun<0>(I, lambdaRest, args, n, cells, hold, clear);
     free(cells);
     return result;
 }
 
 // applyLambda for the other shapes of parameter list, and its errors.
 __attribute__((noinline)) static LISP_Object* applyOther(LISP_Interpreter* I, LISP_Object* lambdaRest,
-                                                         LISP_Object* params, LISP_Object* args, int nargs)
+                                                         LISP_Object* args, int nargs, LISP_Object* hold,
+                                                         bool clear)
 {
-    if (!params)
-        params = LISP_Car(lambdaRest);  // not a pair: reported here
+    LISP_Object* params = lambdaRest && isPair(lambdaRest) ? lambdaRest->data.car : LISP_Car(lambdaRest);
     int n = listLength(params);
-    if (n < 0) {
-        LISP_Error("Seznam promennych pouzitych lambdou neni seznam!");
-        return nullptr;
-    }
-    if (n != nargs) {
-        LISP_Error("Seznam promennych predanych lambde neni stejne jako ocekavanypocet promennych!");
+    const char* error = n < 0        ? "Seznam promennych pouzitych lambdou neni seznam!"
+                        : n != nargs ? "Seznam promennych predanych lambde neni stejne jako ocekavanypocet promennych!"
+                                     : nullptr;
+    if (error) {
+        LISP_Error(error);
+        release(hold);
         return nullptr;
     }
     if (n <= frameCells)
-        return runFrame<0>(I, lambdaRest, params, args, n);
-    return runLongFrame(I, lambdaRest, params, args, n);
+        return runFrame<0>(I, lambdaRest, args, n, hold, clear);
+    return runLongFrame(I, lambdaRest, args, n, hold, clear);
 }
 
 // Applies ((p1 ... pn) body) to the argument expressions; nargs is the length of args.
 // The frame and its bindings live on the native stack: nothing refers to them after the call.
-static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args, int nargs)
+static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args, int nargs,
+                                LISP_Object* hold = nullptr, bool clear = false)
 {
-    if (!lambdaRest || !isPair(lambdaRest))
-        return applyOther(I, lambdaRest, nullptr, args, nargs);
-    LISP_Object* params = lambdaRest->data.car;
-    if (nargs == 1 && oneArg(params))
-        return runFrame<1>(I, lambdaRest, params, args, 1);
-    if (nargs == 2 && twoArgs(params))
-        return runFrame<2>(I, lambdaRest, params, args, 2);
-    return applyOther(I, lambdaRest, params, args, nargs);
+    if (lambdaRest && isPair(lambdaRest)) {
+        LISP_Object* params = lambdaRest->data.car;
+        if (nargs == 1 && oneArg(params))
+            return runFrame<1>(I, lambdaRest, args, 1, hold, clear);
+        if (nargs == 2 && twoArgs(params))
+            return runFrame<2>(I, lambdaRest, args, 2, hold, clear);
+    }
+    return applyOther(I, lambdaRest, args, nargs, hold, clear);
 }
 
 LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args)
@@ -785,12 +797,9 @@ tail:
             if (!v)
                 return nullptr;
             if (isPair(v) && v->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA]) {
-                // The commonest call: a symbol naming a lambda list, held while it runs
-                // (the call may assign the name).
-                addRef(v);
-                result = applyLambda(I, v->link.cdr, args, n);
-                release(v);
-                goto done;
+                // The commonest call: a symbol naming a lambda list, held while it runs (the call
+                // may assign the name). The call ends this evaluation: a tail call.
+                return applyLambda(I, v->link.cdr, args, n, addRef(v), clearAtEnd);
             }
             hops = 1;
             head = fn = addRef(v);
@@ -820,14 +829,11 @@ tail:
                 release(fn);
                 goto done;
             case LISP_CONS:
-                if (head->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA]) {
-                    result = applyLambda(I, head->link.cdr, args, n);
-                } else {
-                    LISP_Error("Vyhodnocovany seznam neni funkce!");
-                    result = nullptr;
-                }
+                if (head->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA])
+                    return applyLambda(I, head->link.cdr, args, n, fn, clearAtEnd);
+                LISP_Error("Vyhodnocovany seznam neni funkce!");
                 release(fn);
-                goto done;
+                return nullptr;
             case LISP_SPECIAL:
                 break;  // fn is a static record and needs no release
             default:
@@ -894,6 +900,8 @@ tail:
     case LISP_SP_TIMES:
     case LISP_SP_DIVIDE:
     case LISP_SP_MODULO:
+        if (!clearAtEnd)
+            return binaryForm(I, head, args);  // a tail call
         result = binaryForm(I, head, args);
         goto done;
     case LISP_SP_AND:
