@@ -697,6 +697,31 @@ static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Obje
     return binaryGeneral(I, head, args);
 }
 
+// setq of quick arithmetic to a variable bound to a number that nothing else holds and that
+// carries no mark: the number takes the new value in place instead of being replaced by a new
+// record. Nothing can tell the difference, as no other reference to it exists. nullptr when this
+// does not apply.
+static LISP_Object* quickSetq(LISP_Interpreter* I, LISP_Object* args)
+{
+    LISP_Object* sym = args->data.car;
+    LISP_Object* expr = args->link.cdr->data.car;
+    if (LISP_TraceEnabled || sym->type != LISP_SYMBOL || !isPair(expr) || expr->data.car->type != LISP_SPECIAL)
+        return nullptr;
+    int code = expr->data.car->data.code;
+    if (!((code >= LISP_SP_PLUS && code <= LISP_SP_DIVIDE) || code == LISP_SP_MODULO))
+        return nullptr;
+    LISP_Binding* b = findBindingQuick(I, atomOf(sym->data.text));
+    if (!b)
+        return nullptr;
+    LISP_Object* old = b->value;
+    int32_t r;
+    if (old->type != LISP_NUMBER || old->count != 1 || old->flags || old->internal ||
+        quickForm(I, code, expr->link.cdr, 2, &r) != QUICK_NUMBER)
+        return nullptr;
+    old->data.number = r;
+    return addRef(old);
+}
+
 static LISP_Object* binaryGeneral(LISP_Interpreter* I, LISP_Object* head, LISP_Object* args)
 {
     if (stackExhausted()) {
@@ -980,6 +1005,8 @@ tail:
         if (n < 0)
             return nullptr;
         traceForm(head);
+        if (code == LISP_SP_SETQ && n == 2 && (result = quickSetq(I, args)))
+            goto done;
         result = formAssign(I, code, args, n);
         goto done;
     case LISP_SP_PROG:
