@@ -4,6 +4,7 @@
 #include <climits>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <cstdlib>
 #include <cstring>
 
 using namespace lisp;
@@ -13,6 +14,13 @@ const char* const lisp::msgTooDeep = "Prilis hluboka rekurze!";
 static size_t configuredLimit = 0;
 char* lisp::stackBase = nullptr;
 size_t lisp::stackLimit = 0;
+uintptr_t lisp::stackFloor = 0;
+
+static void setFloor()
+{
+    uintptr_t base = reinterpret_cast<uintptr_t>(stackBase);
+    stackFloor = base > stackLimit ? base - stackLimit : 1;
+}
 
 void LISP_SetStackLimit(size_t bytes) { configuredLimit = bytes; }
 
@@ -40,6 +48,7 @@ void lisp::beginStack(char* base)
     stackBase = base;
     if (configuredLimit) {
         stackLimit = configuredLimit;
+        setFloor();
         return;
     }
     // The stack limit does not change while we run: ask for it once per thread, not per evaluation.
@@ -56,6 +65,7 @@ void lisp::beginStack(char* base)
     // Keep a margin for the frames between two checks, built-ins, the C library and sanitizers.
     size_t margin = room / 8 > (512u << 10) ? room / 8 : (512u << 10);
     stackLimit = room > 2 * margin ? room - margin : room / 2;
+    setFloor();
 }
 
 static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr);
@@ -82,22 +92,102 @@ static LISP_Object* notFound(const char* name)
     return nullptr;
 }
 
-// eval with the two commonest arguments, variables and number literals, handled in place.
-static inline LISP_Object* evalArg(LISP_Interpreter* I, LISP_Object* expr)
+static inline bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
+
+// Lists of exactly one and two elements: the argument lists of the fixed-arity forms.
+static inline bool oneArg(LISP_Object* args) { return isPair(args) && args->link.cdr == LISP_NIL; }
+static inline bool twoArgs(LISP_Object* args)
+{
+    return isPair(args) && isPair(args->link.cdr) && args->link.cdr->link.cdr == LISP_NIL;
+}
+
+// The record bound to a variable, borrowed, after tracing the name; reports a miss.
+static inline LISP_Object* variable(LISP_Interpreter* I, LISP_Object* sym)
+{
+    LISP_Binding* b = findBinding(I, atomOf(sym->data.text));
+    if (!b)
+        return notFound(sym->data.text);
+    traceName(sym->data.text);
+    return b->value;
+}
+
+// The primitives of two operands that only look at them: eq, lessp and the arithmetic.
+constexpr uint32_t binaryCodes = 1u << LISP_SP_EQ | 1u << LISP_SP_LESSP | 1u << LISP_SP_PLUS |
+                                 1u << LISP_SP_MINUS | 1u << LISP_SP_TIMES | 1u << LISP_SP_DIVIDE |
+                                 1u << LISP_SP_MODULO;
+static inline bool isBinary(LISP_Object* head)
+{
+    return head->type == LISP_SPECIAL && (binaryCodes >> (head->data.code & 31) & 1);
+}
+static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Object* args);
+static LISP_Object* listForm(LISP_Interpreter* I, LISP_Object* expr);
+constexpr uint32_t listCodes = 1u << LISP_SP_CAR | 1u << LISP_SP_CDR | 1u << LISP_SP_CONS;
+
+// eval with the commonest arguments handled in place: variables, number literals, and calls of
+// the binary primitives, car, cdr and cons, which have short ways of their own.
+__attribute__((always_inline)) static inline LISP_Object* evalArg(LISP_Interpreter* I, LISP_Object* expr)
 {
     if (expr->type == LISP_NUMBER)
         return makeNumber(expr->data.number);
-    if (expr->type == LISP_SYMBOL) {
-        LISP_Binding* b = findBinding(I, atomOf(expr->data.text));
-        if (!b)
-            return notFound(expr->data.text);
-        traceName(expr->data.text);
-        return addRef(b->value);
+    if (expr->type == LISP_SYMBOL)
+        return addRef(variable(I, expr));
+    if (isPair(expr)) {
+        LISP_Object* head = expr->data.car;
+        if (head->type == LISP_SPECIAL) {
+            uint32_t bit = 1u << (head->data.code & 31);
+            if (bit & binaryCodes)
+                return binaryForm(I, head, expr->link.cdr);
+            if (bit & listCodes)
+                return listForm(I, expr);
+        }
     }
     return eval(I, expr);
 }
 
-// Evaluates the two arguments of a binary form, left to right; false (nothing held) when one fails.
+// The value of an operand that a form only looks at and lets go of before anything else runs.
+// With `borrow`, a number or string literal stands for its own copy and a variable gives its
+// bound record, neither with a reference of its own (*owned false). Callers pass borrow false
+// when code evaluated before the value is looked at could free it (by assigning the variable,
+// or by changing the expression the literal sits in).
+__attribute__((always_inline)) static inline LISP_Object* operand(LISP_Interpreter* I, LISP_Object* expr, bool borrow,
+                                                                   bool* owned)
+{
+    if (borrow) {
+        *owned = false;
+        if (expr->type == LISP_NUMBER || expr->type == LISP_STRING)
+            return expr;
+        if (expr->type == LISP_SYMBOL)
+            return variable(I, expr);
+    }
+    *owned = true;
+    return evalArg(I, expr);
+}
+
+static inline void drop(LISP_Object* v, bool owned)
+{
+    if (owned)
+        release(v);
+}
+
+// Evaluates the two operands of a form that only looks at them, left to right; false (nothing
+// held) when one fails. The first is borrowed only when the second is not a call.
+static inline bool operands(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, bool* ownA,
+                            LISP_Object** b, bool* ownB)
+{
+    LISP_Object* second = args->link.cdr->data.car;
+    *a = operand(I, args->data.car, !isPair(second), ownA);
+    if (!*a)
+        return false;
+    *b = operand(I, second, true, ownB);
+    if (!*b) {
+        drop(*a, *ownA);
+        return false;
+    }
+    return true;
+}
+
+// Evaluates the two arguments of a form that keeps them, left to right; false (nothing held)
+// when one fails.
 static bool evalTwo(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, LISP_Object** b)
 {
     *a = evalArg(I, args->data.car);
@@ -111,48 +201,125 @@ static bool evalTwo(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, LIS
     return true;
 }
 
-static inline bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
-
 // ---------------------------------------------------------------- lambda application
 
-// Applies ((p1 ... pn) body) to the argument expressions; nargs is the length of args.
-static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args, int nargs)
+// Parameter bindings of a call live in its native stack frame up to this many parameters.
+constexpr int frameCells = 4;
+
+// How a call ends, handed down so that the evaluator can leave its own frame by a tail call:
+// `hold` is a reference to the function value the caller took (or nullptr), released when the
+// call is over, and `clear` says that the result must lose its return mark (a call ending a progn).
+//
+// Binds n parameters in a new frame whose bindings go to cells, evaluates the body with the frame
+// in force and lets the bindings go again. N is n when known at compile time (the commonest small
+// counts, so that the loops unroll), else 0.
+template <int N>
+__attribute__((always_inline)) static inline LISP_Object* bindAndRun(LISP_Interpreter* I, LISP_Object* lambdaRest,
+                                                                     LISP_Object* args, int n, LISP_Binding* cells,
+                                                                     LISP_Object* hold, bool clear)
 {
-    LISP_Object* params = LISP_Car(lambdaRest);
-    int n = listLength(params);
-    if (n < 0) {
-        LISP_Error("Seznam promennych pouzitych lambdou neni seznam!");
-        return nullptr;
-    }
-    if (n != nargs) {
-        LISP_Error("Seznam promennych predanych lambde neni stejne jako ocekavanypocet promennych!");
-        return nullptr;
-    }
+    if (N)
+        n = N;
+    LISP_Object* params = lambdaRest->data.car;
     // The frame takes its bindings before it is pushed: arguments are evaluated in the caller's chain.
-    LISP_Namespace* frame = newNamespace(true, I->current);
-    if (!frame)
-        return nullptr;
-    for (; params != LISP_NIL; params = params->link.cdr, args = args->link.cdr) {
+    LISP_Namespace frame;
+    initFrame(&frame, I->current, cells);
+    LISP_Object* result = nullptr;
+    int bound = 0;
+    for (int i = 0; i < n; i++, params = params->link.cdr, args = args->link.cdr) {
         LISP_Object* p = params->data.car;
         if (p->type != LISP_SYMBOL) {
             LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
-            freeNamespace(frame);
-            return nullptr;
+            goto unbind;
         }
         LISP_Object* v = evalArg(I, args->data.car);
-        if (!v) {
-            freeNamespace(frame);
-            return nullptr;
-        }
-        bindName(frame, p->data.text, v);  // a repeated name is reported; the first binding stays
-        release(v);
+        if (!v)
+            goto unbind;
+        if (bindParam(&frame, cells, bound, atomOf(p->data.text), v))
+            bound++;  // else a repeated name was reported; the first binding stays
     }
-    LISP_Object* body = LISP_Car(LISP_Cdr(lambdaRest));
-    pushScope(I, frame);
-    LISP_Object* result = eval(I, body);
-    popScope(I, frame);
-    freeNamespace(frame);
+    {
+        LISP_Object* rest = lambdaRest->link.cdr;
+        LISP_Object* body = isPair(rest) ? rest->data.car : LISP_Car(rest);
+        frame.paramCount = bound;
+        for (int i = 0; i < bound; i++)
+            linkBinding(&cells[i]);
+        frame.inForce = true;
+        I->current = &frame;
+        result = body ? eval(I, body) : nullptr;
+        for (int i = bound; i-- > 0;)
+            unlinkBinding(&cells[i]);
+        frame.inForce = false;
+        I->current = frame.outer;
+    }
+unbind:
+    for (int i = 0; i < bound; i++) {
+        release(cells[i].value);
+        atomRelease(atomOf(cells[i].name));
+    }
+    release(hold);
+    if (clear)
+        clearReturn(result);
     return result;
+}
+
+// The frame of a call of N parameters (0: any number up to frameCells), each a function of its own
+// so that every call's native frame holds only the cells it needs: deep recursion pays for it.
+template <int N>
+__attribute__((noinline)) static LISP_Object* runFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
+                                                       LISP_Object* args, int n, LISP_Object* hold, bool clear)
+{
+    LISP_Binding cells[N ? N : frameCells];
+    return bindAndRun<N>(I, lambdaRest, args, n, cells, hold, clear);
+}
+
+// A call of more parameters than a native frame holds: the cells come from the heap.
+__attribute__((noinline)) static LISP_Object* runLongFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
+                                                           LISP_Object* args, int n, LISP_Object* hold, bool clear)
+{
+    LISP_Binding* cells = static_cast<LISP_Binding*>(malloc(sizeof(LISP_Binding) * size_t(n)));
+    if (!cells) {
+        release(hold);
+        return nullptr;
+    }
+    LISP_Object* result = bindAndRun<0>(I, lambdaRest, args, n, cells, hold, clear);
+    free(cells);
+    return result;
+}
+
+// applyLambda for the other shapes of parameter list, and its errors.
+__attribute__((noinline)) static LISP_Object* applyOther(LISP_Interpreter* I, LISP_Object* lambdaRest,
+                                                         LISP_Object* args, int nargs, LISP_Object* hold,
+                                                         bool clear)
+{
+    LISP_Object* params = lambdaRest && isPair(lambdaRest) ? lambdaRest->data.car : LISP_Car(lambdaRest);
+    int n = listLength(params);
+    const char* error = n < 0        ? "Seznam promennych pouzitych lambdou neni seznam!"
+                        : n != nargs ? "Seznam promennych predanych lambde neni stejne jako ocekavanypocet promennych!"
+                                     : nullptr;
+    if (error) {
+        LISP_Error(error);
+        release(hold);
+        return nullptr;
+    }
+    if (n <= frameCells)
+        return runFrame<0>(I, lambdaRest, args, n, hold, clear);
+    return runLongFrame(I, lambdaRest, args, n, hold, clear);
+}
+
+// Applies ((p1 ... pn) body) to the argument expressions; nargs is the length of args.
+// The frame and its bindings live on the native stack: nothing refers to them after the call.
+static LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args, int nargs,
+                                LISP_Object* hold = nullptr, bool clear = false)
+{
+    if (lambdaRest && isPair(lambdaRest)) {
+        LISP_Object* params = lambdaRest->data.car;
+        if (nargs == 1 && oneArg(params))
+            return runFrame<1>(I, lambdaRest, args, 1, hold, clear);
+        if (nargs == 2 && twoArgs(params))
+            return runFrame<2>(I, lambdaRest, args, 2, hold, clear);
+    }
+    return applyOther(I, lambdaRest, args, nargs, hold, clear);
 }
 
 LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP_Object* args)
@@ -236,14 +403,25 @@ static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args,
     }
     LISP_Object *sym, *value;
     if (code == LISP_SP_SETQ) {
-        sym = addRef(args->data.car);
-        value = eval(I, args->link.cdr->data.car);
+        // The name is held while a call computes the value: that may change the expression.
+        // Evaluating an atom cannot.
+        LISP_Object* expr = args->link.cdr->data.car;
+        bool hold = isPair(expr);
+        sym = args->data.car;
+        if (hold)
+            addRef(sym);
+        value = evalArg(I, expr);
+        if (!hold)
+            addRef(sym);
+        if (!value) {
+            release(sym);
+            return nullptr;
+        }
     } else if (!evalTwo(I, args, &sym, &value)) {
         return nullptr;
     }
-    LISP_Object* r = value ? assign(I, sym, value, code == LISP_SP_DEFINE) : nullptr;
+    LISP_Object* r = assignTake(I, sym, value, code == LISP_SP_DEFINE);
     release(sym);
-    release(value);
     return clearReturn(r);
 }
 
@@ -308,11 +486,12 @@ static LISP_Object* formCond(LISP_Interpreter* I, LISP_Object* clauses, LISP_Obj
             LISP_Error("Cond musi mit jako parametry usporadane dvojice!");
             return nullptr;
         }
-        LISP_Object* v = eval(I, test);
+        bool owned;
+        LISP_Object* v = operand(I, test, true, &owned);
         if (!v)
             return nullptr;
         bool chosen = v != LISP_NIL;
-        release(v);
+        drop(v, owned);
         if (chosen) {
             *tail = expr;
             return nullptr;
@@ -350,41 +529,231 @@ static const char* const countMessage[LISP_SP_LAST + 1] = {
     "Setcdr musi mit prave 2 argumenty!",        // setcdr
 };
 
-// Number of arguments each fixed-arity form takes (0 where the count is checked elsewhere).
-static const signed char fixedArity[LISP_SP_LAST + 1] = {
-    0, 0, 0, 1, 1, 2, 0, 1, 2, 0, 2, 0, 0, 1, 2, 2, 2, 2, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 0, 1, 2, 2,
-};
 
 // ---------------------------------------------------------------- the evaluator
 
-// Evaluates expr. Forms whose result is the value of another expression (if, cond) continue
-// in this frame instead of recursing, so deep script recursion costs fewer native frames.
-static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr)
+
+static inline void traceForm(LISP_Object* special) { traceName(special->link.name); }
+
+
+// A fixed-arity form whose argument list has another shape: no value, silently for a list that
+// is not a proper one, else with the form's count message.
+static LISP_Object* badCount(LISP_Object* head, LISP_Object* args)
 {
-    bool clearAtEnd = false;  // a progn in tail position clears the return mark of the final value
-    LISP_Object* result;
-tail:
-    if (!expr)
+    if (listLength(args) < 0)
         return nullptr;
-    switch (expr->type) {
-    case LISP_CONS:
-        break;
-    case LISP_SYMBOL:
-        if (LISP_Binding* b = findBinding(I, atomOf(expr->data.text))) {
-            result = addRef(b->value);
-        } else {
-            LISP_Error("Symbol not found!");
-            LISP_Error(expr->data.text);
-            return nullptr;
+    traceForm(head);
+    LISP_Error(countMessage[head->data.code]);
+    return nullptr;
+}
+
+// The short way of eq, lessp and the arithmetic: operands that are number literals, variables
+// holding numbers (found by the quick lookup) or, a few levels deep, arithmetic forms of such
+// operands are worked out as plain integers, without records. It applies only while nothing is
+// traced, evaluates nothing that could run a script's code, reports nothing and calls nothing;
+// whenever it does not apply (a wrong count, another operand, an error to report) it answers
+// false and the general way evaluates the form from the start, which is the same evaluation.
+enum QuickResult { QUICK_NO, QUICK_NUMBER, QUICK_TRUE, QUICK_FALSE };
+
+// The car or cdr (by code) of the pair that the one argument, a variable, holds; borrowed.
+static inline LISP_Object* quickElement(LISP_Interpreter* I, int code, LISP_Object* args)
+{
+    if (!oneArg(args) || args->data.car->type != LISP_SYMBOL)
+        return nullptr;
+    LISP_Binding* b = findBindingQuick(I, atomOf(args->data.car->data.text));
+    if (!b || !isPair(b->value))
+        return nullptr;
+    return code == LISP_SP_CAR ? b->value->data.car : b->value->link.cdr;
+}
+
+// The value of a number literal or a variable, owned, for the short ways.
+static inline LISP_Object* quickAtom(LISP_Interpreter* I, LISP_Object* expr)
+{
+    if (expr->type == LISP_NUMBER)
+        return makeNumberQuick(expr->data.number);
+    if (expr->type == LISP_SYMBOL) {
+        LISP_Binding* b = findBindingQuick(I, atomOf(expr->data.text));
+        return b ? addRef(b->value) : nullptr;
+    }
+    return nullptr;
+}
+
+// car and cdr of a variable and cons of two number literals or variables take a short way while
+// nothing is traced; other calls of them, and errors, the evaluator's general one.
+static LISP_Object* listForm(LISP_Interpreter* I, LISP_Object* expr)
+{
+    if (!LISP_TraceEnabled) {
+        LISP_Object* args = expr->link.cdr;
+        int code = expr->data.car->data.code;
+        if (code != LISP_SP_CONS) {
+            if (LISP_Object* e = quickElement(I, code, args)) {
+                e = addRef(e);
+                e->flags &= ~LISP_FLAG_RETURN;
+                return e;
+            }
+        } else if (twoArgs(args)) {
+            LISP_Object* a = quickAtom(I, args->data.car);
+            LISP_Object* b = a ? quickAtom(I, args->link.cdr->data.car) : nullptr;
+            LISP_Object* pair = b ? allocRecordQuick() : nullptr;
+            if (pair) {
+                pair->count = 1;
+                pair->internal = 0;
+                pair->type = LISP_CONS;
+                pair->flags = 0;
+                pair->data.car = a;
+                pair->link.cdr = b;
+                return pair;
+            }
+            release(a);  // nothing was seen: the general way evaluates both again
+            release(b);
         }
-        traceName(expr->data.text);
-        goto done;
+    }
+    return eval(I, expr);
+}
+
+__attribute__((always_inline)) static inline QuickResult quickForm(LISP_Interpreter* I, int code, LISP_Object* args,
+                                                                     int depth, int32_t* value);
+
+static bool quickNested(LISP_Interpreter* I, LISP_Object* expr, int depth, int32_t* value);
+
+__attribute__((always_inline)) static inline bool quickNumber(LISP_Interpreter* I, LISP_Object* expr, int depth,
+                                                              int32_t* value)
+{
+    if (expr->type == LISP_NUMBER) {
+        *value = expr->data.number;
+        return true;
+    }
+    if (expr->type == LISP_SYMBOL) {
+        LISP_Binding* b = findBindingQuick(I, atomOf(expr->data.text));
+        if (b && b->value->type == LISP_NUMBER) {
+            *value = b->value->data.number;
+            return true;
+        }
+        return false;
+    }
+    return isPair(expr) && depth > 0 && quickNested(I, expr, depth, value);
+}
+
+__attribute__((always_inline)) static inline QuickResult quickForm(LISP_Interpreter* I, int code, LISP_Object* args,
+                                                                     int depth, int32_t* value)
+{
+    int32_t x, y;
+    if (!twoArgs(args) || !quickNumber(I, args->data.car, depth, &x) ||
+        !quickNumber(I, args->link.cdr->data.car, depth, &y))
+        return QUICK_NO;
+    switch (code) {
+    case LISP_SP_EQ: return x == y ? QUICK_TRUE : QUICK_FALSE;
+    case LISP_SP_LESSP: return x < y ? QUICK_TRUE : QUICK_FALSE;
+    case LISP_SP_PLUS: *value = int32_t(uint32_t(x) + uint32_t(y)); return QUICK_NUMBER;
+    case LISP_SP_MINUS: *value = int32_t(uint32_t(x) - uint32_t(y)); return QUICK_NUMBER;
+    case LISP_SP_TIMES: *value = int32_t(uint32_t(x) * uint32_t(y)); return QUICK_NUMBER;
+    case LISP_SP_DIVIDE:
+    case LISP_SP_MODULO:
+        if (y == 0 || (x == INT32_MIN && y == -1))
+            return QUICK_NO;
+        *value = code == LISP_SP_DIVIDE ? x / y : x % y;
+        return QUICK_NUMBER;
+    default: return QUICK_NO;
+    }
+}
+
+// An operand that is itself a call: arithmetic on quick operands, or car or cdr of a variable
+// giving a number (an element marked by return takes the general way, which clears the mark).
+static bool quickNested(LISP_Interpreter* I, LISP_Object* expr, int depth, int32_t* value)
+{
+    LISP_Object* head = expr->data.car;
+    if (head->type != LISP_SPECIAL)
+        return false;
+    int code = head->data.code;
+    if (code == LISP_SP_CAR || code == LISP_SP_CDR) {
+        LISP_Object* e = quickElement(I, code, expr->link.cdr);
+        if (!e || e->type != LISP_NUMBER || (e->flags & LISP_FLAG_RETURN))
+            return false;
+        *value = e->data.number;
+        return true;
+    }
+    return ((code >= LISP_SP_PLUS && code <= LISP_SP_DIVIDE) || code == LISP_SP_MODULO) &&
+           quickForm(I, code, expr->link.cdr, depth - 1, value) == QUICK_NUMBER;
+}
+
+__attribute__((noinline)) static LISP_Object* binaryGeneral(LISP_Interpreter* I, LISP_Object* head,
+                                                            LISP_Object* args);
+
+// eq, lessp and the arithmetic: the short way when it applies, else the general one.
+static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Object* args)
+{
+    int32_t r;
+    if (!LISP_TraceEnabled) {
+        switch (quickForm(I, head->data.code, args, 2, &r)) {
+        case QUICK_TRUE: return LISP_T;
+        case QUICK_FALSE: return LISP_NIL;
+        case QUICK_NUMBER:
+            if (LISP_Object* o = makeNumberQuick(r))
+                return o;
+            break;
+        default: break;
+        }
+    }
+    return binaryGeneral(I, head, args);
+}
+
+// setq of quick arithmetic to a variable bound to a number that nothing else holds and that
+// carries no mark: the number takes the new value in place instead of being replaced by a new
+// record. Nothing can tell the difference, as no other reference to it exists. nullptr when this
+// does not apply.
+static LISP_Object* quickSetq(LISP_Interpreter* I, LISP_Object* args)
+{
+    LISP_Object* sym = args->data.car;
+    LISP_Object* expr = args->link.cdr->data.car;
+    if (LISP_TraceEnabled || sym->type != LISP_SYMBOL || !isPair(expr) || expr->data.car->type != LISP_SPECIAL)
+        return nullptr;
+    int code = expr->data.car->data.code;
+    if (!((code >= LISP_SP_PLUS && code <= LISP_SP_DIVIDE) || code == LISP_SP_MODULO))
+        return nullptr;
+    LISP_Binding* b = findBindingQuick(I, atomOf(sym->data.text));
+    if (!b)
+        return nullptr;
+    LISP_Object* old = b->value;
+    int32_t r;
+    if (old->type != LISP_NUMBER || old->count != 1 || old->flags || old->internal ||
+        quickForm(I, code, expr->link.cdr, 2, &r) != QUICK_NUMBER)
+        return nullptr;
+    old->data.number = r;
+    return addRef(old);
+}
+
+static LISP_Object* binaryGeneral(LISP_Interpreter* I, LISP_Object* head, LISP_Object* args)
+{
+    if (stackExhausted()) {
+        LISP_Error(msgTooDeep);
+        return nullptr;
+    }
+    if (!twoArgs(args))
+        return badCount(head, args);
+    traceForm(head);
+    LISP_Object *a, *b;
+    bool ownA, ownB;
+    if (!operands(I, args, &a, &ownA, &b, &ownB))
+        return nullptr;
+    int code = head->data.code;
+    LISP_Object* result = code == LISP_SP_EQ      ? formEq(a, b)
+                          : code == LISP_SP_LESSP ? formLessp(a, b)
+                                                  : formArith(code, a, b);
+    drop(a, ownA);
+    drop(b, ownB);
+    return result;
+}
+
+// An atom's value: a variable gives its bound record, a literal a copy, nil and t themselves.
+static LISP_Object* evalAtom(LISP_Interpreter* I, LISP_Object* expr)
+{
+    switch (expr->type) {
+    case LISP_SYMBOL:
+        return addRef(variable(I, expr));
     case LISP_NUMBER:
-        result = makeNumber(expr->data.number);
-        goto done;
+        return makeNumber(expr->data.number);
     case LISP_STRING:
-        result = LISP_MakeString(expr->data.text);
-        goto done;
+        return LISP_MakeString(expr->data.text);
     case LISP_SPECIAL:
         if (expr == LISP_NIL || expr == LISP_T)
             return clearReturn(expr);
@@ -393,21 +762,75 @@ tail:
     default:
         return nullptr;
     }
+}
 
+enum TestResult { TEST_NO_VALUE, TEST_FALSE, TEST_TRUE };
+
+// Evaluates a test and tells whether its value is true (not nil), without keeping the value.
+static inline TestResult truth(LISP_Interpreter* I, LISP_Object* expr)
+{
+    if (isPair(expr)) {
+        LISP_Object* head = expr->data.car;
+        int32_t r;
+        if (!LISP_TraceEnabled && isBinary(head)) {
+            switch (quickForm(I, head->data.code, expr->link.cdr, 2, &r)) {
+            case QUICK_FALSE: return TEST_FALSE;
+            case QUICK_TRUE:
+            case QUICK_NUMBER: return TEST_TRUE;  // a number is true: no need to make it
+            default: break;
+            }
+        }
+    } else if (expr->type == LISP_SYMBOL) {
+        LISP_Object* v = variable(I, expr);
+        return !v ? TEST_NO_VALUE : v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+    }
+    LISP_Object* v = evalArg(I, expr);
+    if (!v)
+        return TEST_NO_VALUE;
+    release(v);
+    return v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+}
+
+// Evaluates expr. Forms whose result is the value of another expression (if, cond, progn)
+// continue in this frame instead of recursing, so deep script recursion costs fewer native frames.
+static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr)
+{
+    bool clearAtEnd = false;  // a progn in tail position clears the return mark of the final value
+    LISP_Object* result;
+    LISP_Object *head, *args, *a, *b;
+    bool ownA;
+    int n, code;
+tail:
+    if (!isPair(expr)) {
+        result = evalAtom(I, expr);
+        goto done;
+    }
     if (stackExhausted()) {
         LISP_Error(msgTooDeep);
         return nullptr;
     }
-    {
-        LISP_Object* head = expr->data.car;
-        LISP_Object* args = expr->link.cdr;
-        int n = listLength(args);
-        if (!head || n < 0)
+    head = expr->data.car;
+    args = expr->link.cdr;
+    if (head->type != LISP_SPECIAL) {
+        n = listLength(args);
+        if (n < 0)
             return nullptr;
         LISP_Object* fn = nullptr;  // a function value looked up through a symbol, owned
+        int hops = 0;
+        if (head->type == LISP_SYMBOL) {
+            LISP_Object* v = variable(I, head);
+            if (!v)
+                return nullptr;
+            if (isPair(v) && v->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA]) {
+                // The commonest call: a symbol naming a lambda list, held while it runs (the call
+                // may assign the name). The call ends this evaluation: a tail call.
+                return applyLambda(I, v->link.cdr, args, n, addRef(v), clearAtEnd);
+            }
+            hops = 1;
+            head = fn = addRef(v);
+        }
         // A symbol naming a symbol calls that one in turn; names that lead round in a circle
         // would do so for ever, like a recursion without end.
-        int hops = 0;
         for (;;) {
             switch (head->type) {
             case LISP_SYMBOL: {
@@ -416,15 +839,12 @@ tail:
                     release(fn);
                     return nullptr;
                 }
-                LISP_Binding* bound = findBinding(I, atomOf(head->data.text));
-                LISP_Object* v = bound ? addRef(bound->value) : nullptr;
+                LISP_Object* v = variable(I, head);
                 if (!v) {
-                    LISP_Error("Symbol not found!");
-                    LISP_Error(head->data.text);
                     release(fn);
                     return nullptr;
                 }
-                traceName(head->data.text);
+                addRef(v);
                 release(fn);
                 head = fn = v;
                 continue;
@@ -434,16 +854,13 @@ tail:
                 release(fn);
                 goto done;
             case LISP_CONS:
-                if (head->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA]) {
-                    result = applyLambda(I, head->link.cdr, args, n);
-                } else {
-                    LISP_Error("Vyhodnocovany seznam neni funkce!");
-                    result = nullptr;
-                }
+                if (head->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA])
+                    return applyLambda(I, head->link.cdr, args, n, fn, clearAtEnd);
+                LISP_Error("Vyhodnocovany seznam neni funkce!");
                 release(fn);
-                goto done;
+                return nullptr;
             case LISP_SPECIAL:
-                break;
+                break;  // fn is a static record and needs no release
             default:
                 LISP_Error("Vyhodnocovany seznam neni funkce!");
                 release(fn);
@@ -451,153 +868,202 @@ tail:
             }
             break;
         }
-        // A special form or primitive; fn, if any, is a static record and needs no release.
-        int code = head->data.code;
-        if (code == LISP_SP_LAMBDA) {
-            LISP_Error("Lambda nemuze byt vyhodnocovana jako funkce!");
-            return nullptr;
-        }
-        if (code == LISP_SP_NIL || code == LISP_SP_T)
-            return nullptr;
-        traceName(head->link.name);
-        if (fixedArity[code] && n != fixedArity[code]) {
-            LISP_Error(countMessage[code]);
-            return nullptr;
-        }
-        LISP_Object *a, *b;
-        switch (code) {
-        case LISP_SP_QUOTE:
-            result = clearReturn(addRef(args->data.car));
-            goto done;
-        case LISP_SP_CAR:
-        case LISP_SP_CDR:
-            a = eval(I, args->data.car);
-            if (!a)
-                return nullptr;
-            result = code == LISP_SP_CAR ? LISP_CarRef(a) : LISP_CdrRef(a);
-            release(a);
-            result = clearReturn(result);
-            goto done;
-        case LISP_SP_CONS:
-            if (!evalTwo(I, args, &a, &b))
-                return nullptr;
-            result = LISP_ConsTake(a, b);
-            goto done;
-        case LISP_SP_ATOM:
-        case LISP_SP_NOT:
-        case LISP_SP_TYPEOF:
-            a = eval(I, args->data.car);
-            if (!a)
-                return nullptr;
-            result = code == LISP_SP_ATOM ? (isPair(a) ? LISP_NIL : LISP_T)
-                     : code == LISP_SP_NOT ? (a == LISP_NIL ? LISP_T : LISP_NIL)
-                                           : makeNumber(a->type);
-            release(a);
-            goto done;
-        case LISP_SP_EQ:
-        case LISP_SP_LESSP:
-        case LISP_SP_PLUS:
-        case LISP_SP_MINUS:
-        case LISP_SP_TIMES:
-        case LISP_SP_DIVIDE:
-        case LISP_SP_MODULO:
-            if (!evalTwo(I, args, &a, &b))
-                return nullptr;
-            result = code == LISP_SP_EQ      ? formEq(a, b)
-                     : code == LISP_SP_LESSP ? formLessp(a, b)
-                                             : formArith(code, a, b);
-            release(a);
-            release(b);
-            goto done;
-        case LISP_SP_AND:
-        case LISP_SP_OR:
-            if (code == LISP_SP_AND && n < 2) {
-                LISP_Error("And musi mit alespon dva parametry!");
-                return nullptr;
-            }
-            for (; args != LISP_NIL; args = args->link.cdr) {
-                a = eval(I, args->data.car);
-                if (!a)
-                    return nullptr;
-                release(a);
-                if ((a == LISP_NIL) == (code == LISP_SP_AND)) {
-                    result = code == LISP_SP_AND ? LISP_NIL : LISP_T;
-                    goto done;
-                }
-            }
-            result = code == LISP_SP_AND ? LISP_T : LISP_NIL;
-            goto done;
-        case LISP_SP_IF: {
-            if (n != 2 && n != 3) {
-                LISP_Error("If musi mit 2 nebo 3 parametry!");
-                return nullptr;
-            }
-            a = eval(I, args->data.car);
-            if (!a)
-                return nullptr;
-            release(a);
-            if (a != LISP_NIL) {
-                expr = args->link.cdr->data.car;
-                goto tail;
-            }
-            if (n == 3) {
-                expr = args->link.cdr->link.cdr->data.car;
-                goto tail;
-            }
-            result = LISP_NIL;
-            goto done;
-        }
-        case LISP_SP_COND:
-            expr = nullptr;
-            result = formCond(I, args, &expr);
-            if (expr)
-                goto tail;
-            goto done;
-        case LISP_SP_EVAL:
-            a = eval(I, args->data.car);
-            if (!a)
-                return nullptr;
-            result = eval(I, a);
-            release(a);
-            goto done;
-        case LISP_SP_SETQ:
-        case LISP_SP_SET:
-        case LISP_SP_DEFINE:
-            result = formAssign(I, code, args, n);
-            goto done;
-        case LISP_SP_PROG:
-            result = formProg(I, args);
-            goto done;
-        case LISP_SP_PROGN:
-            if (args == LISP_NIL)
-                return nullptr;
-            for (; args->link.cdr != LISP_NIL; args = args->link.cdr) {
-                a = eval(I, args->data.car);
-                if (!a || (a->flags & LISP_FLAG_RETURN))
-                    return clearReturn(a);
-                release(a);
-            }
-            clearAtEnd = true;
-            expr = args->data.car;
-            goto tail;
-        case LISP_SP_RETURN:
-            result = eval(I, args->data.car);
-            if (result)
-                result->flags |= LISP_FLAG_RETURN;
-            goto done;
-        case LISP_SP_SETCAR:
-        case LISP_SP_SETCDR:
-            if (!evalTwo(I, args, &a, &b))
-                return nullptr;
-            result = code == LISP_SP_SETCAR ? LISP_SetCar(a, b) : LISP_SetCdr(a, b);
-            clearReturn(addRef(result));
-            release(a);
-            release(b);
-            goto done;
-        default:
-            return nullptr;
-        }
     }
+
+    // A special form or primitive. The forms of fixed arity check the shape of their argument
+    // list in line; any other shape goes to badCount, which tells a list that is not a proper
+    // one (no value, silently) from a wrong count.
+    code = head->data.code;
+    switch (code) {
+    case LISP_SP_QUOTE:
+        if (!oneArg(args))
+            goto badCount;
+        traceForm(head);
+        result = clearReturn(addRef(args->data.car));
+        goto done;
+    case LISP_SP_CAR:
+    case LISP_SP_CDR:
+        if (!oneArg(args))
+            goto badCount;
+        traceForm(head);
+        a = operand(I, args->data.car, true, &ownA);
+        if (!a)
+            return nullptr;
+        if (isPair(a))
+            result = addRef(code == LISP_SP_CAR ? a->data.car : a->link.cdr);
+        else
+            result = code == LISP_SP_CAR ? LISP_CarRef(a) : LISP_CdrRef(a);
+        drop(a, ownA);
+        result = clearReturn(result);
+        goto done;
+    case LISP_SP_CONS:
+        if (!twoArgs(args))
+            goto badCount;
+        traceForm(head);
+        if (!evalTwo(I, args, &a, &b))
+            return nullptr;
+        result = LISP_ConsTake(a, b);
+        goto done;
+    case LISP_SP_ATOM:
+    case LISP_SP_NOT:
+    case LISP_SP_TYPEOF:
+        if (!oneArg(args))
+            goto badCount;
+        traceForm(head);
+        a = operand(I, args->data.car, true, &ownA);
+        if (!a)
+            return nullptr;
+        result = code == LISP_SP_ATOM ? (isPair(a) ? LISP_NIL : LISP_T)
+                 : code == LISP_SP_NOT ? (a == LISP_NIL ? LISP_T : LISP_NIL)
+                                       : makeNumber(a->type);
+        drop(a, ownA);
+        goto done;
+    case LISP_SP_EQ:
+    case LISP_SP_LESSP:
+    case LISP_SP_PLUS:
+    case LISP_SP_MINUS:
+    case LISP_SP_TIMES:
+    case LISP_SP_DIVIDE:
+    case LISP_SP_MODULO:
+        if (!clearAtEnd)
+            return binaryForm(I, head, args);  // a tail call
+        result = binaryForm(I, head, args);
+        goto done;
+    case LISP_SP_AND:
+    case LISP_SP_OR:
+        n = listLength(args);
+        if (n < 0)
+            return nullptr;
+        traceForm(head);
+        if (code == LISP_SP_AND && n < 2) {
+            LISP_Error("And musi mit alespon dva parametry!");
+            return nullptr;
+        }
+        for (; args != LISP_NIL; args = args->link.cdr) {
+            a = operand(I, args->data.car, true, &ownA);
+            if (!a)
+                return nullptr;
+            drop(a, ownA);
+            if ((a == LISP_NIL) == (code == LISP_SP_AND)) {
+                result = code == LISP_SP_AND ? LISP_NIL : LISP_T;
+                goto done;
+            }
+        }
+        result = code == LISP_SP_AND ? LISP_T : LISP_NIL;
+        goto done;
+    case LISP_SP_IF: {
+        LISP_Object* rest;  // what follows the test: (then) or (then else)
+        if (!isPair(args) || !isPair(rest = args->link.cdr) ||
+            (rest->link.cdr != LISP_NIL && !oneArg(rest->link.cdr))) {
+            n = listLength(args);
+            if (n < 0)
+                return nullptr;
+            traceForm(head);
+            LISP_Error("If musi mit 2 nebo 3 parametry!");
+            return nullptr;
+        }
+        traceForm(head);
+        switch (truth(I, args->data.car)) {
+        case TEST_NO_VALUE:
+            return nullptr;
+        case TEST_TRUE:
+            expr = rest->data.car;
+            goto tail;
+        default:
+            break;
+        }
+        if (rest->link.cdr != LISP_NIL) {
+            expr = rest->link.cdr->data.car;
+            goto tail;
+        }
+        result = LISP_NIL;
+        goto done;
+    }
+    case LISP_SP_COND:
+        if (listLength(args) < 0)
+            return nullptr;
+        traceForm(head);
+        expr = nullptr;
+        result = formCond(I, args, &expr);
+        if (expr)
+            goto tail;
+        goto done;
+    case LISP_SP_EVAL:
+        if (!oneArg(args))
+            goto badCount;
+        traceForm(head);
+        a = evalArg(I, args->data.car);
+        if (!a)
+            return nullptr;
+        result = eval(I, a);
+        release(a);
+        goto done;
+    case LISP_SP_SETQ:
+    case LISP_SP_SET:
+    case LISP_SP_DEFINE:
+        n = twoArgs(args) ? 2 : listLength(args);
+        if (n < 0)
+            return nullptr;
+        traceForm(head);
+        if (code == LISP_SP_SETQ && n == 2 && (result = quickSetq(I, args)))
+            goto done;
+        result = formAssign(I, code, args, n);
+        goto done;
+    case LISP_SP_PROG:
+        if (listLength(args) < 0)
+            return nullptr;
+        traceForm(head);
+        result = formProg(I, args);
+        goto done;
+    case LISP_SP_PROGN:
+        if (listLength(args) < 0)
+            return nullptr;
+        traceForm(head);
+        if (args == LISP_NIL)
+            return nullptr;
+        for (; args->link.cdr != LISP_NIL; args = args->link.cdr) {
+            a = eval(I, args->data.car);
+            if (!a || (a->flags & LISP_FLAG_RETURN))
+                return clearReturn(a);
+            release(a);
+        }
+        clearAtEnd = true;
+        expr = args->data.car;
+        goto tail;
+    case LISP_SP_RETURN:
+        if (!oneArg(args))
+            goto badCount;
+        traceForm(head);
+        result = evalArg(I, args->data.car);
+        if (result)
+            result->flags |= LISP_FLAG_RETURN;
+        goto done;
+    case LISP_SP_SETCAR:
+    case LISP_SP_SETCDR:
+        if (!twoArgs(args))
+            goto badCount;
+        traceForm(head);
+        if (!evalTwo(I, args, &a, &b))
+            return nullptr;
+        result = code == LISP_SP_SETCAR ? LISP_SetCar(a, b) : LISP_SetCdr(a, b);
+        clearReturn(addRef(result));
+        release(a);
+        release(b);
+        goto done;
+    case LISP_SP_LAMBDA:
+        if (listLength(args) >= 0)
+            LISP_Error("Lambda nemuze byt vyhodnocovana jako funkce!");
+        return nullptr;
+    case LISP_SP_NIL:
+    case LISP_SP_T:
+        return nullptr;
+    default:  // the unassigned codes
+        if (listLength(args) >= 0)
+            traceForm(head);
+        return nullptr;
+    }
+badCount:
+    return badCount(head, args);
 done:
     if (clearAtEnd)
         clearReturn(result);
@@ -608,7 +1074,7 @@ done:
 
 LISP_Object* LISP_Eval(LISP_Interpreter* interp, LISP_Object* expr)
 {
-    if (!interp)
+    if (!interp || !expr)
         return nullptr;
     StackScope scope;
     return eval(interp, expr);

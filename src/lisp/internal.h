@@ -20,6 +20,7 @@ extern size_t liveRecords;
 #ifdef LISP_PLAIN_ALLOC
 LISP_Object* allocRecord();
 void freeRecord(LISP_Object* obj);
+inline LISP_Object* allocRecordQuick() { return allocRecord(); }
 #else
 // Records live in aligned blocks of 64 KB, each with its own free list. New records come from
 // one block until it is full, so a structure built in one go stays close together in memory
@@ -54,6 +55,25 @@ inline LISP_Object* allocRecord()
         b->free = static_cast<LISP_Object*>(o->data.ptr);
     else
         o = b->bump++;
+    b->live++;
+    liveRecords++;
+    return o;
+}
+
+// allocRecord for the evaluator's short ways, which must not call anything: nullptr when a
+// new block would be needed, and the caller takes its general way.
+inline LISP_Object* allocRecordQuick()
+{
+    PoolBlock* b = currentBlock;
+    if (!b)
+        return nullptr;
+    LISP_Object* o = b->free;
+    if (o)
+        b->free = static_cast<LISP_Object*>(o->data.ptr);
+    else if (b->bump != blockEnd(b))
+        o = b->bump++;
+    else
+        return nullptr;
     b->live++;
     liveRecords++;
     return o;
@@ -152,7 +172,12 @@ Atom* internAtom(const char* name, size_t length);
 // The atom of the name if it exists; no reference added.
 Atom* findAtom(const char* name, size_t length);
 inline void atomAddRef(Atom* a) { a->refs++; }
-void atomRelease(Atom* a);
+void atomFree(Atom* a);  // takes an atom nothing uses any more out of the table
+inline void atomRelease(Atom* a)
+{
+    if (--a->refs == 0)
+        atomFree(a);
+}
 
 // A symbol (or special record) for a name already lower-cased.
 LISP_Object* makeSymbolLower(const char* name, size_t length);
@@ -161,11 +186,27 @@ LISP_Object* makeSymbolLower(const char* name, size_t length);
 int listLengthLong(LISP_Object* obj);
 inline int listLength(LISP_Object* obj)
 {
-    // A chain of at most 64 pairs ending in nil or an atom cannot be circular: count it directly.
-    if (!obj)
+    // Argument lists are short: count up to three pairs in line. A chain of at most 64 pairs
+    // ending in nil or an atom cannot be circular, so the first 64 need no cycle check either.
+    if (obj == LISP_NIL)
+        return 0;
+    if (!obj || obj->type != LISP_CONS)
         return -1;
-    int n = 0;
-    for (LISP_Object* q = obj;; q = q->link.cdr) {
+    LISP_Object* q = obj->link.cdr;
+    if (q == LISP_NIL)
+        return 1;
+    if (q->type != LISP_CONS)
+        return -1;
+    q = q->link.cdr;
+    if (q == LISP_NIL)
+        return 2;
+    if (q->type != LISP_CONS)
+        return -1;
+    q = q->link.cdr;
+    if (q == LISP_NIL)
+        return 3;
+    int n = 3;
+    for (;; q = q->link.cdr) {
         if (q == LISP_NIL)
             return n;
         if (q->type != LISP_CONS)
@@ -174,6 +215,21 @@ inline int listLength(LISP_Object* obj)
             return listLengthLong(obj);
     }
 }
+
+inline LISP_Object* initNumber(LISP_Object* o, int32_t value)
+{
+    if (o) {
+        o->count = 1;
+        o->internal = 0;
+        o->type = LISP_NUMBER;
+        o->flags = 0;
+        o->data.ptr = nullptr;
+        o->data.number = value;
+        o->link.ptr = nullptr;
+    }
+    return o;
+}
+inline LISP_Object* makeNumberQuick(int32_t value) { return initNumber(allocRecordQuick(), value); }
 
 inline LISP_Object* makeNumber(int32_t value)
 {
@@ -194,6 +250,7 @@ inline LISP_Object* makeNumber(int32_t value)
 // The base is the frame where the outermost evaluation (or read, or print) started.
 extern char* stackBase;
 extern size_t stackLimit;
+extern uintptr_t stackFloor;  // lowest address evaluation may reach; 0 outside any evaluation
 void beginStack(char* base);  // records the base and the room left below it
 
 struct StackScope {
@@ -208,6 +265,7 @@ struct StackScope {
     {
         if (outermost) {
             stackBase = nullptr;
+            stackFloor = 0;
             if (cycleCandidates())
                 collectCycles();  // nothing is in flight here, so garbage cycles can go
         }
@@ -216,8 +274,8 @@ struct StackScope {
 
 inline bool stackExhausted()
 {
-    char* here = static_cast<char*>(__builtin_frame_address(0));
-    return stackBase && static_cast<size_t>(stackBase - here) > stackLimit;
+    char here;  // its address tells how deep the native stack is (no frame pointer needed)
+    return reinterpret_cast<uintptr_t>(&here) < stackFloor;
 }
 
 // Namespaces (namespace.cpp). Every binding sits in its namespace's tree; in addition each
@@ -229,6 +287,55 @@ void pushScope(LISP_Interpreter* interp, LISP_Namespace* ns);  // ns->outer must
 void popScope(LISP_Interpreter* interp, LISP_Namespace* ns);
 // Binds the name (an atom's text) in ns; reports a duplicate and returns false.
 bool bindName(LISP_Namespace* ns, const char* name, LISP_Object* value);
+
+// A lambda call's frame lives in the caller's native stack frame, its bindings in an array the
+// caller provides (parameters are few, so they are searched in order rather than kept in a tree).
+// initFrame prepares ns as a lambda frame outside ns->outer's chain.
+inline void initFrame(LISP_Namespace* ns, LISP_Namespace* outer, LISP_Binding* cells)
+{
+    ns->root = nullptr;
+    ns->lambdaFrame = true;
+    ns->outer = outer;
+    ns->globalNs = outer->globalNs;
+    ns->inForce = false;
+    ns->params = cells;
+    ns->paramCount = 0;
+}
+void reportDuplicate(const char* name);
+// Binds a parameter of the frame in cells[bound], taking over the caller's reference to value; a
+// name bound already is reported, value released and false returned.
+inline bool bindParam(LISP_Namespace* ns, LISP_Binding* cells, int bound, Atom* a, LISP_Object* value)
+{
+    for (int i = 0; i < bound; i++) {
+        if (cells[i].name == a->text) {  // one atom per name: equal names are equal pointers
+            reportDuplicate(a->text);
+            release(value);
+            return false;
+        }
+    }
+    LISP_Binding* b = &cells[bound];
+    b->name = a->text;
+    b->value = value;
+    b->ns = ns;
+    atomAddRef(a);
+    return true;
+}
+// Puts a binding on top of its name's stack of bindings in force, and takes it off again.
+inline void linkBinding(LISP_Binding* b)
+{
+    Atom* a = atomOf(b->name);
+    b->shadow = a->top;
+    a->top = b;
+}
+void unlinkDeep(LISP_Binding* b);
+inline void unlinkBinding(LISP_Binding* b)
+{
+    Atom* a = atomOf(b->name);
+    if (a->top == b)  // scopes end in the reverse order of their start: normally on top
+        a->top = b->shadow;
+    else
+        unlinkDeep(b);
+}
 // The binding of the atom's name in the interpreter's chain in force, or nullptr.
 LISP_Binding* findBindingSlow(LISP_Interpreter* interp, Atom* atom);
 inline LISP_Binding* findBinding(LISP_Interpreter* interp, Atom* a)
@@ -242,8 +349,29 @@ inline LISP_Binding* findBinding(LISP_Interpreter* interp, Atom* a)
     }
     return findBindingSlow(interp, a);
 }
-// setq/set (global false) and define (global true); returns the value with a new reference.
-LISP_Object* assign(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global);
+// findBinding without the slow search: nullptr also when that search would be needed.
+inline LISP_Binding* findBindingQuick(LISP_Interpreter* interp, Atom* a)
+{
+    LISP_Binding* b = a->top;
+    if (b)
+        return b->ns->globalNs == interp->global ? b : nullptr;
+    return a->globalNs == interp->global ? a->globalBinding : nullptr;
+}
+// setq/set (global false) and define (global true): takes over the caller's reference to value
+// (which must be a value) and returns it with a new reference, or no value.
+LISP_Object* assignSlow(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global);
+inline LISP_Object* assignTake(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global)
+{
+    if (!global && symbol && symbol->type == LISP_SYMBOL) {
+        if (LISP_Binding* b = findBinding(interp, atomOf(symbol->data.text))) {
+            LISP_Object* old = b->value;
+            b->value = value;
+            release(old);
+            return addRef(value);
+        }
+    }
+    return assignSlow(interp, symbol, value, global);
+}
 
 // Error texts shared between files.
 extern const char* const msgTooDeep;

@@ -235,11 +235,13 @@ struct LISP_Binding {
 };
 
 struct LISP_Namespace {
-    LISP_Binding* root;
+    LISP_Binding* root;       // the binding tree; a lambda frame keeps its bindings in `params`
     bool lambdaFrame;
+    bool inForce;             // a local scope between its push and its pop
+    int paramCount;           // (these two fill what would be padding: frames live on the native stack)
     LISP_Namespace* outer;    // nullptr for the global namespace
     LISP_Namespace* globalNs; // the global namespace at the end of this chain
-    bool inForce;             // a local scope between its push and its pop
+    LISP_Binding* params;     // lambda frame: its parameter bindings, in order
 };
 
 struct LISP_Interpreter {

@@ -46,20 +46,15 @@ LISP_Namespace* lisp::newNamespace(bool lambdaFrame, LISP_Namespace* outer)
     ns->outer = outer;
     ns->globalNs = outer ? outer->globalNs : ns;
     ns->inForce = false;
+    ns->params = nullptr;
+    ns->paramCount = 0;
     return ns;
 }
 
-// Puts a binding on top of its name's stack of bindings in force.
-static inline void link(LISP_Binding* b)
-{
-    Atom* a = atomOf(b->name);
-    b->shadow = a->top;
-    a->top = b;
-}
+static inline void link(LISP_Binding* b) { linkBinding(b); }
 
-// Takes a binding off its name's stack; scopes end in the reverse order of their start, so
-// the binding is normally on top.
-static void unlink(LISP_Binding* b)
+// Takes a binding off its name's stack when it is not on top.
+void lisp::unlinkDeep(LISP_Binding* b)
 {
     LISP_Binding** p = &atomOf(b->name)->top;
     while (*p && *p != b)
@@ -67,6 +62,8 @@ static void unlink(LISP_Binding* b)
     if (*p)
         *p = b->shadow;
 }
+
+static inline void unlink(LISP_Binding* b) { unlinkBinding(b); }
 
 static inline void forEach(LISP_Binding* b, void (*fn)(LISP_Binding*))
 {
@@ -84,7 +81,7 @@ static inline void forEach(LISP_Binding* b, void (*fn)(LISP_Binding*))
 
 void lisp::pushScope(LISP_Interpreter* interp, LISP_Namespace* ns)
 {
-    forEach(ns->root, [](LISP_Binding* b) { link(b); });
+    forEach(ns->root, link);
     ns->inForce = true;
     interp->current = ns;
 }
@@ -198,7 +195,7 @@ static bool insert(LISP_Binding** slot, LISP_Binding* node, LISP_Binding** dup)
     return false;
 }
 
-static void reportDuplicate(const char* name)
+void lisp::reportDuplicate(const char* name)
 {
     LISP_Error("Pridavany symbol uz existuje!");
     LISP_Error(name);
@@ -240,6 +237,12 @@ bool lisp::bindName(LISP_Namespace* ns, const char* name, LISP_Object* value)
 
 static LISP_Binding* findIn(LISP_Namespace* ns, const char* name)
 {
+    if (ns->lambdaFrame) {
+        for (int i = 0; i < ns->paramCount; i++)
+            if (ns->params[i].name == name)
+                return &ns->params[i];
+        return nullptr;
+    }
     LISP_Binding* b = ns->root;
     while (b) {
         if (b->name == name)
@@ -292,21 +295,24 @@ LISP_Object* LISP_Lookup(LISP_Interpreter* interp, const char* name)
 // ---------------------------------------------------------------- assignment
 
 // Stores value in binding b, or creates the binding in the first namespace from start that is
-// not a lambda frame.
+// not a lambda frame. Takes over the caller's reference to value; returns it with a new one.
 static LISP_Object* store(LISP_Binding* b, Atom* a, LISP_Object* value, LISP_Namespace* start)
 {
     if (b) {
         LISP_Object* old = b->value;
-        b->value = LISP_AddRef(value);
-        LISP_Release(old);
-        return LISP_AddRef(value);
+        b->value = value;
+        release(old);
+        return addRef(value);
     }
     LISP_Namespace* ns = start;
     while (ns->lambdaFrame && ns->outer)
         ns = ns->outer;
-    if (!bindAtom(ns, a, value))
+    bool bound = bindAtom(ns, a, value) != nullptr;  // the binding takes its own reference
+    if (!bound) {
+        release(value);
         return nullptr;
-    return LISP_AddRef(value);
+    }
+    return value;
 }
 
 static bool checkSymbol(LISP_Object* symbol)
@@ -322,13 +328,15 @@ LISP_Object* LISP_SetVariable(LISP_Object* symbol, LISP_Object* value, LISP_Name
     if (!symbol || !value || !start || !checkSymbol(symbol))
         return nullptr;
     Atom* a = atomOf(symbol->data.text);
-    return store(findInChain(start, a), a, value, start);
+    return store(findInChain(start, a), a, addRef(value), start);
 }
 
-LISP_Object* lisp::assign(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global)
+LISP_Object* lisp::assignSlow(LISP_Interpreter* interp, LISP_Object* symbol, LISP_Object* value, bool global)
 {
-    if (!symbol || !value || !checkSymbol(symbol))
+    if (!symbol || !checkSymbol(symbol)) {
+        release(value);
         return nullptr;
+    }
     Atom* a = atomOf(symbol->data.text);
     if (global)
         return store(findGlobal(interp->global, a), a, value, interp->global);

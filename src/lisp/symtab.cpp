@@ -112,10 +112,8 @@ Atom* lisp::internAtom(const char* name, size_t length)
     return createAtom(table(), name, length, hashName(name, length));
 }
 
-void lisp::atomRelease(Atom* a)
+void lisp::atomFree(Atom* a)
 {
-    if (--a->refs)
-        return;
     Table& t = table();
     Atom** p = &t.buckets[a->hash & t.mask];
     while (*p != a)

@@ -188,6 +188,35 @@ const Case formCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Forms, EvalTable, ::testing::ValuesIn(formCases));
 
+// Arithmetic, comparisons, car, cdr, cons and setq on plain operands have short ways; these cases
+// hold them to the general evaluation: values others hold stay as they are, and every error is
+// reported as before.
+const Case shortWayCases[] = {
+    {nullptr, "(prog (a b) (setq a 5) (setq b a) (setq a (plus a 1)) b)", "5", {}},
+    {nullptr, "(prog (x l) (setq x 1) (setq l (cons x nil)) (setq x (plus x 1)) (cons x l))", "(2 1)", {}},
+    {nullptr, "((lambda (a) (progn (setq a (plus a 1)) a)) 4)", "5", {}},
+    {nullptr, "(prog (x) (setq x (cons 1 2)) (setq x (plus 1 1)) x)", "2", {}},
+    {nullptr, "(prog (x) (setq x 5) (setq x (divide x (minus 2 2))) x)", "<none>", {"Deleni nulou!"}},
+    {nullptr, "(minus 10 (divide 7 (plus 1 1)))", "7", {}},
+    {nullptr, "(modulo -7 (plus 1 1))", "-1", {}},
+    {nullptr, "(divide -7 (times 2 1))", "-3", {}},
+    {nullptr, "(plus 1 (plus 1 (plus 1 (plus 1 1))))", "5", {}},
+    {nullptr, "(eq (plus 1 1) 2)", "t", {}},
+    {nullptr, "(lessp (minus 1 2) 0)", "t", {}},
+    {nullptr, "(plus 1 (car nil))", "<none>", {"Car nedostal jako parametr cons!"}},
+    {nullptr, "(plus undefined-x (car nil))", "<none>", {"Symbol not found!", "undefined-x"}},
+    {nullptr, "(prog (l) (setq l '(1 2)) (plus (car l) (car (cdr l))))", "3", {}},
+    {nullptr, "(prog (l) (setq l '(a)) (plus (car l) 1))", "<none>", {"Plus musi mit jako parametry cisla!"}},
+    {nullptr, "(prog (p) (setq p '(5 . 6)) (cons (car p) (cdr p)))", "(5.6)", {}},
+    {nullptr, "(prog (p) (setq p 5) (car p))", "<none>", {"Car nedostal jako parametr cons!"}},
+    {nullptr, "(cons 1 undefined-x)", "<none>", {"Symbol not found!", "undefined-x"}},
+    {nullptr, "(if (plus 1 2) 'yes 'no)", "yes", {}},
+    {nullptr, "(if (divide 1 0) 'yes 'no)", "<none>", {"Deleni nulou!"}},
+    {nullptr, "(if (eq 1 (plus 0 1)) 'yes 'no)", "yes", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(ShortWays, EvalTable, ::testing::ValuesIn(shortWayCases));
+
 using Evaluator = LispTest;
 
 TEST_F(Evaluator, TraceNamesFormsVariablesAndCalledSymbols)
@@ -202,6 +231,29 @@ TEST_F(Evaluator, TraceNamesFormsVariablesAndCalledSymbols)
     LISP_TraceEnabled = false;
     EXPECT_EQ(fresh("(inc 2)"), "3");
     EXPECT_TRUE(Channels::traces().empty());
+}
+
+// Tracing turns the short ways off: every case gives the same result and errors either way.
+TEST_F(Evaluator, TracingChangesNothingButTheTrace)
+{
+    for (const Case& c : shortWayCases) {
+        std::string plain = fresh(c.script);
+        Lines plainLines = lines();
+        LISP_TraceEnabled = true;
+        std::string traced = fresh(c.script);
+        LISP_TraceEnabled = false;
+        Lines errors;
+        size_t t = 0;
+        for (const std::string& line : lines()) {
+            if (t < Channels::traces().size() && line == Channels::traces()[t])
+                t++;  // a trace line
+            else
+                errors.push_back(line);
+        }
+        EXPECT_EQ(traced, plain) << c.script;
+        EXPECT_EQ(errors, plainLines) << c.script;
+        EXPECT_FALSE(Channels::traces().empty()) << c.script;
+    }
 }
 
 TEST_F(Evaluator, LiteralsEvaluateToFreshRecords)
