@@ -611,13 +611,45 @@ static LISP_Object* listForm(LISP_Interpreter* I, LISP_Object* expr)
     return eval(I, expr);
 }
 
+// The depth (levels of nested forms still allowed) is a template argument, so that the levels
+// unroll; `Inline` puts the nested level in line too (for binaryForm, where it is hot), else it is
+// a function of its own (for the evaluator's tests and setq, to keep their frames small).
+template <int Depth, bool Inline>
 __attribute__((always_inline)) static inline QuickResult quickForm(LISP_Interpreter* I, int code, LISP_Object* args,
-                                                                     int depth, int32_t* value);
+                                                                     int32_t* value);
 
-static bool quickNested(LISP_Interpreter* I, LISP_Object* expr, int depth, int32_t* value);
+template <int Depth>
+__attribute__((noinline)) static bool quickNested(LISP_Interpreter* I, LISP_Object* expr, int32_t* value);
 
-__attribute__((always_inline)) static inline bool quickNumber(LISP_Interpreter* I, LISP_Object* expr, int depth,
-                                                              int32_t* value)
+// An operand that is itself a call: arithmetic on quick operands, or car or cdr of a variable
+// giving a number (an element marked by return takes the general way, which clears the mark).
+template <int Depth>
+__attribute__((always_inline)) static inline bool quickNestedInline(LISP_Interpreter* I, LISP_Object* expr,
+                                                                    int32_t* value)
+{
+    LISP_Object* head = expr->data.car;
+    if (head->type != LISP_SPECIAL)
+        return false;
+    int code = head->data.code;
+    if (code == LISP_SP_CAR || code == LISP_SP_CDR) {
+        LISP_Object* e = quickElement(I, code, expr->link.cdr);
+        if (!e || e->type != LISP_NUMBER || (e->flags & LISP_FLAG_RETURN))
+            return false;
+        *value = e->data.number;
+        return true;
+    }
+    return ((code >= LISP_SP_PLUS && code <= LISP_SP_DIVIDE) || code == LISP_SP_MODULO) &&
+           quickForm<Depth - 1, false>(I, code, expr->link.cdr, value) == QUICK_NUMBER;
+}
+
+template <int Depth>
+static bool quickNested(LISP_Interpreter* I, LISP_Object* expr, int32_t* value)
+{
+    return quickNestedInline<Depth>(I, expr, value);
+}
+
+template <int Depth, bool Inline>
+__attribute__((always_inline)) static inline bool quickNumber(LISP_Interpreter* I, LISP_Object* expr, int32_t* value)
 {
     if (expr->type == LISP_NUMBER) {
         *value = expr->data.number;
@@ -631,15 +663,20 @@ __attribute__((always_inline)) static inline bool quickNumber(LISP_Interpreter* 
         }
         return false;
     }
-    return isPair(expr) && depth > 0 && quickNested(I, expr, depth, value);
+    if constexpr (Depth > 0) {
+        if (isPair(expr))
+            return Inline ? quickNestedInline<Depth>(I, expr, value) : quickNested<Depth>(I, expr, value);
+    }
+    return false;
 }
 
+template <int Depth, bool Inline>
 __attribute__((always_inline)) static inline QuickResult quickForm(LISP_Interpreter* I, int code, LISP_Object* args,
-                                                                     int depth, int32_t* value)
+                                                                     int32_t* value)
 {
     int32_t x, y;
-    if (!twoArgs(args) || !quickNumber(I, args->data.car, depth, &x) ||
-        !quickNumber(I, args->link.cdr->data.car, depth, &y))
+    if (!twoArgs(args) || !quickNumber<Depth, Inline>(I, args->data.car, &x) ||
+        !quickNumber<Depth, Inline>(I, args->link.cdr->data.car, &y))
         return QUICK_NO;
     switch (code) {
     case LISP_SP_EQ: return x == y ? QUICK_TRUE : QUICK_FALSE;
@@ -657,25 +694,6 @@ __attribute__((always_inline)) static inline QuickResult quickForm(LISP_Interpre
     }
 }
 
-// An operand that is itself a call: arithmetic on quick operands, or car or cdr of a variable
-// giving a number (an element marked by return takes the general way, which clears the mark).
-static bool quickNested(LISP_Interpreter* I, LISP_Object* expr, int depth, int32_t* value)
-{
-    LISP_Object* head = expr->data.car;
-    if (head->type != LISP_SPECIAL)
-        return false;
-    int code = head->data.code;
-    if (code == LISP_SP_CAR || code == LISP_SP_CDR) {
-        LISP_Object* e = quickElement(I, code, expr->link.cdr);
-        if (!e || e->type != LISP_NUMBER || (e->flags & LISP_FLAG_RETURN))
-            return false;
-        *value = e->data.number;
-        return true;
-    }
-    return ((code >= LISP_SP_PLUS && code <= LISP_SP_DIVIDE) || code == LISP_SP_MODULO) &&
-           quickForm(I, code, expr->link.cdr, depth - 1, value) == QUICK_NUMBER;
-}
-
 __attribute__((noinline)) static LISP_Object* binaryGeneral(LISP_Interpreter* I, LISP_Object* head,
                                                             LISP_Object* args);
 
@@ -684,7 +702,7 @@ static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Obje
 {
     int32_t r;
     if (!LISP_TraceEnabled) {
-        switch (quickForm(I, head->data.code, args, 2, &r)) {
+        switch (quickForm<2, true>(I, head->data.code, args, &r)) {
         case QUICK_TRUE: return LISP_T;
         case QUICK_FALSE: return LISP_NIL;
         case QUICK_NUMBER:
@@ -716,7 +734,7 @@ static LISP_Object* quickSetq(LISP_Interpreter* I, LISP_Object* args)
     LISP_Object* old = b->value;
     int32_t r;
     if (old->type != LISP_NUMBER || old->count != 1 || old->flags || old->internal ||
-        quickForm(I, code, expr->link.cdr, 2, &r) != QUICK_NUMBER)
+        quickForm<2, false>(I, code, expr->link.cdr, &r) != QUICK_NUMBER)
         return nullptr;
     old->data.number = r;
     return addRef(old);
@@ -773,7 +791,7 @@ static inline TestResult truth(LISP_Interpreter* I, LISP_Object* expr)
         LISP_Object* head = expr->data.car;
         int32_t r;
         if (!LISP_TraceEnabled && isBinary(head)) {
-            switch (quickForm(I, head->data.code, expr->link.cdr, 2, &r)) {
+            switch (quickForm<2, false>(I, head->data.code, expr->link.cdr, &r)) {
             case QUICK_FALSE: return TEST_FALSE;
             case QUICK_TRUE:
             case QUICK_NUMBER: return TEST_TRUE;  // a number is true: no need to make it

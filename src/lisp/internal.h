@@ -350,7 +350,7 @@ inline LISP_Binding* findBinding(LISP_Interpreter* interp, Atom* a)
     return findBindingSlow(interp, a);
 }
 // findBinding without the slow search: nullptr also when that search would be needed.
-inline LISP_Binding* findBindingQuick(LISP_Interpreter* interp, Atom* a)
+__attribute__((always_inline)) inline LISP_Binding* findBindingQuick(LISP_Interpreter* interp, Atom* a)
 {
     LISP_Binding* b = a->top;
     if (b)
