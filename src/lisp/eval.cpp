@@ -719,7 +719,7 @@ static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Obje
 // carries no mark: the number takes the new value in place instead of being replaced by a new
 // record. Nothing can tell the difference, as no other reference to it exists. nullptr when this
 // does not apply.
-static LISP_Object* quickSetq(LISP_Interpreter* I, LISP_Object* args)
+__attribute__((always_inline)) static inline LISP_Object* quickSetq(LISP_Interpreter* I, LISP_Object* args)
 {
     LISP_Object* sym = args->data.car;
     LISP_Object* expr = args->link.cdr->data.car;
@@ -785,7 +785,7 @@ static LISP_Object* evalAtom(LISP_Interpreter* I, LISP_Object* expr)
 enum TestResult { TEST_NO_VALUE, TEST_FALSE, TEST_TRUE };
 
 // Evaluates a test and tells whether its value is true (not nil), without keeping the value.
-static inline TestResult truth(LISP_Interpreter* I, LISP_Object* expr)
+__attribute__((always_inline)) static inline TestResult truth(LISP_Interpreter* I, LISP_Object* expr)
 {
     if (isPair(expr)) {
         LISP_Object* head = expr->data.car;
@@ -809,40 +809,210 @@ static inline TestResult truth(LISP_Interpreter* I, LISP_Object* expr)
     return v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
 }
 
+// A call of a lambda of one or two parameters that ends an evaluation runs in the evaluator's own
+// loop: its frame goes on this stack rather than into a native frame of its own, and the
+// evaluation continues with the body. The frames are kept in chunks that are never moved (the
+// bindings are linked by address) and stay allocated for the next calls. A recursion through
+// such calls grows no native stack, so their number has a limit of its own.
+struct LoopFrame {
+    LISP_Namespace ns;
+    LISP_Binding cells[2];
+    LISP_Object* hold;  // the function value held while the call runs, or nullptr
+    int bound;          // cells bound
+    bool clear;         // the result loses its return mark when the frame ends
+};
+constexpr int loopChunkFrames = 128;
+constexpr int maxLoopChunks = 800;  // 102,400 frames
+struct LoopChunk {
+    LoopChunk* prev;
+    LoopChunk* next;
+    LoopFrame frames[loopChunkFrames];
+};
+static LoopChunk* loopFirst = nullptr;  // the first chunk, kept once made
+static LoopChunk* loopChunk = nullptr;  // the current chunk, nullptr when no frame is in use
+static int loopChunks = 0;              // chunks in use, the current one included
+static LoopFrame* loopBegin = nullptr;  // the current chunk's frames
+static LoopFrame* loopTop = nullptr;    // the first free frame there
+static LoopFrame* loopEnd = nullptr;
+
+// The current chunk is full (or none is in use): the next one, made when needed; false
+// (reported) when the calls are too deep, or without memory.
+__attribute__((noinline)) static bool nextLoopChunk()
+{
+    if (loopChunks >= maxLoopChunks) {
+        LISP_Error(msgTooDeep);
+        return false;
+    }
+    LoopChunk* c = loopChunk ? loopChunk->next : loopFirst;
+    if (!c) {
+        c = static_cast<LoopChunk*>(malloc(sizeof(LoopChunk)));
+        if (!c)
+            return false;
+        c->prev = loopChunk;
+        c->next = nullptr;
+        (loopChunk ? loopChunk->next : loopFirst) = c;
+    }
+    loopChunk = c;
+    loopChunks++;
+    loopTop = loopBegin = c->frames;
+    loopEnd = c->frames + loopChunkFrames;
+    return true;
+}
+
+// The frame that was the first of its chunk has ended: back to the previous chunk, which is full.
+// The chunk left stays for the next calls; one further on, left by deeper calls before, is freed.
+__attribute__((noinline)) static void prevLoopChunk()
+{
+    loopChunks--;
+    LoopChunk* left = loopChunk;
+    if (LoopChunk* spare = left->next) {
+        left->next = nullptr;
+        free(spare);  // it has no further one: each step back frees the one after the chunk it leaves
+    }
+    loopChunk = left->prev;
+    if (loopChunk) {
+        loopBegin = loopChunk->frames;
+        loopTop = loopEnd = loopChunk->frames + loopChunkFrames;
+    } else {
+        loopBegin = loopTop = loopEnd = nullptr;  // the next call takes the first chunk again
+    }
+}
+
+static inline void popLoopFrame()
+{
+    if (--loopTop == loopBegin) [[unlikely]]
+        prevLoopChunk();
+}
+
+// Binds the N arguments of the call in a new loop frame and puts it in force; on false (an error
+// reported, or no memory) nothing is held, not even `hold`.
+template <int N>
+__attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
+                                                                 LISP_Object* args, LISP_Object* hold, bool clear)
+{
+    if (loopTop == loopEnd && !nextLoopChunk()) [[unlikely]] {
+        release(hold);
+        return false;
+    }
+    LoopFrame* f = loopTop++;
+    LISP_Object* params = lambdaRest->data.car;
+    // The frame takes its bindings before it is in force: arguments are evaluated in the caller's chain.
+    initFrame(&f->ns, I->current, f->cells);
+    int bound = 0;
+    for (int i = 0; i < N; i++, params = params->link.cdr, args = args->link.cdr) {
+        LISP_Object* p = params->data.car;
+        LISP_Object* v = nullptr;
+        if (p->type != LISP_SYMBOL)
+            LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
+        else
+            v = evalArg(I, args->data.car);
+        if (!v) [[unlikely]] {
+            for (int j = 0; j < bound; j++) {
+                release(f->cells[j].value);
+                atomRelease(atomOf(f->cells[j].name));
+            }
+            popLoopFrame();
+            release(hold);
+            return false;
+        }
+        if (bindParam(&f->ns, f->cells, bound, atomOf(p->data.text), v))
+            bound++;  // else a repeated name was reported; the first binding stays
+    }
+    f->bound = bound;
+    f->hold = hold;
+    f->clear = clear;
+    f->ns.paramCount = bound;
+    for (int i = 0; i < bound; i++)
+        linkBinding(&f->cells[i]);
+    f->ns.inForce = true;
+    I->current = &f->ns;
+    return true;
+}
+
+// Ends the innermost loop frame after its body gave result.
+static inline void leaveLoopFrame(LISP_Interpreter* I, LISP_Object* result)
+{
+    LoopFrame* f = loopTop - 1;
+    int bound = f->bound;
+    if (bound == 2)
+        unlinkBinding(&f->cells[1]);
+    if (bound)
+        unlinkBinding(&f->cells[0]);
+    f->ns.inForce = false;
+    I->current = f->ns.outer;
+    if (bound) {
+        release(f->cells[0].value);
+        atomRelease(atomOf(f->cells[0].name));
+    }
+    if (bound == 2) {
+        release(f->cells[1].value);
+        atomRelease(atomOf(f->cells[1].name));
+    }
+    LISP_Object* hold = f->hold;
+    bool clear = f->clear;
+    popLoopFrame();
+    release(hold);
+    if (clear)
+        clearReturn(result);
+}
+
 // Evaluates expr. Forms whose result is the value of another expression (if, cond, progn)
 // continue in this frame instead of recursing, so deep script recursion costs fewer native frames.
 static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr)
 {
     bool clearAtEnd = false;  // a progn in tail position clears the return mark of the final value
+    int pending = 0;  // loop frames this evaluation entered, ended when it ends
+#define RETURN(value)     \
+    do {                  \
+        result = (value); \
+        goto leave;       \
+    } while (0)
     LISP_Object* result;
     LISP_Object *head, *args, *a, *b;
     bool ownA;
     int n, code;
+    // The loop below stays in this native frame: one check of the room left is enough.
+    if (isPair(expr) && stackExhausted()) {
+        LISP_Error(msgTooDeep);
+        return nullptr;
+    }
 tail:
     if (!isPair(expr)) {
         result = evalAtom(I, expr);
         goto done;
-    }
-    if (stackExhausted()) {
-        LISP_Error(msgTooDeep);
-        return nullptr;
     }
     head = expr->data.car;
     args = expr->link.cdr;
     if (head->type != LISP_SPECIAL) {
         n = listLength(args);
         if (n < 0)
-            return nullptr;
+            RETURN(nullptr);
         LISP_Object* fn = nullptr;  // a function value looked up through a symbol, owned
         int hops = 0;
         if (head->type == LISP_SYMBOL) {
             LISP_Object* v = variable(I, head);
             if (!v)
-                return nullptr;
+                RETURN(nullptr);
             if (isPair(v) && v->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA]) {
                 // The commonest call: a symbol naming a lambda list, held while it runs (the call
-                // may assign the name). The call ends this evaluation: a tail call.
-                return applyLambda(I, v->link.cdr, args, n, addRef(v), clearAtEnd);
+                // may assign the name). The call ends this evaluation: lambdas of one or two
+                // parameters continue in this loop, others by a tail call when nothing is pending.
+                LISP_Object* rest = v->link.cdr;
+                LISP_Object* params = rest && isPair(rest) ? rest->data.car : nullptr;
+                int N = params && n == 1 && oneArg(params) ? 1 : params && n == 2 && twoArgs(params) ? 2 : 0;
+                if (N && isPair(rest->link.cdr)) [[likely]] {
+                    addRef(v);
+                    if (!(N == 1 ? enterLoopFrame<1>(I, rest, args, v, clearAtEnd)
+                                 : enterLoopFrame<2>(I, rest, args, v, clearAtEnd)))
+                        RETURN(nullptr);
+                    pending++;
+                    clearAtEnd = false;
+                    expr = rest->link.cdr->data.car;
+                    goto tail;
+                }
+                if (!pending)
+                    return applyLambda(I, rest, args, n, addRef(v), clearAtEnd);
+                RETURN(applyLambda(I, rest, args, n, addRef(v), clearAtEnd));
             }
             hops = 1;
             head = fn = addRef(v);
@@ -855,12 +1025,12 @@ tail:
                 if (++hops > 100000) {
                     LISP_Error(msgTooDeep);
                     release(fn);
-                    return nullptr;
+                    RETURN(nullptr);
                 }
                 LISP_Object* v = variable(I, head);
                 if (!v) {
                     release(fn);
-                    return nullptr;
+                    RETURN(nullptr);
                 }
                 addRef(v);
                 release(fn);
@@ -873,16 +1043,16 @@ tail:
                 goto done;
             case LISP_CONS:
                 if (head->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA])
-                    return applyLambda(I, head->link.cdr, args, n, fn, clearAtEnd);
+                    RETURN(applyLambda(I, head->link.cdr, args, n, fn, clearAtEnd));
                 LISP_Error("Vyhodnocovany seznam neni funkce!");
                 release(fn);
-                return nullptr;
+                RETURN(nullptr);
             case LISP_SPECIAL:
                 break;  // fn is a static record and needs no release
             default:
                 LISP_Error("Vyhodnocovany seznam neni funkce!");
                 release(fn);
-                return nullptr;
+                RETURN(nullptr);
             }
             break;
         }
@@ -906,7 +1076,7 @@ tail:
         traceForm(head);
         a = operand(I, args->data.car, true, &ownA);
         if (!a)
-            return nullptr;
+            RETURN(nullptr);
         if (isPair(a))
             result = addRef(code == LISP_SP_CAR ? a->data.car : a->link.cdr);
         else
@@ -919,7 +1089,7 @@ tail:
             goto badCount;
         traceForm(head);
         if (!evalTwo(I, args, &a, &b))
-            return nullptr;
+            RETURN(nullptr);
         result = LISP_ConsTake(a, b);
         goto done;
     case LISP_SP_ATOM:
@@ -930,7 +1100,7 @@ tail:
         traceForm(head);
         a = operand(I, args->data.car, true, &ownA);
         if (!a)
-            return nullptr;
+            RETURN(nullptr);
         result = code == LISP_SP_ATOM ? (isPair(a) ? LISP_NIL : LISP_T)
                  : code == LISP_SP_NOT ? (a == LISP_NIL ? LISP_T : LISP_NIL)
                                        : makeNumber(a->type);
@@ -943,7 +1113,7 @@ tail:
     case LISP_SP_TIMES:
     case LISP_SP_DIVIDE:
     case LISP_SP_MODULO:
-        if (!clearAtEnd)
+        if (!clearAtEnd && !pending)
             return binaryForm(I, head, args);  // a tail call
         result = binaryForm(I, head, args);
         goto done;
@@ -951,16 +1121,16 @@ tail:
     case LISP_SP_OR:
         n = listLength(args);
         if (n < 0)
-            return nullptr;
+            RETURN(nullptr);
         traceForm(head);
         if (code == LISP_SP_AND && n < 2) {
             LISP_Error("And musi mit alespon dva parametry!");
-            return nullptr;
+            RETURN(nullptr);
         }
         for (; args != LISP_NIL; args = args->link.cdr) {
             a = operand(I, args->data.car, true, &ownA);
             if (!a)
-                return nullptr;
+                RETURN(nullptr);
             drop(a, ownA);
             if ((a == LISP_NIL) == (code == LISP_SP_AND)) {
                 result = code == LISP_SP_AND ? LISP_NIL : LISP_T;
@@ -975,15 +1145,15 @@ tail:
             (rest->link.cdr != LISP_NIL && !oneArg(rest->link.cdr))) {
             n = listLength(args);
             if (n < 0)
-                return nullptr;
+                RETURN(nullptr);
             traceForm(head);
             LISP_Error("If musi mit 2 nebo 3 parametry!");
-            return nullptr;
+            RETURN(nullptr);
         }
         traceForm(head);
         switch (truth(I, args->data.car)) {
         case TEST_NO_VALUE:
-            return nullptr;
+            RETURN(nullptr);
         case TEST_TRUE:
             expr = rest->data.car;
             goto tail;
@@ -999,7 +1169,7 @@ tail:
     }
     case LISP_SP_COND:
         if (listLength(args) < 0)
-            return nullptr;
+            RETURN(nullptr);
         traceForm(head);
         expr = nullptr;
         result = formCond(I, args, &expr);
@@ -1012,7 +1182,7 @@ tail:
         traceForm(head);
         a = evalArg(I, args->data.car);
         if (!a)
-            return nullptr;
+            RETURN(nullptr);
         result = eval(I, a);
         release(a);
         goto done;
@@ -1021,7 +1191,7 @@ tail:
     case LISP_SP_DEFINE:
         n = twoArgs(args) ? 2 : listLength(args);
         if (n < 0)
-            return nullptr;
+            RETURN(nullptr);
         traceForm(head);
         if (code == LISP_SP_SETQ && n == 2 && (result = quickSetq(I, args)))
             goto done;
@@ -1029,20 +1199,20 @@ tail:
         goto done;
     case LISP_SP_PROG:
         if (listLength(args) < 0)
-            return nullptr;
+            RETURN(nullptr);
         traceForm(head);
         result = formProg(I, args);
         goto done;
     case LISP_SP_PROGN:
         if (listLength(args) < 0)
-            return nullptr;
+            RETURN(nullptr);
         traceForm(head);
         if (args == LISP_NIL)
-            return nullptr;
+            RETURN(nullptr);
         for (; args->link.cdr != LISP_NIL; args = args->link.cdr) {
             a = eval(I, args->data.car);
             if (!a || (a->flags & LISP_FLAG_RETURN))
-                return clearReturn(a);
+                RETURN(clearReturn(a));
             release(a);
         }
         clearAtEnd = true;
@@ -1062,7 +1232,7 @@ tail:
             goto badCount;
         traceForm(head);
         if (!evalTwo(I, args, &a, &b))
-            return nullptr;
+            RETURN(nullptr);
         result = code == LISP_SP_SETCAR ? LISP_SetCar(a, b) : LISP_SetCdr(a, b);
         clearReturn(addRef(result));
         release(a);
@@ -1071,22 +1241,26 @@ tail:
     case LISP_SP_LAMBDA:
         if (listLength(args) >= 0)
             LISP_Error("Lambda nemuze byt vyhodnocovana jako funkce!");
-        return nullptr;
+        RETURN(nullptr);
     case LISP_SP_NIL:
     case LISP_SP_T:
-        return nullptr;
+        RETURN(nullptr);
     default:  // the unassigned codes
         if (listLength(args) >= 0)
             traceForm(head);
-        return nullptr;
+        RETURN(nullptr);
     }
 badCount:
-    return badCount(head, args);
+    RETURN(badCount(head, args));
 done:
     if (clearAtEnd)
         clearReturn(result);
+leave:
+    for (; pending; pending--)
+        leaveLoopFrame(I, result);
     return result;
 }
+#undef RETURN
 
 // ---------------------------------------------------------------- public entry points
 

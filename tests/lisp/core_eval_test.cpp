@@ -316,6 +316,37 @@ TEST_F(Evaluator, RunawayRecursionReportsAndGivesNoValue)
     EXPECT_EQ(fresh("(plus 1 2)"), "3");
 }
 
+// Calls that end the caller's evaluation grow no native stack: endless ones of one and of two
+// parameters still stop with the depth message, every binding undone, and a long but finite one
+// (more calls than a native recursion could hold) gives its value.
+TEST_F(Evaluator, RunawayTailCallsReportAndUnwind)
+{
+    for (const char* def : {"(define 'spin '(lambda (n) (spin (plus n 1))))",
+                            "(define 'spin '(lambda (n m) (progn (setq m n) (spin m n))))"}) {
+        SCOPED_TRACE(def);
+        ASSERT_NE(run(def), "<none>");
+        EXPECT_EQ(fresh(std::string(def).find("(n m)") != std::string::npos ? "(spin 1 2)" : "(spin 1)"), "<none>");
+        EXPECT_EQ(lines(), (Lines{"Prilis hluboka rekurze!"}));
+        EXPECT_EQ(interp->current, interp->global);
+        EXPECT_EQ(LISP_LookupQuiet(interp, "n"), nullptr);
+        EXPECT_EQ(LISP_LookupQuiet(interp, "m"), nullptr);
+    }
+    ASSERT_NE(run("(define 'count '(lambda (n) (if (eq n 0) 'done (count (minus n 1)))))"), "<none>");
+    EXPECT_EQ(fresh("(count 50000)"), "done");
+    EXPECT_EQ(fresh("(plus 1 2)"), "3");
+}
+
+// A return mark set deep in calls that end their callers' evaluations reaches the caller's
+// progn, which stops there, and the value it gives has lost the mark.
+TEST_F(Evaluator, ReturnThroughTailCalls)
+{
+    ASSERT_NE(run("(define 'inner '(lambda (x) (return (plus x 1))))"), "<none>");
+    ASSERT_NE(run("(define 'outer '(lambda (x y) (inner (plus x y))))"), "<none>");
+    EXPECT_EQ(fresh("(prog (r) (setq r (progn (outer 1 2) 99)) r)"), "4");
+    EXPECT_EQ(fresh("(progn 1 (outer 1 2))"), "4");
+    EXPECT_EQ(fresh("(prog () (outer 1 2) 7)"), "4");
+}
+
 LISP_Object* evalTwice(LISP_Interpreter* interp, LISP_Object* args)
 {
     // A built-in that evaluates again: the interpreter is re-entrant.
