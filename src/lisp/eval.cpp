@@ -715,6 +715,25 @@ static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Obje
     return binaryGeneral(I, head, args);
 }
 
+// binaryForm in line, for the arguments of lambda calls; nested forms are looked at out of line.
+__attribute__((always_inline)) static inline LISP_Object* binaryFormInline(LISP_Interpreter* I, LISP_Object* head,
+                                                                          LISP_Object* args)
+{
+    int32_t r;
+    if (!LISP_TraceEnabled) [[likely]] {
+        switch (quickForm<2, true>(I, head->data.code, args, &r)) {
+        case QUICK_TRUE: return LISP_T;
+        case QUICK_FALSE: return LISP_NIL;
+        case QUICK_NUMBER:
+            if (LISP_Object* o = makeNumberQuick(r))
+                return o;
+            break;
+        default: break;
+        }
+    }
+    return binaryGeneral(I, head, args);
+}
+
 // setq of quick arithmetic to a variable bound to a number that nothing else holds and that
 // carries no mark: the number takes the new value in place instead of being replaced by a new
 // record. Nothing can tell the difference, as no other reference to it exists. nullptr when this
@@ -904,8 +923,10 @@ __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interprete
         LISP_Object* v = nullptr;
         if (p->type != LISP_SYMBOL)
             LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
+        else if (LISP_Object* e = args->data.car; isPair(e) && isBinary(e->data.car))
+            v = binaryFormInline(I, e->data.car, e->link.cdr);
         else
-            v = evalArg(I, args->data.car);
+            v = evalArg(I, e);
         if (!v) [[unlikely]] {
             for (int j = 0; j < bound; j++) {
                 release(f->cells[j].value);

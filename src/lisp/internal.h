@@ -62,7 +62,7 @@ inline LISP_Object* allocRecord()
 
 // allocRecord for the evaluator's short ways, which must not call anything: nullptr when a
 // new block would be needed, and the caller takes its general way.
-inline LISP_Object* allocRecordQuick()
+__attribute__((always_inline)) inline LISP_Object* allocRecordQuick()
 {
     PoolBlock* b = currentBlock;
     if (!b)
@@ -216,7 +216,7 @@ inline int listLength(LISP_Object* obj)
     }
 }
 
-inline LISP_Object* initNumber(LISP_Object* o, int32_t value)
+__attribute__((always_inline)) inline LISP_Object* initNumber(LISP_Object* o, int32_t value)
 {
     if (o) {
         o->count = 1;
@@ -229,7 +229,7 @@ inline LISP_Object* initNumber(LISP_Object* o, int32_t value)
     }
     return o;
 }
-inline LISP_Object* makeNumberQuick(int32_t value) { return initNumber(allocRecordQuick(), value); }
+__attribute__((always_inline)) inline LISP_Object* makeNumberQuick(int32_t value) { return initNumber(allocRecordQuick(), value); }
 
 inline LISP_Object* makeNumber(int32_t value)
 {
