@@ -1083,6 +1083,13 @@ tail:
     // list in line; any other shape goes to badCount, which tells a list that is not a proper
     // one (no value, silently) from a wrong count.
     code = head->data.code;
+    // The forms a body is made of most often are tried before the table of all of them.
+    if (code == LISP_SP_IF)
+        goto formIf;
+    if (code == LISP_SP_PROGN)
+        goto formProgn;
+    if (code == LISP_SP_SETQ)
+        goto formSetq;
     switch (code) {
     case LISP_SP_QUOTE:
         if (!oneArg(args))
@@ -1161,6 +1168,7 @@ tail:
         result = code == LISP_SP_AND ? LISP_T : LISP_NIL;
         goto done;
     case LISP_SP_IF: {
+    formIf:
         LISP_Object* rest;  // what follows the test: (then) or (then else)
         if (!isPair(args) || !isPair(rest = args->link.cdr) ||
             (rest->link.cdr != LISP_NIL && !oneArg(rest->link.cdr))) {
@@ -1210,6 +1218,7 @@ tail:
     case LISP_SP_SETQ:
     case LISP_SP_SET:
     case LISP_SP_DEFINE:
+    formSetq:
         n = twoArgs(args) ? 2 : listLength(args);
         if (n < 0)
             RETURN(nullptr);
@@ -1225,6 +1234,7 @@ tail:
         result = formProg(I, args);
         goto done;
     case LISP_SP_PROGN:
+    formProgn:
         if (listLength(args) < 0)
             RETURN(nullptr);
         traceForm(head);
