@@ -617,6 +617,7 @@ static LISP_Object* listForm(LISP_Interpreter* I, LISP_Object* expr)
 template <int Depth, bool Inline>
 __attribute__((always_inline)) static inline QuickResult quickForm(LISP_Interpreter* I, int code, LISP_Object* args,
                                                                      int32_t* value);
+__attribute__((always_inline)) static inline QuickResult quickApply(int code, int32_t x, int32_t y, int32_t* value);
 
 template <int Depth>
 __attribute__((noinline)) static bool quickNested(LISP_Interpreter* I, LISP_Object* expr, int32_t* value);
@@ -678,6 +679,12 @@ __attribute__((always_inline)) static inline QuickResult quickForm(LISP_Interpre
     if (!twoArgs(args) || !quickNumber<Depth, Inline>(I, args->data.car, &x) ||
         !quickNumber<Depth, Inline>(I, args->link.cdr->data.car, &y))
         return QUICK_NO;
+    return quickApply(code, x, y, value);
+}
+
+// The form of `code` applied to the numbers x and y, by the rules of quickForm.
+__attribute__((always_inline)) static inline QuickResult quickApply(int code, int32_t x, int32_t y, int32_t* value)
+{
     switch (code) {
     case LISP_SP_EQ: return x == y ? QUICK_TRUE : QUICK_FALSE;
     case LISP_SP_LESSP: return x < y ? QUICK_TRUE : QUICK_FALSE;
@@ -751,10 +758,19 @@ __attribute__((always_inline)) static inline LISP_Object* quickSetq(LISP_Interpr
     if (!b)
         return nullptr;
     LISP_Object* old = b->value;
-    int32_t r;
-    if (old->type != LISP_NUMBER || old->count != 1 || old->flags || old->internal ||
-        quickForm<2, false>(I, code, expr->link.cdr, &r) != QUICK_NUMBER)
+    if (old->type != LISP_NUMBER || old->count != 1 || old->flags || old->internal)
         return nullptr;
+    LISP_Object* operands = expr->link.cdr;
+    int32_t y, r;
+    if (twoArgs(operands) && operands->data.car->type == LISP_SYMBOL &&
+        operands->data.car->data.text == sym->data.text) {
+        // The variable itself as the first operand (a counter's step): its binding is known.
+        if (!quickNumber<2, false>(I, operands->link.cdr->data.car, &y) ||
+            quickApply(code, old->data.number, y, &r) != QUICK_NUMBER)
+            return nullptr;
+    } else if (quickForm<2, false>(I, code, operands, &r) != QUICK_NUMBER) {
+        return nullptr;
+    }
     old->data.number = r;
     return addRef(old);
 }
