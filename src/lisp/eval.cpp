@@ -853,7 +853,6 @@ struct LoopFrame {
     LISP_Namespace ns;
     LISP_Binding cells[2];
     LISP_Object* hold;  // the function value held while the call runs, or nullptr
-    int bound;          // cells bound
     bool clear;         // the result loses its return mark when the frame ends
 };
 constexpr int loopChunkFrames = 128;
@@ -886,6 +885,13 @@ __attribute__((noinline)) static bool nextLoopChunk()
         c->prev = loopChunk;
         c->next = nullptr;
         (loopChunk ? loopChunk->next : loopFirst) = c;
+        // What does not change from call to call is set once.
+        for (LoopFrame& f : c->frames) {
+            f.ns.root = nullptr;
+            f.ns.lambdaFrame = true;
+            f.ns.inForce = false;
+            f.ns.params = f.cells;
+        }
     }
     loopChunk = c;
     loopChunks++;
@@ -932,7 +938,6 @@ __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interprete
     LoopFrame* f = loopTop++;
     LISP_Object* params = lambdaRest->data.car;
     // The frame takes its bindings before it is in force: arguments are evaluated in the caller's chain.
-    initFrame(&f->ns, I->current, f->cells);
     int bound = 0;
     for (int i = 0; i < N; i++, params = params->link.cdr, args = args->link.cdr) {
         LISP_Object* p = params->data.car;
@@ -955,10 +960,11 @@ __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interprete
         if (bindParam(&f->ns, f->cells, bound, atomOf(p->data.text), v))
             bound++;  // else a repeated name was reported; the first binding stays
     }
-    f->bound = bound;
     f->hold = hold;
     f->clear = clear;
     f->ns.paramCount = bound;
+    f->ns.outer = I->current;
+    f->ns.globalNs = I->current->globalNs;
     for (int i = 0; i < bound; i++)
         linkBinding(&f->cells[i]);
     f->ns.inForce = true;
@@ -970,7 +976,7 @@ __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interprete
 static inline void leaveLoopFrame(LISP_Interpreter* I, LISP_Object* result)
 {
     LoopFrame* f = loopTop - 1;
-    int bound = f->bound;
+    int bound = f->ns.paramCount;
     if (bound == 2)
         unlinkBinding(&f->cells[1]);
     if (bound)
