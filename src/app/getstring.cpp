@@ -1,5 +1,6 @@
 // The prompt dialog.
 #include "app/getstring.h"
+#include "toolkit/dialogbuttons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,15 +13,8 @@ TfrmGetText::TfrmGetText(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8(WoxAppTitle));
   lblPrompt = new QLabel;
   edtText = new QLineEdit;
-  auto* ok = new QPushButton(QStringLiteral("OK"));
-  auto* cancel = new QPushButton(QStringLiteral("Storno"));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QPushButton *ok, *cancel;
+  QHBoxLayout* buttons = OkCancelRow(this, &ok, &cancel);
   auto* all = new QVBoxLayout(this);
   all->addWidget(lblPrompt);
   all->addWidget(edtText);

@@ -595,11 +595,7 @@ static LISP_Object* listForm(LISP_Interpreter* I, LISP_Object* expr)
             LISP_Object* a = quickAtom(I, args->data.car);
             LISP_Object* b = a ? quickAtom(I, args->link.cdr->data.car) : nullptr;
             LISP_Object* pair = b ? allocRecordQuick() : nullptr;
-            if (pair) {
-                pair->count = 1;
-                pair->internal = 0;
-                pair->type = LISP_CONS;
-                pair->flags = 0;
+            if (initRecord(pair, LISP_CONS)) {
                 pair->data.car = a;
                 pair->link.cdr = b;
                 return pair;
@@ -704,25 +700,8 @@ __attribute__((always_inline)) static inline QuickResult quickApply(int code, in
 __attribute__((noinline)) static LISP_Object* binaryGeneral(LISP_Interpreter* I, LISP_Object* head,
                                                             LISP_Object* args);
 
-// eq, lessp and the arithmetic: the short way when it applies, else the general one.
-static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Object* args)
-{
-    int32_t r;
-    if (!LISP_TraceEnabled) {
-        switch (quickForm<2, true>(I, head->data.code, args, &r)) {
-        case QUICK_TRUE: return LISP_T;
-        case QUICK_FALSE: return LISP_NIL;
-        case QUICK_NUMBER:
-            if (LISP_Object* o = makeNumberQuick(r))
-                return o;
-            break;
-        default: break;
-        }
-    }
-    return binaryGeneral(I, head, args);
-}
-
-// binaryForm in line, for the arguments of lambda calls; nested forms are looked at out of line.
+// eq, lessp and the arithmetic: the short way when it applies, else the general one. In line for
+// the arguments of lambda calls; binaryForm is the same out of line.
 __attribute__((always_inline)) static inline LISP_Object* binaryFormInline(LISP_Interpreter* I, LISP_Object* head,
                                                                           LISP_Object* args)
 {
@@ -739,6 +718,11 @@ __attribute__((always_inline)) static inline LISP_Object* binaryFormInline(LISP_
         }
     }
     return binaryGeneral(I, head, args);
+}
+
+static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Object* args)
+{
+    return binaryFormInline(I, head, args);
 }
 
 // setq of quick arithmetic to a variable bound to a number that nothing else holds and that

@@ -133,10 +133,9 @@ inline LISP_Object* addRef(LISP_Object* o)
     return o;
 }
 
-// A new record of `type` with count 1 and no flags, or nullptr.
-inline LISP_Object* newRecord(LISP_Type type)
+// Makes o (when there is one) a fresh record of `type`: count 1, no flags, empty fields.
+__attribute__((always_inline)) inline LISP_Object* initRecord(LISP_Object* o, LISP_Type type)
 {
-    LISP_Object* o = allocRecord();
     if (o) {
         o->count = 1;
         o->internal = 0;
@@ -147,6 +146,9 @@ inline LISP_Object* newRecord(LISP_Type type)
     }
     return o;
 }
+
+// A new record of `type` with count 1 and no flags, or nullptr.
+inline LISP_Object* newRecord(LISP_Type type) { return initRecord(allocRecord(), type); }
 
 // Every symbol name lives once in the symbol table. Symbols and bindings point at the
 // atom's text, so equal names are equal pointers, and the atom caches where the name is bound.
@@ -218,33 +220,13 @@ inline int listLength(LISP_Object* obj)
 
 __attribute__((always_inline)) inline LISP_Object* initNumber(LISP_Object* o, int32_t value)
 {
-    if (o) {
-        o->count = 1;
-        o->internal = 0;
-        o->type = LISP_NUMBER;
-        o->flags = 0;
-        o->data.ptr = nullptr;
+    if (initRecord(o, LISP_NUMBER))
         o->data.number = value;
-        o->link.ptr = nullptr;
-    }
     return o;
 }
 __attribute__((always_inline)) inline LISP_Object* makeNumberQuick(int32_t value) { return initNumber(allocRecordQuick(), value); }
 
-inline LISP_Object* makeNumber(int32_t value)
-{
-    LISP_Object* o = allocRecord();
-    if (o) {
-        o->count = 1;
-        o->internal = 0;
-        o->type = LISP_NUMBER;
-        o->flags = 0;
-        o->data.ptr = nullptr;
-        o->data.number = value;
-        o->link.ptr = nullptr;
-    }
-    return o;
-}
+inline LISP_Object* makeNumber(int32_t value) { return initNumber(allocRecord(), value); }
 
 // Stack guard: recursion stops with an error before the native stack runs out.
 // The base is the frame where the outermost evaluation (or read, or print) started.

@@ -1,5 +1,6 @@
 // optionsform.cpp — the options dialog's pages, the highlighter tree and its attribute controls.
 #include "options/optionsform.h"
+#include "toolkit/dialogbuttons.h"
 
 #include "toolkit/colors.h"
 #include "toolkit/dialogservice.h"
@@ -98,15 +99,7 @@ TOptionsFrm::TOptionsFrm(QWidget* parent) : QDialog(parent) {
   BuildHighlighterPage();
   BuildApplicationPage();
 
-  btnOK = new QPushButton(QStringLiteral("OK"));
-  btnCancel = new QPushButton(QStringLiteral("Storno"));
-  btnOK->setDefault(true);
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
+  QHBoxLayout* buttons = OkCancelRow(this, &btnOK, &btnCancel);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pgcOptions);

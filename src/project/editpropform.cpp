@@ -1,5 +1,6 @@
 // Single-property editor.
 #include "project/editpropform.h"
+#include "toolkit/dialogbuttons.h"
 
 #include "lisp/lisp.h"
 #include "toolkit/editcomponent.h"
@@ -24,19 +25,11 @@ TfrmEditProp::TfrmEditProp(QWidget* parent) : QDialog(parent) {
   smePropText->setFontSize(10);   // 13 pixels at 96 dpi
   lexer = NewPropertyLexer(this);
   smePropText->setHighlighter(lexer);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Storno"), this);
-  connect(btnOK, &QPushButton::clicked, this, &TfrmEditProp::btnOKClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Název vlastnosti:"), this));
   top->addWidget(edtPropName, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
+  QHBoxLayout* buttons = OkCancelRow(this, &btnOK, &btnCancel, false);  // OK accepts only a value that reads
+  connect(btnOK, &QPushButton::clicked, this, &TfrmEditProp::btnOKClick);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(smePropText, 1);

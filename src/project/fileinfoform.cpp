@@ -1,5 +1,6 @@
 // File dialog.
 #include "project/fileinfoform.h"
+#include "toolkit/dialogbuttons.h"
 
 #include "toolkit/dialogservice.h"
 
@@ -16,22 +17,14 @@ TfrmFileInfo::TfrmFileInfo(QWidget* parent) : QDialog(parent) {
   btnGetFile = new QPushButton(QStringLiteral("..."), this);
   btnGetFile->setAutoDefault(false);
   edtName = new QLineEdit(this);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Storno"), this);
   connect(btnGetFile, &QPushButton::clicked, this, &TfrmFileInfo::CmdGetFile);
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* file = new QHBoxLayout;
   file->addWidget(edtFile, 1);
   file->addWidget(btnGetFile);
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Soubor:"), file);
   form->addRow(QStringLiteral("Název:"), edtName);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
+  QHBoxLayout* buttons = OkCancelRow(this, &btnOK, &btnCancel);
   form->addRow(buttons);
   setMinimumWidth(420);
   layout()->setSizeConstraint(QLayout::SetFixedSize);

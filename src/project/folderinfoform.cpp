@@ -1,5 +1,6 @@
 // Folder dialog.
 #include "project/folderinfoform.h"
+#include "toolkit/dialogbuttons.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -10,17 +11,9 @@ TfrmFolderInfo::TfrmFolderInfo(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmFolderInfo"));
   setWindowTitle(QStringLiteral("Vlastnosti složky"));
   edtName = new QLineEdit(this);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Storno"), this);
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Jméno:"), edtName);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
+  QHBoxLayout* buttons = OkCancelRow(this, &btnOK, &btnCancel);
   form->addRow(buttons);
   setMinimumWidth(320);
   layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -1,5 +1,6 @@
 // Notes dialog.
 #include "project/notesform.h"
+#include "toolkit/dialogbuttons.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -11,15 +12,7 @@ TfrmNotes::TfrmNotes(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Poznámky"));
   mmoNotes = new QPlainTextEdit(this);
   mmoNotes->setObjectName(QStringLiteral("mmoNotes"));
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Storno"), this);
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
+  QHBoxLayout* buttons = OkCancelRow(this, &btnOK, &btnCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(mmoNotes, 1);
   layout->addLayout(buttons);
