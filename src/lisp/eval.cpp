@@ -885,15 +885,12 @@ __attribute__((noinline)) static bool nextLoopChunk()
 }
 
 // The frame that was the first of its chunk has ended: back to the previous chunk, which is full.
-// The chunk left stays for the next calls; one further on, left by deeper calls before, is freed.
+// The chunk left stays for the next calls (a loop that goes deep again and again would otherwise
+// make and free its chunks each time); trimLoopChunks frees what the deepest calls left.
 __attribute__((noinline)) static void prevLoopChunk()
 {
     loopChunks--;
     LoopChunk* left = loopChunk;
-    if (LoopChunk* spare = left->next) {
-        left->next = nullptr;
-        free(spare);  // it has no further one: each step back frees the one after the chunk it leaves
-    }
     loopChunk = left->prev;
     if (loopChunk) {
         loopBegin = loopChunk->frames;
@@ -901,6 +898,18 @@ __attribute__((noinline)) static void prevLoopChunk()
     } else {
         loopBegin = loopTop = loopEnd = nullptr;  // the next call takes the first chunk again
     }
+}
+
+void lisp::trimLoopChunks()
+{
+    if (loopChunk || !loopFirst)
+        return;  // frames are in use
+    for (LoopChunk* c = loopFirst->next; c;) {
+        LoopChunk* next = c->next;
+        free(c);
+        c = next;
+    }
+    loopFirst->next = nullptr;
 }
 
 static inline void popLoopFrame()
@@ -1011,7 +1020,8 @@ tail:
     head = expr->data.car;
     args = expr->link.cdr;
     if (head->type != LISP_SPECIAL) {
-        n = listLength(args);
+        // Calls of one or two arguments are the commonest: their shape is told apart in line.
+        n = oneArg(args) ? 1 : twoArgs(args) ? 2 : listLength(args);
         if (n < 0)
             RETURN(nullptr);
         LISP_Object* fn = nullptr;  // a function value looked up through a symbol, owned
@@ -1025,8 +1035,8 @@ tail:
                 // may assign the name). The call ends this evaluation: lambdas of one or two
                 // parameters continue in this loop, others by a tail call when nothing is pending.
                 LISP_Object* rest = v->link.cdr;
-                LISP_Object* params = rest && isPair(rest) ? rest->data.car : nullptr;
-                int N = params && n == 1 && oneArg(params) ? 1 : params && n == 2 && twoArgs(params) ? 2 : 0;
+                LISP_Object* params = isPair(rest) ? rest->data.car : nullptr;
+                int N = !params ? 0 : n == 1 ? (oneArg(params) ? 1 : 0) : n == 2 && twoArgs(params) ? 2 : 0;
                 if (N && isPair(rest->link.cdr)) [[likely]] {
                     addRef(v);
                     if (!(N == 1 ? enterLoopFrame<1>(I, rest, args, v, clearAtEnd)

@@ -235,6 +235,10 @@ extern size_t stackLimit;
 extern uintptr_t stackFloor;  // lowest address evaluation may reach; 0 outside any evaluation
 void beginStack(char* base);  // records the base and the room left below it
 
+// Frees the chunks of call frames beyond the first that deep recursion left; called only when
+// no evaluation is under way.
+void trimLoopChunks();
+
 struct StackScope {
     bool outermost;
     StackScope()
@@ -250,6 +254,7 @@ struct StackScope {
             stackFloor = 0;
             if (cycleCandidates())
                 collectCycles();  // nothing is in flight here, so garbage cycles can go
+            trimLoopChunks();
         }
     }
 };

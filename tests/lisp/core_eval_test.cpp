@@ -338,6 +338,14 @@ TEST_F(Evaluator, RunawayTailCallsReportAndUnwind)
     ASSERT_NE(run("(define 'count '(lambda (n) (if (eq n 0) 'done (count (minus n 1)))))"), "<none>");
     EXPECT_EQ(fresh("(count 50000)"), "done");
     EXPECT_EQ(fresh("(plus 1 2)"), "3");
+    // A loop that goes deep again and again reuses the frames the previous run left.
+    ASSERT_NE(run("(define 'inner '(lambda (k) (if (eq k 0) nil (progn (setq i (plus i 1)) (inner (minus k 1))))))"),
+              "<none>");
+    ASSERT_NE(run("(define 'outer '(lambda (j) (if (eq j 0) nil (progn (inner 3000) (outer (minus j 1))))))"),
+              "<none>");
+    EXPECT_EQ(fresh("(prog (i) (setq i 0) (outer 20) (count 1000) i)"), "60000");
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(interp->current, interp->global);
 }
 
 // A return mark set deep in calls that end their callers' evaluations reaches the caller's
