@@ -5,6 +5,8 @@
 #include "toolkit/colors.h"
 #include "toolkit/dialogservice.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -119,7 +121,7 @@ void TOptionsFrm::BuildEditorPage() {
   chbSmartTabs = Check("Inteligentní tabulátory", editing);
   chbSmartTabDelete = Check("Inteligentní rušení tabulátorů", editing);
   chbTabsToSpaces = Check("Převádět tabulátory na mezery", editing);
-  cseTabSize = Spin(4, 64);
+  cseTabSize = Spin(4, MaxTabSize);
   auto* e = new QFormLayout(editing);
   for (QCheckBox* c : {chbAutoIndent, chbSmartTabs, chbSmartTabDelete, chbTabsToSpaces}) e->addRow(c);
   e->addRow(QStringLiteral("Velikost tabulátoru:"), cseTabSize);
@@ -131,7 +133,7 @@ void TOptionsFrm::BuildEditorPage() {
   chbShowMatchingParen->setEnabled(false);
   cmbFont = new QComboBox;
   cmbFont->setEditable(false);
-  cseFontSize = Spin(10, 999);
+  cseFontSize = Spin(10, MaxFontSize);
   auto* v = new QFormLayout(view);
   for (QCheckBox* c : {chbShowGutter, chbShowLineNumbers, chbShowMatchingParen}) v->addRow(c);
   v->addRow(QStringLiteral("Písmo:"), cmbFont);
@@ -222,6 +224,11 @@ void TOptionsFrm::FillSyntaxTree() {
 int TOptionsFrm::Run() {
   pgcOptions->setCurrentWidget(tbsEditor);  // each run opens on the page "Editor"
   return ExecOverride ? ExecOverride(*this) : exec();
+}
+
+void TOptionsFrm::ShowNumber(QSpinBox* box, int value, int maximum) {
+  box->setRange(std::min(0, value), std::max(maximum, value));
+  box->setValue(value);
 }
 
 void TOptionsFrm::SetApplicationPageVisible(bool visible) {

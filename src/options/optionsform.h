@@ -43,6 +43,11 @@ class TOptionsFrm : public QDialog {
   int Run();
   static std::function<int(TOptionsFrm&)> ExecOverride;
 
+  // The usual ranges of the number boxes, from 0. A value beyond one (a script may set
+  // any) widens the box for that run, so confirming the dialog keeps the value.
+  static constexpr int MaxTabSize = 64, MaxFontSize = 999;
+  static void ShowNumber(QSpinBox* box, int value, int maximum);
+
   // The working copy of the highlighter settings the tree edits.
   THighlighterOptions Attributes;
   bool Updating = false;

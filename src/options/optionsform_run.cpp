@@ -27,12 +27,12 @@ bool TOptions::RunDialog() {
   d.chbSmartTabs->setChecked(SmartTabs);
   d.chbSmartTabDelete->setChecked(SmartTabDelete);
   d.chbTabsToSpaces->setChecked(TabsToSpaces);
-  d.cseTabSize->setValue(TabWidth);
+  d.ShowNumber(d.cseTabSize, TabWidth, TOptionsFrm::MaxTabSize);
   d.chbShowGutter->setChecked(ShowGutter);
   d.chbShowLineNumbers->setChecked(ShowLineNumbers);
   d.chbShowMatchingParen->setChecked(ShowMatchingParen);
   SelectFont(d.cmbFont, FontName);
-  d.cseFontSize->setValue(FontSize);
+  d.ShowNumber(d.cseFontSize, FontSize, TOptionsFrm::MaxFontSize);
   d.chbConfRemoveF->setChecked(ConfirmRemoveFolder);
   d.chbConfRemoveEF->setChecked(ConfirmRemoveEmptyFolder);
   d.chbConfRemoveFile->setChecked(ConfirmRemoveFile);
@@ -69,12 +69,12 @@ bool TOptions::RunDialogForEditor(const THighlighterTargets& window) {
   d.chbSmartTabs->setChecked(c->smartTabs());
   d.chbSmartTabDelete->setChecked(c->smartTabDelete());
   d.chbTabsToSpaces->setChecked(c->tabsToSpaces());
-  d.cseTabSize->setValue(c->tabWidth());
+  d.ShowNumber(d.cseTabSize, c->tabWidth(), TOptionsFrm::MaxTabSize);
   d.chbShowGutter->setChecked(c->gutterVisible());
   d.chbShowLineNumbers->setChecked(c->lineNumbersInGutter());
   d.chbShowMatchingParen->setChecked(false);
   SelectFont(d.cmbFont, c->fontName());
-  d.cseFontSize->setValue(c->fontSize());
+  d.ShowNumber(d.cseFontSize, c->fontSize(), TOptionsFrm::MaxFontSize);
   d.Attributes.ReadFrom(window);
   d.CmdTSSelectionChanged();
 

@@ -206,6 +206,32 @@ TEST_F(OptionsFormTest, ReadBackTakesTheControlsButNotATabSizeOfZero) {
   EXPECT_EQ(o.ConfirmRemoveEmptyFolder, !emptyBefore);
 }
 
+// OK with nothing touched keeps every setting, also numbers a script set beyond the
+// boxes' usual ranges.
+TEST_F(OptionsFormTest, OkWithoutChangesKeepsEverySetting) {
+  TOptions& o = *main->Options;
+  for (auto [tab, size] : {std::pair{100, -3}, std::pair{3, 2000}}) {
+    o.TabWidth = tab;
+    o.FontSize = size;
+    o.ShowMatchingParen = true;
+    o.Highlighters.Slot(7) = {0x80000008, 0x123456, TAttributeOptions::Underline};
+    const TOptions before = o;
+    TOptionsFrm::ExecOverride = [](TOptionsFrm&) { return int(QDialog::Accepted); };
+    EXPECT_TRUE(o.RunDialog());
+    EXPECT_EQ(o.TabWidth, tab);
+    EXPECT_EQ(o.FontSize, size);
+    EXPECT_TRUE(o.SameSettings(before));
+  }
+
+  TEditorForm* w = Open("a.c", "int x;\n");
+  ASSERT_TRUE(w);
+  w->Editor()->setTabWidth(100);
+  w->Editor()->setFontSize(1000);
+  EXPECT_TRUE(o.RunDialogForEditor({w->Editor(), nullptr, nullptr, nullptr, nullptr}));
+  EXPECT_EQ(w->Editor()->tabWidth(), 100);
+  EXPECT_EQ(w->Editor()->fontSize(), 1000);
+}
+
 TEST_F(OptionsFormTest, NoFontChosenStopsTheReadBackWithAnErrorBox) {
   TOptions& o = *main->Options;
   const bool exitBefore = o.ConfirmAppExit;
