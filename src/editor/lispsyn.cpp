@@ -11,10 +11,14 @@ namespace {
 struct CharTables {
   std::array<bool, 256> ident{};
   std::array<unsigned char, 256> value{};
-  std::array<bool, 256> space{};       // continues a run of blanks: 1 to 32 but line breaks
+  std::array<bool, 256> blank{};       // continues a run of blanks in one line: 1 to 32
+  std::array<bool, 256> space{};       // the same in a block of lines: line breaks end it
   std::array<bool, 256> stringStop{};  // ends a string: closing quote or line break
   constexpr CharTables() {
-    for (int c = 1; c <= 32; ++c) space[c] = c != 10 && c != 13;
+    for (int c = 1; c <= 32; ++c) {
+      blank[c] = true;
+      space[c] = c != 10 && c != 13;
+    }
     stringStop['"'] = stringStop[10] = stringStop[13] = true;
     for (int c = 'A'; c <= 'Z'; ++c) {
       ident[c] = ident[c + 32] = true;
@@ -203,12 +207,12 @@ void TSynLISPSyn::CRProc() {
 // The scanners below work on local copies of the run position: the compiler cannot
 // keep a member in a register across the loops.
 
-// A run of blanks and control characters; a line break ends it so that lines
-// stay separate tokens when a whole block is scanned.
+// A run of blanks and control characters. When a whole block is scanned a line
+// break ends it, so that every line end is seen.
 void TSynLISPSyn::SpaceProc() {
   fTokenID = tkSpace;
   const char *p = fLine.data() + fRun + 1, *end = fLine.data() + fLine.size();
-  while (p < end && kChars.space[static_cast<unsigned char>(*p)]) ++p;
+  while (p < end && fSpaceRun[static_cast<unsigned char>(*p)]) ++p;
   fRun = static_cast<std::size_t>(p - fLine.data());
 }
 
@@ -292,6 +296,7 @@ void TSynLISPSyn::SetLine(std::string_view line, int lineNumber) {
   fLine = line;
   fLineNumber = lineNumber;
   fRun = 0;
+  fSpaceRun = kChars.blank.data();
   fRange = rsUnKnown;
   Next();
 }
@@ -301,6 +306,7 @@ TRangeState TSynLISPSyn::ScanBlockWith(std::string_view text, unsigned char *kin
   fLine = text;
   fRun = 0;
   fRange = rsUnKnown;
+  fSpaceRun = kChars.space.data();
   while (fRun < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[fRun]);
     const TRangeState atEnd = fRange;  // range of the line this break ends

@@ -106,6 +106,7 @@ private:
   std::size_t fStringLen = 0;  // length of the identifier just hashed
   const char *fToIdent = nullptr;
   TRangeState fRange = rsUnKnown;
+  const bool *fSpaceRun = nullptr;  // which characters continue a run of blanks
   TProc fProcTable[256];
   TIdentFunc fIdentFuncTable[97];
 

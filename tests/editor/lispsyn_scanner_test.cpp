@@ -51,6 +51,11 @@ TEST(LispSynScanner, TokensOfLines) {
       {"(x \"open", {{tkParen, "("}, {tkIdentifier, "x"}, {tkSpace, " "}, {tkString, "\"open"}}, rsString},
       {"#", {{tkComment, "#"}}, rsHMarkComment},
       {"\t \x01x", {{tkSpace, "\t \x01"}, {tkIdentifier, "x"}}, rsUnKnown},
+      // Within one line a run of blanks takes line breaks along; a break that starts a
+      // token is one on its own (CR with its LF).
+      {"a \r\n\tb\n\r\n ", {{tkIdentifier, "a"}, {tkSpace, " \r\n\t"}, {tkIdentifier, "b"}, {tkSpace, "\n"},
+                             {tkSpace, "\r\n"}, {tkSpace, " "}},
+       rsUnKnown},
       {"'(+ 1)", {{tkUnknown, "'"}, {tkParen, "("}, {tkUnknown, "+"}, {tkSpace, " "}, {tkNumber, "1"},
                   {tkParen, ")"}},
        rsUnKnown},
