@@ -8,6 +8,7 @@
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
 
+#include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerhtml.h>
 #include <QCheckBox>
 #include <QComboBox>
@@ -182,6 +183,32 @@ TEST_F(OptionsFormTest, OkAppliesToEveryWindowAndStornoChangesNothing) {
   EXPECT_TRUE(keywordBold(a));
   EXPECT_TRUE(keywordBold(b));
   EXPECT_TRUE(main->Options->AutoIndent);
+}
+
+// A settings list reaches windows opened after it, and open ones when the dialog closes.
+TEST_F(OptionsFormTest, SettingsListReachesOpenWindowsOnlyAfterTheDialog) {
+  TEditorForm* before = Open("a.c", "// a\n");
+  ASSERT_TRUE(before);
+  before->SetHighlighter(THighlighterKind::C);
+  auto commentColour = [](TEditorForm* w) {
+    return TColor(w->Editor()->SendScintilla(B::SCI_STYLEGETFORE, (unsigned long)QsciLexerCPP::CommentLine));
+  };
+  const TColor old = commentColour(before);
+  const TColor fresh = old ^ 0x405060;
+  TOptions changed;
+  changed.Assign(*main->Options);
+  changed.Highlighters.Slot(2).Foreground = fresh;
+  LISP_Ref list(changed.GetList());
+  ASSERT_TRUE(main->SetOptionsList(list.get()));
+
+  TEditorForm* after = Open("b.c", "// b\n");
+  ASSERT_TRUE(after);
+  after->SetHighlighter(THighlighterKind::C);
+  EXPECT_EQ(commentColour(after), fresh);
+  EXPECT_EQ(commentColour(before), old);
+  TOptionsFrm::ExecOverride = [](TOptionsFrm&) { return int(QDialog::Rejected); };
+  main->CmdToolsOptions();
+  EXPECT_EQ(commentColour(before), fresh);
 }
 
 TEST_F(OptionsFormTest, ReadBackTakesTheControlsButNotATabSizeOfZero) {
