@@ -212,7 +212,8 @@ void TSynLISPSyn::CRProc() {
 void TSynLISPSyn::SpaceProc() {
   fTokenID = tkSpace;
   const char *p = fLine.data() + fRun + 1, *end = fLine.data() + fLine.size();
-  while (p < end && fSpaceRun[static_cast<unsigned char>(*p)]) ++p;
+  const bool *continues = fSpaceRun;
+  while (p < end && continues[static_cast<unsigned char>(*p)]) ++p;
   fRun = static_cast<std::size_t>(p - fLine.data());
 }
 
