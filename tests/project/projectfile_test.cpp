@@ -333,6 +333,29 @@ TEST_F(ProjectTest, SavingKeepsALinkAndTheFileMode) {
   EXPECT_EQ(project->FileName(), Path("link.wox"));
 }
 
+// A file its user may not write is not replaced by the rename either. Run in a child
+// process that, when started as root, takes an unprivileged user first (root may write anything).
+TEST_F(ProjectTest, ReadOnlyFileIsNotReplaced) {
+  const std::string path = Path("p.wox");
+  WriteFile(path, "old");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir, fs::perms::all);   // the folder itself stays writable
+  pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+    project->Save(path);
+    bool reported = messages == Names{"Nepodařilo se uložit projekt do souboru '" + path + "'!"};
+    _exit(reported && project->FileName().empty() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the refused save was not reported as it should be";
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
 static int Depth(const TProjectFolder* f) {
   int d = 0;
   for (; f->FirstFolder(); f = f->FirstFolder()) ++d;
