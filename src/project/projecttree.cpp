@@ -190,6 +190,9 @@ void TProjectTree::DropOn(QTreeWidgetItem* target) {
   TProjectItem* item = NodeItem(dragged);
   if (!folder || !item || !dragged->parent()) return;
   if (TProjectFolder* moved = item->AsFolder()) {
+    // The nodes said the target is not below the folder; should the model say otherwise,
+    // nothing moves (unlinked first, the folder would be lost when InsertFolder refuses).
+    if (moved->Contains(folder)) return;
     moved->Unlink();
     folder->InsertFolder(moved);
   } else if (TProjectFile* moved = item->AsFile()) {

@@ -185,6 +185,14 @@ TEST_F(TreeTest, DragOverRefusesTheDraggedNodeAndItsDescendants) {
   EXPECT_EQ(a->Parent(), project->Root());
   Select(Top());
   EXPECT_FALSE(t->CanDropOn(aNode));   // the root cannot be moved at all
+
+  // Nodes not yet rebuilt after a model change: the model's own nesting still decides.
+  TProjectFolder* b = NodeFolder(Child(Top(), "b"));
+  a->InsertFolder(b);
+  Select(aNode);
+  EXPECT_NO_THROW(t->DropOn(Child(Top(), "b")));
+  EXPECT_EQ(a->Parent(), project->Root());
+  EXPECT_EQ(b->Parent(), a);
 }
 
 TEST_F(TreeTest, DroppingMovesModelAndNode) {
