@@ -356,6 +356,31 @@ TEST_F(ProjectTest, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+// A script can close the live entry list into a ring; a property lookup, and so a save
+// looking for "on-save", must still come to an end.
+TEST_F(ProjectTest, PropertyEntriesInARingAreNotSearchedForEver) {
+  for (int ring = 1; ring <= 3; ++ring) {
+    SCOPED_TRACE(ring);
+    std::string text = "(";
+    for (int i = 0; i < ring; ++i) text += "(\"k" + std::to_string(i) + "\" " + std::to_string(i) + ")";
+    LISP_Ref entries(LISP_ReadText((text + ")").c_str()));
+    LISP_Object* last = entries.get();
+    while (LISP_Cdr(last) != LISP_NIL) last = LISP_Cdr(last);
+    LISP_SetCar(project->Properties(), entries.get());
+    LISP_SetCdr(last, entries.get());
+    EXPECT_FALSE(project->GetProperty("on-save"));
+    project->Save(Path("p.wox"));
+    EXPECT_EQ(project->FileName(), Path("p.wox"));
+    LISP_SetCdr(last, LISP_NIL);
+    LISP_SetCar(project->Properties(), LISP_NIL);
+  }
+  // A list that merely ends in a dotted pair is searched as before.
+  LISP_Ref dotted(LISP_ReadText("((\"a\" 1) . 5)"));
+  LISP_SetCar(project->Properties(), dotted.get());
+  LISP_Ref a(project->GetProperty("a"));
+  EXPECT_EQ(LISP_ToString(a.get()), "1");
+}
+
 static int Depth(const TProjectFolder* f) {
   int d = 0;
   for (; f->FirstFolder(); f = f->FirstFolder()) ++d;
