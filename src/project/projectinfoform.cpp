@@ -90,7 +90,8 @@ void TfrmProjectInfo::ClearRows() {
 bool TfrmProjectInfo::Fill(LISP_Object* box) {
   lsvProperities->setUpdatesEnabled(false);
   ClearRows();
-  bool ok = box && box->type == LISP_CONS;
+  // A script can close the entry list into a ring: such a list has no last row.
+  bool ok = box && box->type == LISP_CONS && LISP_ListLength(LISP_Car(box)) >= 0;
   for (LISP_Object* p = ok ? LISP_Car(box) : nullptr; ok && p != LISP_NIL; p = LISP_Cdr(p)) {
     LISP_Object* entry = p->type == LISP_CONS ? LISP_Car(p) : nullptr;
     ok = entry && entry->type == LISP_CONS && IsString(LISP_Car(entry)) && LISP_Cdr(entry)->type == LISP_CONS;

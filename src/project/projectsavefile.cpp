@@ -26,6 +26,8 @@ bool TProjectSaveFile::Open() {
   struct stat st;
   bool exists = stat(FTarget.c_str(), &st) == 0;
   if (FTarget.empty() || (exists && !S_ISREG(st.st_mode))) return false;
+  // Writing a read-only file in place would fail; the rename must not get round that.
+  if (exists && access(FTarget.c_str(), W_OK) != 0) return false;
   std::string temp = FTarget + ".XXXXXX";
   FFd = mkstemp(temp.data());
   if (FFd < 0) return false;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMultiHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
@@ -59,6 +60,31 @@ private:
 
 }  // namespace
 
+namespace {
+// Nodes by the item they show (a project has one tree, but windows come and go).
+// Never destroyed: a node freed during exit must still find it.
+QMultiHash<const TProjectItem*, TProjectNode*>& NodeIndex() {
+  static auto* index = new QMultiHash<const TProjectItem*, TProjectNode*>;
+  return *index;
+}
+}  // namespace
+
+TProjectNode::TProjectNode(TProjectItem* item) : QTreeWidgetItem(UserType) { SetItem(item); }
+
+TProjectNode::~TProjectNode() { SetItem(nullptr); }
+
+void TProjectNode::SetItem(TProjectItem* item) {
+  if (item == FItem) return;
+  if (FItem) NodeIndex().remove(FItem, this);
+  FItem = item;
+  if (FItem) NodeIndex().insert(FItem, this);
+}
+
+void TProjectNode::Forget(const TProjectItem* item) {
+  for (TProjectNode* node : NodeIndex().values(item)) node->FItem = nullptr;
+  NodeIndex().remove(item);
+}
+
 int TProjectNode::ProjectCompare(const QTreeWidgetItem* n1, const QTreeWidgetItem* n2) {
   TProjectItem* i1 = NodeItem(n1);
   TProjectItem* i2 = NodeItem(n2);
@@ -71,7 +97,7 @@ int TProjectNode::ProjectCompare(const QTreeWidgetItem* n1, const QTreeWidgetIte
 
 TProjectItem* NodeItem(const QTreeWidgetItem* node) {
   if (!node || node->type() != QTreeWidgetItem::UserType) return nullptr;
-  return static_cast<const TProjectNode*>(node)->Item;
+  return static_cast<const TProjectNode*>(node)->Item();
 }
 
 namespace {
@@ -126,7 +152,7 @@ void FillTree(const TProject& project, QTreeWidget* tree) {
 void FillNode(TProjectFolder* folder, QTreeWidgetItem* node) {
   if (!folder || !node) return;
   node->setText(0, Label(folder->Name()));
-  if (node->type() == QTreeWidgetItem::UserType) static_cast<TProjectNode*>(node)->Item = &folder->Item;
+  if (node->type() == QTreeWidgetItem::UserType) static_cast<TProjectNode*>(node)->SetItem(&folder->Item);
   qDeleteAll(node->takeChildren());
   node->setIcon(0, Picture(ProjectFolderPicture));
   node->setFlags(node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
@@ -190,6 +216,9 @@ void TProjectTree::DropOn(QTreeWidgetItem* target) {
   TProjectItem* item = NodeItem(dragged);
   if (!folder || !item || !dragged->parent()) return;
   if (TProjectFolder* moved = item->AsFolder()) {
+    // The nodes said the target is not below the folder; should the model say otherwise,
+    // nothing moves (unlinked first, the folder would be lost when InsertFolder refuses).
+    if (moved->Contains(folder)) return;
     moved->Unlink();
     folder->InsertFolder(moved);
   } else if (TProjectFile* moved = item->AsFile()) {
@@ -221,16 +250,11 @@ void TProjectTree::Rename(QTreeWidgetItem* node, const QString& text) {
 
 void TProjectTree::Resort() { tree->sortItems(0, Qt::AscendingOrder); }
 
-void TProjectTree::ProjectItemDestroying(TProjectItem* item) {
-  ForEachNode(tree, [item](QTreeWidgetItem* node) {
-    if (node->type() == QTreeWidgetItem::UserType && static_cast<TProjectNode*>(node)->Item == item)
-      static_cast<TProjectNode*>(node)->Item = nullptr;
-  });
-}
+void TProjectTree::ProjectItemDestroying(TProjectItem* item) { TProjectNode::Forget(item); }
 
 void TProjectTree::ProjectContentReleasing() {
   ForEachNode(tree, [](QTreeWidgetItem* node) {
-    if (node->type() == QTreeWidgetItem::UserType) static_cast<TProjectNode*>(node)->Item = nullptr;
+    if (node->type() == QTreeWidgetItem::UserType) static_cast<TProjectNode*>(node)->SetItem(nullptr);
   });
 }
 

@@ -14,14 +14,22 @@ class QTreeWidget;
 // while project-on-open runs before the tree is rebuilt).
 class TProjectNode : public QTreeWidgetItem {
 public:
-  explicit TProjectNode(TProjectItem* item = nullptr) : QTreeWidgetItem(UserType), Item(item) {}
+  explicit TProjectNode(TProjectItem* item = nullptr);
+  ~TProjectNode() override;
   bool operator<(const QTreeWidgetItem& other) const override { return ProjectCompare(this, &other) < 0; }
 
   // Folders before files; within a kind, labels compared case-insensitively.
   // Nodes without data give no order (0).
   static int ProjectCompare(const QTreeWidgetItem* n1, const QTreeWidgetItem* n2);
 
-  TProjectItem* Item;
+  TProjectItem* Item() const { return FItem; }
+  void SetItem(TProjectItem* item);
+  // Clears the data of every node that shows this item; found through an index, so that
+  // destroying a folder of many items does not search the whole tree once per item.
+  static void Forget(const TProjectItem* item);
+
+private:
+  TProjectItem* FItem = nullptr;
 };
 
 enum { ProjectFolderPicture = 0, ProjectFilePicture = 1 };

@@ -333,6 +333,54 @@ TEST_F(ProjectTest, SavingKeepsALinkAndTheFileMode) {
   EXPECT_EQ(project->FileName(), Path("link.wox"));
 }
 
+// A file its user may not write is not replaced by the rename either. Run in a child
+// process that, when started as root, takes an unprivileged user first (root may write anything).
+TEST_F(ProjectTest, ReadOnlyFileIsNotReplaced) {
+  const std::string path = Path("p.wox");
+  WriteFile(path, "old");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir, fs::perms::all);   // the folder itself stays writable
+  pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+    project->Save(path);
+    bool reported = messages == Names{"Nepodařilo se uložit projekt do souboru '" + path + "'!"};
+    _exit(reported && project->FileName().empty() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the refused save was not reported as it should be";
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// A script can close the live entry list into a ring; a property lookup, and so a save
+// looking for "on-save", must still come to an end.
+TEST_F(ProjectTest, PropertyEntriesInARingAreNotSearchedForEver) {
+  for (int ring = 1; ring <= 3; ++ring) {
+    SCOPED_TRACE(ring);
+    std::string text = "(";
+    for (int i = 0; i < ring; ++i) text += "(\"k" + std::to_string(i) + "\" " + std::to_string(i) + ")";
+    LISP_Ref entries(LISP_ReadText((text + ")").c_str()));
+    LISP_Object* last = entries.get();
+    while (LISP_Cdr(last) != LISP_NIL) last = LISP_Cdr(last);
+    LISP_SetCar(project->Properties(), entries.get());
+    LISP_SetCdr(last, entries.get());
+    EXPECT_FALSE(project->GetProperty("on-save"));
+    project->Save(Path("p.wox"));
+    EXPECT_EQ(project->FileName(), Path("p.wox"));
+    LISP_SetCdr(last, LISP_NIL);
+    LISP_SetCar(project->Properties(), LISP_NIL);
+  }
+  // A list that merely ends in a dotted pair is searched as before.
+  LISP_Ref dotted(LISP_ReadText("((\"a\" 1) . 5)"));
+  LISP_SetCar(project->Properties(), dotted.get());
+  LISP_Ref a(project->GetProperty("a"));
+  EXPECT_EQ(LISP_ToString(a.get()), "1");
+}
+
 static int Depth(const TProjectFolder* f) {
   int d = 0;
   for (; f->FirstFolder(); f = f->FirstFolder()) ++d;

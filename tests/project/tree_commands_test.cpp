@@ -55,6 +55,28 @@ TEST_F(TreeTest, FillNodeCopiesExpandedStateAndTracksChanges) {
   EXPECT_FALSE(project->Root()->Expanded);
 }
 
+TEST_F(TreeTest, DestroyedItemsLeaveNoNodePointingAtThem) {
+  Write("x", "");
+  TProjectFolder* gone = project->Root()->AddFolder("gone");
+  gone->AddFolder("inner")->AddFile("f", StdPath("x"));
+  TProjectFile* kept = project->Root()->AddFile("kept", StdPath("x"));
+  w->RefreshProjectTree();
+  QTreeWidgetItem* goneNode = Child(Top(), "gone");
+  QTreeWidgetItem* inner = Child(goneNode, "inner");
+  QTreeWidgetItem* f = Child(inner, "f");
+  ASSERT_TRUE(goneNode && inner && f);
+  delete gone;
+  EXPECT_EQ(NodeItem(goneNode), nullptr);
+  EXPECT_EQ(NodeItem(inner), nullptr);
+  EXPECT_EQ(NodeItem(f), nullptr);
+  EXPECT_EQ(NodeFile(Child(Top(), "kept")), kept);
+  EXPECT_EQ(NodeFolder(Top()), project->Root());
+
+  w->RefreshProjectTree();   // the old nodes go; the new ones follow the items
+  delete kept;
+  EXPECT_EQ(NodeItem(Child(Top(), "kept")), nullptr);
+}
+
 TEST_F(TreeTest, AddFileGoesToTheSelectedFilesFolderAndKeepsItsExpandedState) {
   Write("x", "");
   Write("new.c", "");
@@ -185,6 +207,14 @@ TEST_F(TreeTest, DragOverRefusesTheDraggedNodeAndItsDescendants) {
   EXPECT_EQ(a->Parent(), project->Root());
   Select(Top());
   EXPECT_FALSE(t->CanDropOn(aNode));   // the root cannot be moved at all
+
+  // Nodes not yet rebuilt after a model change: the model's own nesting still decides.
+  TProjectFolder* b = NodeFolder(Child(Top(), "b"));
+  a->InsertFolder(b);
+  Select(aNode);
+  EXPECT_NO_THROW(t->DropOn(Child(Top(), "b")));
+  EXPECT_EQ(a->Parent(), project->Root());
+  EXPECT_EQ(b->Parent(), a);
 }
 
 TEST_F(TreeTest, DroppingMovesModelAndNode) {

@@ -174,4 +174,15 @@ TEST_F(TreeTest, PropertiesDialogShowsOnlyAWellFormedBox) {
   Eval("(setcar (project-get-prop-list) (quote ((1 2))))");
   c->CmdProjectProperities();
   EXPECT_FALSE(shown);
+
+  // An entry list that a script closed into a ring has no end to fill rows up to.
+  Eval("(setcar (project-get-prop-list) (quote ((\"a\" 1))))");
+  Eval("(setcdr (car (project-get-prop-list)) (car (project-get-prop-list)))");
+  WhenModal([&](QWidget* d) {
+    shown = true;
+    d->close();
+  });
+  c->CmdProjectProperities();
+  EXPECT_FALSE(shown);
+  Eval("(setcdr (car (project-get-prop-list)) nil)");
 }
