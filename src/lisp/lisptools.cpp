@@ -18,28 +18,42 @@ static const char* entryKey(LISP_Object* entry)
     return entry->data.car->data.text;
 }
 
-// The pair of the entry list holding the entry for key, or nullptr; *prev gets the pair before it.
-static LISP_Object* findEntry(LISP_Object* entries, const char* key, LISP_Object** prev)
+enum EntryWalk { ENTRY_FOUND, ENTRY_MISSING, ENTRY_MALFORMED };
+
+// Looks for key in the entry list: *at gets the pair holding its entry, *prev the pair before it.
+// A malformed entry ends the walk, and so does a list a script closed into a ring (found by
+// Brent's method: a marker that jumps to the walk's position at every power of two).
+static EntryWalk findEntry(LISP_Object* entries, const char* key, LISP_Object** at, LISP_Object** prev)
 {
-    *prev = nullptr;
+    *at = *prev = nullptr;
+    LISP_Object* marker = entries;
+    unsigned steps = 0, leap = 1;
     for (LISP_Object* p = entries; p && p->type == LISP_CONS; p = p->link.cdr) {
         const char* k = entryKey(p->data.car);
         if (!k)
-            return nullptr;
-        if (strcmp(k, key) == 0)
-            return p;
+            return ENTRY_MALFORMED;
+        if (strcmp(k, key) == 0) {
+            *at = p;
+            return ENTRY_FOUND;
+        }
         *prev = p;
+        if (p->link.cdr == marker)
+            return ENTRY_MALFORMED;
+        if (++steps == leap) {
+            marker = p->link.cdr;
+            steps = 0;
+            leap *= 2;
+        }
     }
-    return nullptr;
+    return ENTRY_MISSING;
 }
 
 LISP_Object* LISP_PropGet(LISP_Object* box, const char* key)
 {
     if (!box || !key)
         return nullptr;
-    LISP_Object* prev;
-    LISP_Object* p = findEntry(LISP_Car(box), key, &prev);
-    if (!p)
+    LISP_Object *p, *prev;
+    if (findEntry(LISP_Car(box), key, &p, &prev) != ENTRY_FOUND)
         return nullptr;
     LISP_Object* rest = p->data.car->link.cdr;
     if (rest->type != LISP_CONS)
@@ -53,14 +67,14 @@ bool LISP_PropSet(LISP_Object* box, const char* key, LISP_Object* value)
         return false;
     LISP_Object* entries = box->data.car;
     // A malformed entry before the key makes the set fail rather than hide the entry.
-    for (LISP_Object* p = entries; p->type == LISP_CONS; p = p->link.cdr) {
-        const char* k = entryKey(p->data.car);
-        if (!k)
-            return false;
-        if (strcmp(k, key) == 0) {
-            LISP_Object* second = p->data.car->link.cdr;
-            return LISP_SetCar(second, value) != nullptr;
-        }
+    LISP_Object *p, *prev;
+    switch (findEntry(entries, key, &p, &prev)) {
+    case ENTRY_MALFORMED:
+        return false;
+    case ENTRY_FOUND:
+        return LISP_SetCar(p->data.car->link.cdr, value) != nullptr;
+    case ENTRY_MISSING:
+        break;
     }
     LISP_Object* entry = LISP_ConsTake(LISP_MakeString(key), LISP_Cons(value, LISP_NIL));
     LISP_Object* list = entry ? LISP_ConsTake(entry, LISP_AddRef(entries)) : nullptr;
@@ -75,9 +89,8 @@ void LISP_PropRemove(LISP_Object* box, const char* key)
 {
     if (!box || !key || box->type != LISP_CONS)
         return;
-    LISP_Object* prev;
-    LISP_Object* p = findEntry(box->data.car, key, &prev);
-    if (!p)
+    LISP_Object *p, *prev;
+    if (findEntry(box->data.car, key, &p, &prev) != ENTRY_FOUND)
         return;
     LISP_Object* rest = p->link.cdr;
     if (prev)

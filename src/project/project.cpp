@@ -150,23 +150,7 @@ void TProject::Clear() {
   for (auto* l : std::vector<TProjectListener*>(FListeners)) l->ProjectContentReplaced();
 }
 
-namespace {
-// False for a list whose links run in a ring (a script can make one with setcdr).
-bool HasEnd(LISP_Object* list) {
-  LISP_Object* slow = list;
-  for (LISP_Object* fast = list; fast && fast->type == LISP_CONS; slow = LISP_Cdr(slow)) {
-    fast = LISP_Cdr(fast);
-    if (!fast || fast->type != LISP_CONS) break;
-    fast = LISP_Cdr(fast);
-    if (fast == LISP_Cdr(slow)) return false;
-  }
-  return true;
-}
-}  // namespace
-
 LISP_Object* TProject::GetProperty(const std::string& name) const {
-  // A ring of entries without the name would be searched for ever.
-  if (!HasEnd(LISP_Car(FProperties))) return nullptr;
   return LISP_PropGet(FProperties, name.c_str());
 }
 

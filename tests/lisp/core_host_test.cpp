@@ -78,6 +78,33 @@ TEST_F(Host, PropertyListBox)
     EXPECT_TRUE(lines().empty());
 }
 
+// A script can close the entry list into a ring with setcdr: lookups, sets and removals of a
+// key not in it end instead of walking round for ever.
+TEST_F(Host, PropertyListClosedIntoARing)
+{
+    for (int length : {1, 2, 5}) {
+        std::string text = "(";
+        for (int i = 0; i < length; i++)
+            text += "(\"k" + std::to_string(i) + "\" " + std::to_string(i) + ")";
+        LISP_Ref box(LISP_ReadText(("(" + text + "))").c_str()));
+        LISP_Object* entries = box.get()->data.car;
+        LISP_Object* last = entries;
+        while (last->link.cdr != LISP_NIL)
+            last = last->link.cdr;
+        LISP_SetCdr(last, entries);
+        EXPECT_EQ(LISP_PropGet(box.get(), "missing"), nullptr);
+        LISP_Ref found(LISP_PropGet(box.get(), ("k" + std::to_string(length - 1)).c_str()));
+        ASSERT_NE(found.get(), nullptr);
+        EXPECT_EQ(found.get()->data.number, length - 1);
+        LISP_Ref value(LISP_MakeNumber(9));
+        EXPECT_FALSE(LISP_PropSet(box.get(), "missing", value.get()));
+        LISP_PropRemove(box.get(), "missing");
+        EXPECT_FALSE(LISP_PropListValid(box.get()));
+        LISP_SetCdr(last, LISP_NIL);  // no cycle left behind
+    }
+    EXPECT_TRUE(lines().empty());
+}
+
 TEST_F(Host, PropertyListValidityAndMalformedEntries)
 {
     struct {
