@@ -27,9 +27,11 @@ std::unique_ptr<QsciScintilla> PrintCopy(EditComponent& source, const TEditorPri
   c.setTabWidth(source.tabWidth());
   c.setIndentationsUseTabs(source.indentationsUseTabs());
 
-  const QByteArray text = source.text().toUtf8();
-  c.SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.constData());
-  const long length = text.size();
+  // The document's bytes as they are (QsciScintilla::text() would stop at a NUL byte), so
+  // positions and styles in the copy are those of the component.
+  const long length = source.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  c.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, length,
+                  static_cast<const char*>(source.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER)));
 
   if (p.Highlight && source.highlighter()) {
     // Every style as the component draws it, then the styles of every character.

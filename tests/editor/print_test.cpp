@@ -118,6 +118,25 @@ TEST_F(PrintTest, SwitchesOfTheDialogShapeTheOutput)
     }
 }
 
+// The text is printed byte for byte: a NUL byte in it ends neither the text nor the selection.
+TEST_F(PrintTest, TextWithNulBytePrintsWhole)
+{
+    TEditorForm *ed = Open(Write("nul.lsp", QByteArray("(before)\n\0x\n(after)\n(last)\n", 27)));
+    ASSERT_TRUE(ed);
+    ed->SetHighlighter(THighlighterKind::LISP);
+    const QStringList whole = PrintActive([](TfrmPrint &d) { d.chbSyntax->setChecked(true); });
+    ASSERT_EQ(whole.size(), 1);
+    EXPECT_TRUE(whole[0].contains(QStringLiteral("(before)")));
+    EXPECT_TRUE(whole[0].contains(QStringLiteral("(after)")));
+
+    ed->Editor()->setSelection(2, 1, 2, 6);  // "after"
+    const QStringList sel = PrintActive([](TfrmPrint &d) { d.chbPrintSelection->setChecked(true); });
+    ASSERT_EQ(sel.size(), 1);
+    EXPECT_TRUE(sel[0].contains(QStringLiteral("after")));
+    for (const char *gone : {"before", "last", "(after"})
+        EXPECT_FALSE(sel[0].contains(QLatin1String(gone))) << gone;
+}
+
 // The number of clearly coloured pixels on the first page of a PDF.
 int ColouredPixels(const QString &pdf, const QString &scratch)
 {
