@@ -16,6 +16,8 @@ namespace {
 // Margins in millimetres.
 constexpr double LeftMm = 25, RightMm = 15, TopMm = 25, BottomMm = 25, HeaderMm = 15, IndentMm = 2, GapMm = 0.5;
 
+constexpr long White = 0xFFFFFF;
+
 int Pixels(double mm, const QPaintDevice& device) { return qRound(mm / 25.4 * device.logicalDpiY()); }
 int PixelsX(double mm, const QPaintDevice& device) { return qRound(mm / 25.4 * device.logicalDpiX()); }
 
@@ -51,6 +53,12 @@ std::unique_ptr<QsciScintilla> PrintCopy(EditComponent& source, const TEditorPri
                               {B::SCI_STYLEGETCHARACTERSET, B::SCI_STYLESETCHARACTERSET}})
         c.SendScintilla(set, style, source.SendScintilla(get, style));
     }
+    // The page is white: what stands on the editor's own background is printed on the page.
+    const QColor editorBack = source.backgroundColor();
+    const long back = editorBack.red() | editorBack.green() << 8 | editorBack.blue() << 16;
+    for (int style = 0; style < 256; ++style)
+      if (c.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, style) == back)
+        c.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, style, White);
     QByteArray styles(length, '\0');
     for (long i = 0; i < length; ++i)
       styles[i] = char(source.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, i));
@@ -61,7 +69,7 @@ std::unique_ptr<QsciScintilla> PrintCopy(EditComponent& source, const TEditorPri
     QFont f = source.editorFont();
     c.setFont(f);
     c.setColor(source.fontColor());
-    c.setPaper(source.backgroundColor());
+    c.setPaper(Qt::white);  // the page's colour, not the editor's background
     c.SendScintilla(QsciScintillaBase::SCI_STYLESETUNDERLINE, QsciScintillaBase::STYLE_DEFAULT, long(f.underline()));
     c.SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
   }

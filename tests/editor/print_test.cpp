@@ -153,6 +153,22 @@ int ColouredPixels(const QString &pdf, const QString &scratch)
     return n;
 }
 
+// The number of nearly black pixels on the first page of a PDF.
+int DarkPixels(const QString &pdf, const QString &scratch)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, scratch});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    QImage img(scratch + QStringLiteral(".png"));
+    EXPECT_FALSE(img.isNull());
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += QColor(img.pixel(x, y)).value() < 40;
+    return n;
+}
+
 TEST_F(PrintTest, BlackAndWhiteTickedPrintsWithoutColour)
 {
     TEditorForm *ed = Open(Write("c.lsp", "; a comment in colour\n(defun f (x) \"text\" 42)\n"));
@@ -169,6 +185,23 @@ TEST_F(PrintTest, BlackAndWhiteTickedPrintsWithoutColour)
     }
     EXPECT_GT(coloured[0], 20);
     EXPECT_EQ(coloured[1], 0);
+}
+
+// The page is white whatever the editor's background: with and without highlighting, and in
+// colour, only the text is inked.
+TEST_F(PrintTest, PageIsWhiteUnderADarkEditorBackground)
+{
+    TEditorForm *ed = Open(Write("dark.lsp", "; a comment\n(defun f (x) \"text\" 42)\n"));
+    ASSERT_TRUE(ed);
+    ed->Editor()->setFontColor(Qt::darkBlue);
+    ed->Editor()->setBackgroundColor(Qt::black);
+    ed->SetHighlighter(THighlighterKind::LISP);
+    TfrmPrint &dlg = TfrmPrint::Of(main);
+    for (bool syntax : {false, true}) {
+        SCOPED_TRACE(syntax);
+        ASSERT_EQ(PrintActive([&](TfrmPrint &d) { d.chbSyntax->setChecked(syntax); }).size(), 1);
+        EXPECT_LT(DarkPixels(dlg.sepPrint->outputFileName(), Path(QStringLiteral("dark%1").arg(syntax))), 600);
+    }
 }
 
 TEST_F(PrintTest, CancelOrNoWindowPrintsNothing)
