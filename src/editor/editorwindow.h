@@ -137,9 +137,8 @@ private:
     void SetActive(bool active);
     void RunCommand(EditCommand command);  // through the command processor
 
-    // Every command and key of the component passes through these. Calling the command hook
-    // belongs in DoProcessCommand and calling the keyboard hook in DoKeyDown; neither is called
-    // yet (see the TODOs there).
+    // Every command and key of the component passes through these: DoProcessCommand calls the
+    // command hook, DoKeyDown the keyboard hook, DoCommandProcessed updates the status bar.
     void DoProcessCommand(EditCommand &command, char32_t &character, EditCommandData &data);
     void DoCommandProcessed(EditCommand command);
     void DoKeyDown(QKeyEvent *event);

@@ -16,6 +16,8 @@ namespace {
 // Margins in millimetres.
 constexpr double LeftMm = 25, RightMm = 15, TopMm = 25, BottomMm = 25, HeaderMm = 15, IndentMm = 2, GapMm = 0.5;
 
+constexpr long White = 0xFFFFFF;
+
 int Pixels(double mm, const QPaintDevice& device) { return qRound(mm / 25.4 * device.logicalDpiY()); }
 int PixelsX(double mm, const QPaintDevice& device) { return qRound(mm / 25.4 * device.logicalDpiX()); }
 
@@ -27,9 +29,11 @@ std::unique_ptr<QsciScintilla> PrintCopy(EditComponent& source, const TEditorPri
   c.setTabWidth(source.tabWidth());
   c.setIndentationsUseTabs(source.indentationsUseTabs());
 
-  const QByteArray text = source.text().toUtf8();
-  c.SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.constData());
-  const long length = text.size();
+  // The document's bytes as they are (QsciScintilla::text() would stop at a NUL byte), so
+  // positions and styles in the copy are those of the component.
+  const long length = source.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  c.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, length,
+                  static_cast<const char*>(source.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER)));
 
   if (p.Highlight && source.highlighter()) {
     // Every style as the component draws it, then the styles of every character.
@@ -49,6 +53,12 @@ std::unique_ptr<QsciScintilla> PrintCopy(EditComponent& source, const TEditorPri
                               {B::SCI_STYLEGETCHARACTERSET, B::SCI_STYLESETCHARACTERSET}})
         c.SendScintilla(set, style, source.SendScintilla(get, style));
     }
+    // The page is white: what stands on the editor's own background is printed on the page.
+    const QColor editorBack = source.backgroundColor();
+    const long back = editorBack.red() | editorBack.green() << 8 | editorBack.blue() << 16;
+    for (int style = 0; style < 256; ++style)
+      if (c.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, style) == back)
+        c.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, style, White);
     QByteArray styles(length, '\0');
     for (long i = 0; i < length; ++i)
       styles[i] = char(source.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, i));
@@ -59,7 +69,7 @@ std::unique_ptr<QsciScintilla> PrintCopy(EditComponent& source, const TEditorPri
     QFont f = source.editorFont();
     c.setFont(f);
     c.setColor(source.fontColor());
-    c.setPaper(source.backgroundColor());
+    c.setPaper(Qt::white);  // the page's colour, not the editor's background
     c.SendScintilla(QsciScintillaBase::SCI_STYLESETUNDERLINE, QsciScintillaBase::STYLE_DEFAULT, long(f.underline()));
     c.SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
   }

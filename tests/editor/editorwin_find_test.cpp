@@ -53,6 +53,11 @@ const FindCase findCases[] = {
     {"IgnoreCaseFindsLower", {"xab"}, "AB", true, false, 1, 1, 1, 2, 4},
     {"MatchCaseDoesNot", {"xab"}, "AB", true, true, 1, 1, 0, 0, 0},
     {"IgnoreCaseCzechLetters", {"žluťoučký KŮŇ"}, "kůň", true, false, 1, 1, 1, 11, 14},
+    // Columns count characters: the emoji takes one column (two UTF-16 units).
+    {"DownAfterWideCharacter", {"😀xab ab"}, "ab", true, true, 1, 1, 1, 3, 5},
+    {"DownFromCaretAfterWideCharacter", {"😀xab ab"}, "ab", true, true, 5, 1, 1, 6, 8},
+    {"UpAfterWideCharacter", {"😀xab ab"}, "ab", false, true, 6, 1, 1, 3, 5},
+    {"WideCharacterFound", {"a😀b😀"}, "😀", false, true, 5, 1, 1, 4, 5},
     {"EmptyTextFindsNothing", {"abc"}, "", true, true, 1, 1, 0, 0, 0},
     {"EmptyDocument", {}, "a", true, true, 1, 1, 0, 0, 0},
 };

@@ -118,6 +118,25 @@ TEST_F(PrintTest, SwitchesOfTheDialogShapeTheOutput)
     }
 }
 
+// The text is printed byte for byte: a NUL byte in it ends neither the text nor the selection.
+TEST_F(PrintTest, TextWithNulBytePrintsWhole)
+{
+    TEditorForm *ed = Open(Write("nul.lsp", QByteArray("(before)\n\0x\n(after)\n(last)\n", 27)));
+    ASSERT_TRUE(ed);
+    ed->SetHighlighter(THighlighterKind::LISP);
+    const QStringList whole = PrintActive([](TfrmPrint &d) { d.chbSyntax->setChecked(true); });
+    ASSERT_EQ(whole.size(), 1);
+    EXPECT_TRUE(whole[0].contains(QStringLiteral("(before)")));
+    EXPECT_TRUE(whole[0].contains(QStringLiteral("(after)")));
+
+    ed->Editor()->setSelection(2, 1, 2, 6);  // "after"
+    const QStringList sel = PrintActive([](TfrmPrint &d) { d.chbPrintSelection->setChecked(true); });
+    ASSERT_EQ(sel.size(), 1);
+    EXPECT_TRUE(sel[0].contains(QStringLiteral("after")));
+    for (const char *gone : {"before", "last", "(after"})
+        EXPECT_FALSE(sel[0].contains(QLatin1String(gone))) << gone;
+}
+
 // The number of clearly coloured pixels on the first page of a PDF.
 int ColouredPixels(const QString &pdf, const QString &scratch)
 {
@@ -131,6 +150,22 @@ int ColouredPixels(const QString &pdf, const QString &scratch)
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             n += QColor(img.pixel(x, y)).hsvSaturation() > 80;
+    return n;
+}
+
+// The number of nearly black pixels on the first page of a PDF.
+int DarkPixels(const QString &pdf, const QString &scratch)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, scratch});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    QImage img(scratch + QStringLiteral(".png"));
+    EXPECT_FALSE(img.isNull());
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += QColor(img.pixel(x, y)).value() < 40;
     return n;
 }
 
@@ -150,6 +185,23 @@ TEST_F(PrintTest, BlackAndWhiteTickedPrintsWithoutColour)
     }
     EXPECT_GT(coloured[0], 20);
     EXPECT_EQ(coloured[1], 0);
+}
+
+// The page is white whatever the editor's background: with and without highlighting, and in
+// colour, only the text is inked.
+TEST_F(PrintTest, PageIsWhiteUnderADarkEditorBackground)
+{
+    TEditorForm *ed = Open(Write("dark.lsp", "; a comment\n(defun f (x) \"text\" 42)\n"));
+    ASSERT_TRUE(ed);
+    ed->Editor()->setFontColor(Qt::darkBlue);
+    ed->Editor()->setBackgroundColor(Qt::black);
+    ed->SetHighlighter(THighlighterKind::LISP);
+    TfrmPrint &dlg = TfrmPrint::Of(main);
+    for (bool syntax : {false, true}) {
+        SCOPED_TRACE(syntax);
+        ASSERT_EQ(PrintActive([&](TfrmPrint &d) { d.chbSyntax->setChecked(syntax); }).size(), 1);
+        EXPECT_LT(DarkPixels(dlg.sepPrint->outputFileName(), Path(QStringLiteral("dark%1").arg(syntax))), 600);
+    }
 }
 
 TEST_F(PrintTest, CancelOrNoWindowPrintsNothing)
