@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -206,18 +207,27 @@ void TfrmMain::SaveActiveAs(const QString& name) {
 // ---------------------------------------------------------------- closing
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  for (TEditorForm* ed : EditorWindows())
-    if (!ed->CloseQuery()) {
-      event->ignore();
-      return;
-    }
-  if (!FormCloseQuery()) {
+  if (!EditorsAgreeToClose() || !FormCloseQuery()) {
     event->ignore();
     return;
   }
   event->accept();
   // The main window ends the application, also while other top-level windows are open.
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+// Asks each editor window, index 0 upwards. The hooks of a save may close windows (a modal box
+// then deletes them) or open new ones: a window is asked only while it is open, and one opened
+// meanwhile is asked as well.
+bool TfrmMain::EditorsAgreeToClose() {
+  QList<QPointer<TEditorForm>> asked;
+  for (;;) {
+    const QList<TEditorForm*> open = EditorWindows();
+    auto next = std::find_if(open.begin(), open.end(), [&](TEditorForm* ed) { return !asked.contains(ed); });
+    if (next == open.end()) return true;
+    asked << *next;
+    if (!(*next)->CloseQuery()) return false;
+  }
 }
 
 bool TfrmMain::FormCloseQuery() {

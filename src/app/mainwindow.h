@@ -223,6 +223,7 @@ protected:
 private:
   void FormCreate();
   void FormDestroy();
+  bool EditorsAgreeToClose();
   bool FormCloseQuery();
   void OpenCommandLineFiles();
   void RunAutoload();
