@@ -161,6 +161,7 @@ QList<TEditorForm*> TfrmMain::EditorWindows() const {
 int TfrmMain::EditorCount() const { return int(EditorWindows().size()); }
 
 TEditorForm* TfrmMain::ActiveEditor() const {
+  if (closingEditor) return closingEditor;
   // currentSubWindow, unlike activeSubWindow, does not depend on the application having focus.
   QMdiSubWindow* sw = mdiArea->currentSubWindow();
   return sw ? qobject_cast<TEditorForm*>(sw->widget()) : nullptr;
@@ -174,6 +175,7 @@ bool TfrmMain::ActivateChild(int index) {
   sw->show();
   mdiArea->setActiveSubWindow(sw);
   sw->raise();
+  closingEditor = nullptr;
   return true;
 }
 
@@ -183,14 +185,20 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   editor->show();
   sw->show();
   mdiArea->setActiveSubWindow(sw);
+  closingEditor = nullptr;
   return sw;
 }
 
 TEditorForm* TfrmMain::OpenFile(const QString& name) {
   auto* editor = new TEditorForm(this, name);
   ApplyOptionsTo(editor);
+  // A window that could not load its file is closing, yet its hooks run: they act on it, not on
+  // the window that was active before it (an open hook must not write into another document).
+  const QPointer<TEditorForm> outer = closingEditor;
+  if (editor->LoadFailed()) closingEditor = editor;
   CallHook("editor-on-create");
   CallHook("editor-on-open-file");
+  if (closingEditor == editor) closingEditor = outer;
   return editor;
 }
 
