@@ -148,6 +148,7 @@ LISP_Object* AppGetOpenFileName(LISP_Interpreter* interp, LISP_Object* args) {
     LISP_Error("Prvnim a druhym parametrem funkce App-get-open-file-name musi byt retezec!");
     return nullptr;
   }
+  if (!Main()) return LISP_NIL;  // the dialog belongs to the main window
   FileDialogRequest req;
   req.title = Text(v[0]);
   req.filter = Text(v[1]);

@@ -12,6 +12,7 @@
 TfrmGetText::TfrmGetText(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8(WoxAppTitle));
   lblPrompt = new QLabel;
+  lblPrompt->setTextFormat(Qt::PlainText);  // a prompt is shown as the script wrote it, tags included
   edtText = new QLineEdit;
   QPushButton *ok, *cancel;
   QHBoxLayout* buttons = OkCancelRow(this, &ok, &cancel);

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -160,6 +161,7 @@ QList<TEditorForm*> TfrmMain::EditorWindows() const {
 int TfrmMain::EditorCount() const { return int(EditorWindows().size()); }
 
 TEditorForm* TfrmMain::ActiveEditor() const {
+  if (closingEditor) return closingEditor;
   // currentSubWindow, unlike activeSubWindow, does not depend on the application having focus.
   QMdiSubWindow* sw = mdiArea->currentSubWindow();
   return sw ? qobject_cast<TEditorForm*>(sw->widget()) : nullptr;
@@ -173,6 +175,7 @@ bool TfrmMain::ActivateChild(int index) {
   sw->show();
   mdiArea->setActiveSubWindow(sw);
   sw->raise();
+  closingEditor = nullptr;
   return true;
 }
 
@@ -182,14 +185,20 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   editor->show();
   sw->show();
   mdiArea->setActiveSubWindow(sw);
+  closingEditor = nullptr;
   return sw;
 }
 
 TEditorForm* TfrmMain::OpenFile(const QString& name) {
   auto* editor = new TEditorForm(this, name);
   ApplyOptionsTo(editor);
+  // A window that could not load its file is closing, yet its hooks run: they act on it, not on
+  // the window that was active before it (an open hook must not write into another document).
+  const QPointer<TEditorForm> outer = closingEditor;
+  if (editor->LoadFailed()) closingEditor = editor;
   CallHook("editor-on-create");
   CallHook("editor-on-open-file");
+  if (closingEditor == editor) closingEditor = outer;
   return editor;
 }
 
@@ -206,18 +215,27 @@ void TfrmMain::SaveActiveAs(const QString& name) {
 // ---------------------------------------------------------------- closing
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  for (TEditorForm* ed : EditorWindows())
-    if (!ed->CloseQuery()) {
-      event->ignore();
-      return;
-    }
-  if (!FormCloseQuery()) {
+  if (!EditorsAgreeToClose() || !FormCloseQuery()) {
     event->ignore();
     return;
   }
   event->accept();
   // The main window ends the application, also while other top-level windows are open.
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+// Asks each editor window, index 0 upwards. The hooks of a save may close windows (a modal box
+// then deletes them) or open new ones: a window is asked only while it is open, and one opened
+// meanwhile is asked as well.
+bool TfrmMain::EditorsAgreeToClose() {
+  QList<QPointer<TEditorForm>> asked;
+  for (;;) {
+    const QList<TEditorForm*> open = EditorWindows();
+    auto next = std::find_if(open.begin(), open.end(), [&](TEditorForm* ed) { return !asked.contains(ed); });
+    if (next == open.end()) return true;
+    asked << *next;
+    if (!(*next)->CloseQuery()) return false;
+  }
 }
 
 bool TfrmMain::FormCloseQuery() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 struct LISP_Interpreter;
@@ -223,6 +224,7 @@ protected:
 private:
   void FormCreate();
   void FormDestroy();
+  bool EditorsAgreeToClose();
   bool FormCloseQuery();
   void OpenCommandLineFiles();
   void RunAutoload();
@@ -250,6 +252,8 @@ private:
   bool ConfirmAppExit() const;
 
   QMdiArea* mdiArea = nullptr;
+  // The window whose file could not be opened, while its hooks run: the active editor meanwhile.
+  QPointer<TEditorForm> closingEditor;
   QStringList pendingFiles;
   bool filesPending = false;
   bool consoleEcho = false;

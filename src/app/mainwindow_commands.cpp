@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolBar>
 
 namespace {
@@ -40,7 +41,11 @@ void TfrmMain::CmdFileSaveAs() {
 }
 
 void TfrmMain::CmdFileSaveAll() {
-  for (TEditorForm* ed : EditorWindows()) ed->Save();
+  // The hooks of one save may close another window, which a modal box then deletes.
+  QList<QPointer<TEditorForm>> editors;
+  for (TEditorForm* ed : EditorWindows()) editors << ed;
+  for (const QPointer<TEditorForm>& ed : editors)
+    if (ed) ed->Save();
 }
 
 void TfrmMain::CmdExit() { close(); }

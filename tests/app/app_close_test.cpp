@@ -3,6 +3,8 @@
 
 #include "options/options.h"
 
+#include <QPointer>
+
 namespace {
 struct CloseCase {
   const char* name;
@@ -62,4 +64,56 @@ TEST_F(AppTest, SaveAnsweredYesHappensBeforeTheHookRefuses) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "new\n");
   EXPECT_FALSE(ed->Modified());
+}
+
+namespace {
+// Answers from the queues, after doing what the nested event loop of a real modal box does:
+// windows closed earlier in the same command are deleted.
+class ModalLoopDialogs : public ScriptedDialogService {
+public:
+  DlgAnswer Message(QWidget* parent, const QString& text, DlgIcon icon, DlgButtons buttons) override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ScriptedDialogService::Message(parent, text, icon, buttons);
+  }
+};
+}  // namespace
+
+// The save hook of B closes A and then asks something; A is gone before its turn comes.
+TEST_F(AppTest, WindowClosedBySaveHookIsSkipped) {
+  for (bool exitApp : {false, true}) {
+    SCOPED_TRACE(exitApp ? "close" : "file-save-all");
+    Start();
+    ModalLoopDialogs modal;
+    DialogServiceScope useIt(&modal);
+    QPointer<TEditorForm> a = EditorWith("a.txt", "a\n");
+    TEditorForm* b = EditorWith("b.txt", "b\n");
+    b->PutLine(0, "b2");
+    w->RunScriptText("(setq editor-on-save-file '(progn (app-activate-editor 1) (file-close) (app-yes-no-dialog \"?\")))");
+    modal.answers = {DlgAnswer::Yes, DlgAnswer::No};  // save B; the hook's question
+    if (exitApp)
+      EXPECT_TRUE(w->close());
+    else
+      w->CmdFileSaveAll();
+    EXPECT_TRUE(a.isNull());
+    EXPECT_EQ(modal.unanswered, 0);
+    QFile f(Path("b.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "b2\n");
+    delete w;
+    w = nullptr;
+    Flush();
+  }
+}
+
+// A window that a hook opens while the application closes is asked too: its text is not lost.
+TEST_F(AppTest, WindowOpenedDuringCloseIsAsked) {
+  Start();
+  TEditorForm* a = EditorWith("a.txt", "a\n");
+  a->PutLine(0, "a2");
+  w->RunScriptText("(setq editor-on-save-file '(progn (file-new) (editor-set-modified t)))");
+  dialogs.answers = {DlgAnswer::Yes, DlgAnswer::Cancel};  // save a.txt; keep the new window
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(dialogs.Messages(), (QStringList{"Soubor 'a.txt' byl změněn, chcete ho uložit?",
+                                             "Soubor '(nepojmenovaný)' byl změněn, chcete ho uložit?"}));
+  EXPECT_EQ(w->EditorCount(), 2);
 }

@@ -83,3 +83,19 @@ TEST_F(StartupTest, FileThatCannotBeOpenedIsReportedAndLeavesNoWindow) {
   EXPECT_EQ(w->EditorCount(), 0);
   EXPECT_TRUE(w->MdiArea()->subWindowList().isEmpty());
 }
+
+// The hooks of a file that could not be opened act on its closing window, not on the document that
+// was active before.
+TEST_F(StartupTest, HooksOfAFailedOpenLeaveTheOtherWindowsAlone) {
+  Start();
+  TEditorForm* a = EditorWith("a.txt", "a\n");
+  w->RunScriptText("(setq editor-on-open-file '(progn (editor-add-line \"header\") (print (editor-get-line-count))))");
+  const int before = int(w->ConsoleLines().size());
+  w->OpenFile(Path("missing.txt"));
+  EXPECT_EQ(LinesFrom(before), (QStringList{"Nepodařilo se otevřít soubor '" + Path("missing.txt") + "'!", "1"}));
+  EXPECT_EQ(a->LineCount(), 1);
+  EXPECT_FALSE(a->Modified());
+  EXPECT_EQ(w->ActiveEditor(), a);  // once the hooks are over
+  Flush();
+  EXPECT_EQ(w->EditorCount(), 1);
+}

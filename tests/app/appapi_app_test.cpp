@@ -95,8 +95,11 @@ TEST_F(AppFunctionsTest, PromptDialogKeepsItsText) {
   answer("abc", true);
   EXPECT_EQ(Eval("(app-get-string \"Text\")"), "\"abc\"");
   answer("typed", false);
-  EXPECT_EQ(Eval("(app-get-string \"Znovu\")"), "nil");
-  EXPECT_EQ(shown, "Znovu:|abc");
+  EXPECT_EQ(Eval("(app-get-string \"<b>Znovu</b>\")"), "nil");
+  EXPECT_EQ(shown, "<b>Znovu</b>:|abc");
+  auto* dlg = w->findChild<TfrmGetText*>();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->lblPrompt->textFormat(), Qt::PlainText);  // the tags are shown, not applied
   answer(QString(), true);
   EXPECT_EQ(Eval("(app-get-string \"Potreti\")"), "\"typed\"");  // also a cancelled entry stays
 }

@@ -122,6 +122,8 @@ TEST(AppApiWithoutMainWindowTest, AnswersNil) {
   BuiltinList list;
   AddAppBuiltins(list);
   for (const auto& [name, fn] : list) ASSERT_TRUE(LISP_RegisterBuiltin(interp, name, fn));
+  ScriptedDialogService dialogs;
+  DialogServiceScope scope(&dialogs);
   QStringList errors;
   static QStringList* sinkTarget;
   sinkTarget = &errors;
@@ -130,13 +132,15 @@ TEST(AppApiWithoutMainWindowTest, AnswersNil) {
   for (const char* call : {"(app-get-editor-count)", "(app-get-editor-list)", "(app-activate-editor 0)",
                            "(app-get-console-visible)", "(app-set-console-visible t)", "(app-get-options)",
                            "(app-set-options nil)", "(app-register-function \"f\" 1)", "(app-update-functions)",
-                           "(app-run-script-from-editor)", "(file-new)", "(file-open \"x\")", "(file-save-as \"x\")",
+                           "(app-run-script-from-editor)", "(app-get-open-file-name \"a\" \"b\" t t)", "(file-new)",
+                           "(file-open \"x\")", "(file-save-as \"x\")",
                            "(file-close)", "(help-about)", "(app-close)"}) {
     LISP_Object* value = LISP_EvalText(interp, call);
     EXPECT_EQ(value, LISP_NIL) << call;
     LISP_Release(value);
   }
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  EXPECT_TRUE(dialogs.requests.empty());  // no dialog of the main window was shown
   EXPECT_EQ(LISP_EvalText(interp, "(app-cascade 1)"), nullptr);
   EXPECT_EQ(errors, QStringList{"App-cascade nesmi mit parametry!"});
   LISP_ErrorSink = oldSink;
