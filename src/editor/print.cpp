@@ -61,7 +61,7 @@ std::unique_ptr<QsciScintilla> PrintCopy(EditComponent& source, const TEditorPri
         c.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, style, White);
     QByteArray styles(length, '\0');
     for (long i = 0; i < length; ++i)
-      styles[i] = char(source.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, i));
+      styles.data()[i] = char(source.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, i));
     c.SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0L, 0L);
     c.SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, length, styles.constData());
   } else {
