@@ -125,6 +125,7 @@ int main(int argc, char** argv)
     if (fromText) {
         ok = evalAndPrint(interp, LISP_ReadText(argv[2]));
     } else if (script) {
+        script = LISP_Utf8File(script);
         LISP_Object* expr = LISP_ReadFile(script);
         fclose(script);
         ok = evalAndPrint(interp, expr);

@@ -93,6 +93,7 @@ void TfrmMain::RunAutoload() {
     ConsoleAddLine(QStringLiteral("Nelze otevřít 'autoload.lsp'"));
     return;
   }
+  f = LISP_Utf8File(f);
   LISP_Object* expr = LISP_ReadFile(f);
   std::fclose(f);
   if (expr) {

@@ -25,6 +25,7 @@ bool TfrmMain::RunScriptFile(const QString& path) {
     Dialogs().Error(this, msg);
     return false;
   }
+  f = LISP_Utf8File(f);
   LISP_Object* expr = LISP_ReadFile(f);
   std::fclose(f);
   LISP_Object* value = expr ? LISP_Eval(Interpreter, expr) : nullptr;

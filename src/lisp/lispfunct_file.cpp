@@ -21,7 +21,7 @@ LISP_Object* LISP_FnFileExists(LISP_Interpreter* interp, LISP_Object* args)
     return exists ? LISP_T : LISP_NIL;
 }
 
-// Opens a file for reading; a directory does not count as one (the C library would open it).
+// Opens a file for reading, as UTF-8; a directory does not count as one (the C library would open it).
 static FILE* openForReading(const char* path)
 {
     FILE* file = fopen(path, "r");
@@ -30,7 +30,7 @@ static FILE* openForReading(const char* path)
         fclose(file);
         file = nullptr;
     }
-    return file;
+    return LISP_Utf8File(file);
 }
 
 LISP_Object* LISP_FnLispExecute(LISP_Interpreter* interp, LISP_Object* args)

@@ -234,6 +234,7 @@ bool TProject::Load(const std::string& path) {
     Message("nepodařilo se otevřít soubor '" + path + "'!");
     return false;
   }
+  file = LISP_Utf8File(file);
   LISP_Object* list = LISP_ReadFile(file);
   std::fclose(file);
   if (!list) {

@@ -155,6 +155,19 @@ TEST_F(LibFileTest, LispExecute)
     });
 }
 
+// Files of older editors are in Windows-1250: they read as UTF-8, like files in UTF-8 already.
+TEST_F(LibFileTest, Windows1250FilesReadAsUtf8)
+{
+    writeFile("cp1250.lsp", "(str-upper \"\xe8" "erven\xe1 \x8a\xe9\x81\")");  // červená Šé, and a byte it lacks
+    writeFile("utf8.lsp", "(str-length \"\xc4\x8d\xc3\xa1\")");               // čá: four bytes
+    check({
+        {with("(lisp-read @)", "cp1250.lsp"), {}, "(str-upper \"\xc4\x8d" "erven\xc3\xa1 \xc5\xa0\xc3\xa9\xef\xbf\xbd\")"},
+        {with("(lisp-execute @)", "cp1250.lsp"), {"Spoustim skript:", path("cp1250.lsp")},
+         "\"\xc4\x8c" "ERVEN\xc3\x81 \xc5\xa0\xc3\x89\xef\xbf\xbd\""},
+        {with("(lisp-execute @)", "utf8.lsp"), {"Spoustim skript:", path("utf8.lsp")}, "4"},
+    });
+}
+
 TEST_F(LibFileTest, SystemRunsTheCommand)
 {
     check({

@@ -137,6 +137,17 @@ TEST_F(ProjectTest, StringsWithControlCharactersSurviveTheFile) {
   EXPECT_STREQ(s->data.text, "a\nb\tc\r\"d\\");
 }
 
+// A project file an older editor wrote in Windows-1250 reads as UTF-8.
+TEST_F(ProjectTest, Windows1250FileReadsAsUtf8) {
+  WriteFile(Path("old.wox"), "((((\"autor\" \"Ji\xf8\xed\"))) (1 \"root\" (\"pozn\xe1mka\") t))");
+  ASSERT_TRUE(project->Load(Path("old.wox")));
+  LISP_Ref author(project->GetProperty("autor"));
+  ASSERT_TRUE(author);
+  EXPECT_STREQ(author->data.text, "Ji\u0159\u00ed");
+  ASSERT_EQ(project->Root()->Notes.size(), 1u);
+  EXPECT_EQ(project->Root()->Notes[0], "pozn\u00e1mka");
+}
+
 struct BadFile {
   const char* name;
   std::string text;           // $F stands for an existing file
