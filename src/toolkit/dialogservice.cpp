@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -47,6 +48,7 @@ DlgAnswer QtDialogService::Message(QWidget* parent, const QString& text, DlgIcon
   static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Question,
                                             QMessageBox::Warning, QMessageBox::Critical};
   QMessageBox box(icons[int(icon)], QString::fromUtf8(WoxAppTitle), text, QMessageBox::NoButton, parent);
+  box.setTextFormat(Qt::PlainText);  // a script's text is shown as written, tags and all
   switch (buttons) {
     case DlgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case DlgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
@@ -91,10 +93,14 @@ QString QtDialogService::SaveFile(QWidget* parent, const FileDialogRequest& req)
 }
 
 bool QtDialogService::GetString(QWidget* parent, const QString& prompt, QString& text) {
-  bool ok = false;
-  QString typed = QInputDialog::getText(parent, QString::fromUtf8(WoxAppTitle), prompt, QLineEdit::Normal, text, &ok);
-  if (ok) text = typed;
-  return ok;
+  QInputDialog dlg(parent);
+  dlg.setWindowTitle(QString::fromUtf8(WoxAppTitle));
+  dlg.setLabelText(prompt);
+  dlg.setTextValue(text);
+  for (QLabel* label : dlg.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  text = dlg.textValue();
+  return true;
 }
 
 bool QtDialogService::ChooseColor(QWidget* parent, QColor& color) {
