@@ -235,6 +235,9 @@ extern size_t stackLimit;
 extern uintptr_t stackFloor;  // lowest address evaluation may reach; 0 outside any evaluation
 void beginStack(char* base);  // records the base and the room left below it
 
+// Releases the lists setcar and setcdr unlinked during the evaluation that has just ended.
+void releaseUnlinkedLists();
+
 // Frees the chunks of call frames beyond the first that deep recursion left; called only when
 // no evaluation is under way.
 void trimLoopChunks();
@@ -252,6 +255,7 @@ struct StackScope {
         if (outermost) {
             stackBase = nullptr;
             stackFloor = 0;
+            releaseUnlinkedLists();
             if (cycleCandidates())
                 collectCycles();  // nothing is in flight here, so garbage cycles can go
             trimLoopChunks();

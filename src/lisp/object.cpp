@@ -303,13 +303,37 @@ LISP_Object* LISP_Cdr(LISP_Object* obj)
 LISP_Object* LISP_CarRef(LISP_Object* obj) { return LISP_AddRef(LISP_Car(obj)); }
 LISP_Object* LISP_CdrRef(LISP_Object* obj) { return LISP_AddRef(LISP_Cdr(obj)); }
 
+// A list that setcar or setcdr unlinks may be code the evaluator is running (a script can cut
+// the rest off the progn it stands in): while an evaluation is under way, an unlinked list is
+// kept until the outermost evaluation ends. Other values go at once.
+static std::vector<LISP_Object*> unlinkedLists;
+
+static void releaseUnlinked(LISP_Object* old)
+{
+    if (stackBase && old->type == LISP_CONS && !(old->flags & LISP_FLAG_STATIC)) {
+        unlinkedLists.push_back(old);
+        return;
+    }
+    LISP_Release(old);
+}
+
+void lisp::releaseUnlinkedLists()
+{
+    while (!unlinkedLists.empty()) {
+        std::vector<LISP_Object*> lists;
+        lists.swap(unlinkedLists);
+        for (LISP_Object* o : lists)
+            LISP_Release(o);
+    }
+}
+
 LISP_Object* LISP_SetCar(LISP_Object* pair, LISP_Object* value)
 {
     if (!pair || !value || pair->type != LISP_CONS)
         return nullptr;
     LISP_Object* old = pair->data.car;
     pair->data.car = LISP_AddRef(value);
-    LISP_Release(old);
+    releaseUnlinked(old);
     noteStore(pair, value);
     return pair;
 }
@@ -320,7 +344,7 @@ LISP_Object* LISP_SetCdr(LISP_Object* pair, LISP_Object* value)
         return nullptr;
     LISP_Object* old = pair->link.cdr;
     pair->link.cdr = LISP_AddRef(value);
-    LISP_Release(old);
+    releaseUnlinked(old);
     noteStore(pair, value);
     return pair;
 }

@@ -33,6 +33,21 @@ TEST_F(Cycles, DroppedCyclesAreFreedAndReachableOnesKept)
 
 namespace {
 
+// A script may cut off the code it is running: the cut lists live on until the evaluation ends
+// (under the sanitizers a use after free would show here), and are freed then.
+TEST_F(Cycles, CodeCutOffWhileRunningStaysUntilTheEvaluationEnds)
+{
+    size_t base = LISP_LiveObjects();
+    ASSERT_NE(run("(define 'f '(lambda () (progn (setq b (car (cdr (cdr f)))) (setcdr (cdr b) nil) 7 8)))"), "<none>");
+    ASSERT_NE(run("(define 'g '(lambda (x) (if (setcar (cdr (car (cdr (cdr g)))) 'nil) (car '(1 2)) 5)))"), "<none>");
+    EXPECT_EQ(run("(f)"), "8");  // the progn runs to the end of the statements it was given
+    EXPECT_EQ(run("(f)"), "(progn (setq b (car (cdr (cdr f)))))");  // now cut after the first
+    EXPECT_EQ(run("(g 0)"), "1");  // the test replaced itself by nil while it ran
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(run("(progn (setq f nil) (setq g nil) (setq b nil) t)"), "t");
+    EXPECT_EQ(LISP_LiveObjects(), base);
+}
+
 TEST_F(Cycles, HostReleasedCyclesGoAtTheNextCollection)
 {
     size_t base = LISP_LiveObjects();
