@@ -227,6 +227,37 @@ TEST_F(CommandsTest, ReplaceAllFromTheTopEvenWhenTheReplacementContainsTheText) 
   EXPECT_FALSE(w->ReplaceDialog->ReplaceAll());
 }
 
+// A command hook may move the caret or reshape the selection that Find makes; replace all then
+// replaces only found text after the last replacement, and ends.
+TEST_F(CommandsTest, ReplaceAllEndsAndReplacesOnlyFoundTextWhateverTheCommandHookDoes) {
+  struct Case {
+    const char* hook;
+    const char* text;
+    const char* replacement;
+    const char* after;
+  } cases[] = {
+      // Caret moves cancelled: the selection would run from the caret over other text to the match.
+      {"'(lambda (c s d) (if (eq c 17) nil t))", "one two one\n", "1", "1 two one"},
+      // The selection stretched to the top: replacing it would find the same match for ever.
+      {"'(lambda (c s d) (if (eq c 117) '(115 \"\" nil) t))", "x one\n", "[one]", "x one"},
+      // Always the first three characters, which match: they would be replaced again and again.
+      {"'(lambda (c s d) (cond ((eq c 17) '(17 \"\" (1 1))) ((eq c 117) '(117 \"\" (4 1))) (t t)))",
+       "one one\n", "ONE", "ONE one"},
+  };
+  Start();
+  for (const Case& c : cases) {
+    TEditorForm* ed = EditorWith("a.txt", c.text);
+    ASSERT_TRUE(w->RunScriptText(QStringLiteral("(editor-set-command-hook %1)").arg(c.hook)));
+    w->ReplaceDialog->SetFindText("one");
+    w->ReplaceDialog->SetReplaceText(c.replacement);
+    w->ReplaceDialog->ReplaceEverything();
+    EXPECT_EQ(ed->GetLine(0), c.after) << c.hook;
+    ed->SetModified(false);
+    ed->SubWindow()->close();
+    Flush();
+  }
+}
+
 TEST_F(CommandsTest, HelpContentsAndIndex) {
   Start();
   w->mnuHelpContext->trigger();
