@@ -61,6 +61,24 @@ TEST_F(CommandsTest, FileEditAndScriptMenusFollowTheActiveEditor) {
   EXPECT_TRUE(w->mnuScriptRunSelection->isEnabled());
 }
 
+// A shortcut applies its menu's rule first, as opening the menu does: items disabled when the menu
+// was last opened without an editor work once there is one.
+TEST_F(CommandsTest, ShortcutsApplyTheirMenusRuleFirst) {
+  Start();
+  Open(w->mnuEdit);
+  Open(w->mnuScript);
+  ASSERT_FALSE(w->mnuEditFind->isEnabled());
+  ASSERT_FALSE(w->mnuScriptRunEditor->isEnabled());
+  TEditorForm* ed = EditorWith("a.lsp", "(plus 1 2)\n");
+  QApplication::setActiveWindow(w);
+  ed->Editor()->setFocus();
+  QTest::keyClick(ed->Editor(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(w->ConsoleLines().last(), "3");
+  QTest::keyClick(ed->Editor(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(w->FindDialog->isVisible());
+  EXPECT_EQ(ed->GetLine(0), "(plus 1 2)");  // the keys did not reach the text
+}
+
 TEST_F(CommandsTest, ToolButtonsFollowEditorActivation) {
   Start();
   EXPECT_FALSE(w->tbtFileSave->isEnabled());
