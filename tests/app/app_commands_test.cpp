@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
+#include <functional>
 #include <stdexcept>
 
 using CommandsTest = AppTest;
@@ -360,23 +362,36 @@ TEST_F(CommandsTest, ExceptionFromACommandIsShownAndTheLoopGoesOn) {
   EXPECT_EQ(w->ConsoleLines().last(), "4");
 }
 
-TEST_F(CommandsTest, AboutBoxIsModalAndClosesWithOk) {
+// OK is both the default and the cancel button: Esc closes the box with the OK result too.
+TEST_F(CommandsTest, AboutBoxIsModalCentredAndClosesWithOk) {
   Start();
-  QString title, name, version;
-  bool modal = false;
-  QTimer::singleShot(0, w, [&] {
-    title = w->frmAbout->windowTitle();
-    name = w->frmAbout->lblTitle->text();
-    version = w->frmAbout->lblVersion->text();
-    modal = QApplication::activeModalWidget() == w->frmAbout;
-    w->frmAbout->findChild<QPushButton*>()->click();
-  });
-  w->mnuHelpAbout->trigger();
-  EXPECT_EQ(title, "O programu Wox");
-  EXPECT_EQ(name, "Wox");
-  EXPECT_EQ(version, "0.1");
-  EXPECT_TRUE(modal);
-  EXPECT_EQ(w->frmAbout->result(), QDialog::Accepted);
+  const std::function<void()> closings[] = {
+      [this] { w->frmAbout->findChild<QPushButton*>()->click(); },
+      [this] { QTest::keyClick(w->frmAbout, Qt::Key_Escape); },
+  };
+  for (const auto& close : closings) {
+    QString title, name, version;
+    bool modal = false;
+    QPoint centre, screenCentre;
+    w->frmAbout->setResult(-1);
+    QTimer::singleShot(0, w, [&] {
+      title = w->frmAbout->windowTitle();
+      name = w->frmAbout->lblTitle->text();
+      version = w->frmAbout->lblVersion->text();
+      modal = QApplication::activeModalWidget() == w->frmAbout;
+      centre = w->frmAbout->frameGeometry().center();
+      screenCentre = w->frmAbout->screen()->availableGeometry().center();
+      close();
+    });
+    w->mnuHelpAbout->trigger();
+    EXPECT_EQ(title, "O programu Wox");
+    EXPECT_EQ(name, "Wox");
+    EXPECT_EQ(version, "0.1");
+    EXPECT_TRUE(modal);
+    EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
+    EXPECT_EQ(w->frmAbout->result(), QDialog::Accepted);
+    EXPECT_FALSE(w->frmAbout->isVisible());
+  }
 }
 
 TEST_F(CommandsTest, StatusBarShowsTheLongPartOfAHint) {
