@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -37,14 +38,14 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   auto* line1 = new QLabel(QStringLiteral("Programovatelný editor pro programátory"));
   auto* line2 = new QLabel(QStringLiteral("Skriptovaný jazykem Zavolisp"));
 
-  auto* ok = new QPushButton(QStringLiteral("OK"));
-  ok->setDefault(true);
-  ok->setAutoDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);  // Esc rejects, which also closes it
+  btnOK = new QPushButton(QStringLiteral("OK"));
+  btnOK->setDefault(true);
+  btnOK->setAutoDefault(true);
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(ok);
+  buttons->addWidget(btnOK);
   buttons->addStretch();
 
   auto* all = new QVBoxLayout(this);
@@ -53,4 +54,23 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   all->addWidget(line2);
   all->addLayout(buttons);
   all->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmAbout::keyPressEvent(QKeyEvent* event) {
+  // OK is the cancel button too: Esc closes the box as OK does.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    btnOK->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TfrmAbout::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Centred on the screen, not on the main window.
+  if (QScreen* screen = this->screen()) {
+    QRect r = frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+  }
 }

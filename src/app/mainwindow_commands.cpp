@@ -6,6 +6,7 @@
 #include "editor/editorwindow.h"
 #include "editor/printform.h"
 #include "toolkit/dialogservice.h"
+#include "toolkit/editcomponent.h"
 #include "toolkit/helpviewer.h"
 
 #include <QMdiArea>
@@ -87,7 +88,7 @@ void TfrmMain::CmdDoFind(TfrmFind* sender) {
 }
 
 void TfrmMain::CmdDoReplace(TfrmFind* sender) {
-  TEditorForm* ed = ActiveEditor();
+  QPointer<TEditorForm> ed = ActiveEditor();
   if (!ed || !sender) return;
   if (!sender->ReplaceAll()) {
     if (!ed->GetSelectedText().isEmpty()) ed->ReplaceSelection(sender->ReplaceText());
@@ -96,11 +97,23 @@ void TfrmMain::CmdDoReplace(TfrmFind* sender) {
   ed->MoveCaret(1, 1);
   sender->SetDown(true);
   // Each replacement leaves the caret after the inserted text, so the next search starts there and
-  // a replacement that contains the searched text is not found again.
+  // a replacement that contains the searched text is not found again. A command hook may still move
+  // the caret or stretch the selection: only a selection that is the searched text and lies after
+  // the last replacement is replaced, so the loop ends and nothing else is lost or replaced twice.
+  const QString text = sender->FindText();
+  const QString by = sender->ReplaceText();
+  const Qt::CaseSensitivity cs = sender->MatchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  long done = 0;  // where the last replacement ended, as a position in the document
   for (;;) {
     CmdDoFind(sender);
-    if (ed->GetSelectedText().isEmpty()) break;
-    ed->ReplaceSelection(sender->ReplaceText());
+    if (!ed || ActiveEditor() != ed) break;
+    const QString found = ed->GetSelectedText();
+    if (found.isEmpty()) break;
+    EditComponent* c = ed->Editor();
+    const long start = c->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    if (start < done || found.compare(text, cs) != 0) break;
+    ed->ReplaceSelection(by);
+    done = start + by.toUtf8().size();
   }
 }
 

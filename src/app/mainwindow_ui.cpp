@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "editor/editorwindow.h"
+#include "toolkit/editcomponent.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -20,6 +22,9 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -74,6 +79,22 @@ QIcon ThemeIcon(const char* name) {
     }
   return QIcon::fromTheme(QString::fromLatin1(name));
 }
+
+// Calls `before` with every key that may be a shortcut, before the application looks its
+// shortcuts up (a key press first offers itself to the focus widget as a shortcut override).
+class ShortcutWatch : public QObject {
+public:
+  ShortcutWatch(QObject* parent, std::function<void(const QKeySequence&)> before)
+      : QObject(parent), before(std::move(before)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride)
+      before(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()));
+    return false;
+  }
+
+private:
+  std::function<void(const QKeySequence&)> before;
+};
 
 }  // namespace
 
@@ -266,6 +287,20 @@ void TfrmMain::BuildMenus() {
   mnuHelp->addActions({mnuHelpContext, mnuHelpIndex});
   mnuHelp->addSeparator();
   mnuHelp->addAction(mnuHelpAbout);
+
+  // A shortcut acts as opening its menu and choosing the item: the menu's rule decides first
+  // whether the item is enabled, so an item disabled when the menu was last open still works.
+  auto* watch = new ShortcutWatch(this, [this](const QKeySequence& key) {
+    const std::pair<QMenu*, void (TfrmMain::*)()> rules[] = {
+        {mnuFile, &TfrmMain::mnuFileClick}, {mnuEdit, &TfrmMain::mnuEditClick}, {mnuScript, &TfrmMain::mnuScriptClick}};
+    for (const auto& [menu, rule] : rules)
+      for (QAction* a : menu->actions())
+        if (a->shortcut() == key) {
+          (this->*rule)();
+          return;
+        }
+  });
+  qApp->installEventFilter(watch);
 }
 
 void TfrmMain::BuildToolBars() {
@@ -301,7 +336,7 @@ void TfrmMain::mnuEditClick() {
 void TfrmMain::mnuScriptClick() {
   TEditorForm* ed = ActiveEditor();
   mnuScriptRunEditor->setEnabled(ed);
-  mnuScriptRunSelection->setEnabled(ed && !ed->GetSelectedText().isEmpty());
+  mnuScriptRunSelection->setEnabled(ed && ed->Editor()->selAvail());
 }
 
 void TfrmMain::mnuViewClick() {

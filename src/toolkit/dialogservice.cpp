@@ -36,7 +36,11 @@ QString DialogService::QtFilter(const QString& filter) {
     if (desc.endsWith(')') && desc.contains('('))
       desc = desc.left(desc.lastIndexOf('(')).trimmed();
     QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
-    for (QString& p : patterns) p = p.trimmed();
+    for (QString& p : patterns) {
+      p = p.trimmed();
+      // "*.*" means every file on Windows; here it would leave out names without a dot (Makefile).
+      if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+    }
     out << QStringLiteral("%1 (%2)").arg(desc, patterns.join(' '));
   }
   return out.join(QStringLiteral(";;"));

@@ -59,7 +59,7 @@ public:
   // Installs a service (not owned; null restores the default Qt service). Returns the previous one.
   static DialogService* Install(DialogService* service);
 
-  // "Desc (*.a; *.b)|*.a;*.b|All|*.*" -> "Desc (*.a *.b);;All (*.*)"
+  // "Desc (*.a; *.b)|*.a;*.b|All|*.*" -> "Desc (*.a *.b);;All (*)": "*.*" stands for every file.
   static QString QtFilter(const QString& filter);
 };
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
+#include <functional>
 #include <stdexcept>
 
 using CommandsTest = AppTest;
@@ -59,6 +61,24 @@ TEST_F(CommandsTest, FileEditAndScriptMenusFollowTheActiveEditor) {
   ed->Find("c", true, true);
   Open(w->mnuScript);
   EXPECT_TRUE(w->mnuScriptRunSelection->isEnabled());
+}
+
+// A shortcut applies its menu's rule first, as opening the menu does: items disabled when the menu
+// was last opened without an editor work once there is one.
+TEST_F(CommandsTest, ShortcutsApplyTheirMenusRuleFirst) {
+  Start();
+  Open(w->mnuEdit);
+  Open(w->mnuScript);
+  ASSERT_FALSE(w->mnuEditFind->isEnabled());
+  ASSERT_FALSE(w->mnuScriptRunEditor->isEnabled());
+  TEditorForm* ed = EditorWith("a.lsp", "(plus 1 2)\n");
+  QApplication::setActiveWindow(w);
+  ed->Editor()->setFocus();
+  QTest::keyClick(ed->Editor(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(w->ConsoleLines().last(), "3");
+  QTest::keyClick(ed->Editor(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(w->FindDialog->isVisible());
+  EXPECT_EQ(ed->GetLine(0), "(plus 1 2)");  // the keys did not reach the text
 }
 
 TEST_F(CommandsTest, ToolButtonsFollowEditorActivation) {
@@ -227,6 +247,37 @@ TEST_F(CommandsTest, ReplaceAllFromTheTopEvenWhenTheReplacementContainsTheText) 
   EXPECT_FALSE(w->ReplaceDialog->ReplaceAll());
 }
 
+// A command hook may move the caret or reshape the selection that Find makes; replace all then
+// replaces only found text after the last replacement, and ends.
+TEST_F(CommandsTest, ReplaceAllEndsAndReplacesOnlyFoundTextWhateverTheCommandHookDoes) {
+  struct Case {
+    const char* hook;
+    const char* text;
+    const char* replacement;
+    const char* after;
+  } cases[] = {
+      // Caret moves cancelled: the selection would run from the caret over other text to the match.
+      {"'(lambda (c s d) (if (eq c 17) nil t))", "one two one\n", "1", "1 two one"},
+      // The selection stretched to the top: replacing it would find the same match for ever.
+      {"'(lambda (c s d) (if (eq c 117) '(115 \"\" nil) t))", "x one\n", "[one]", "x one"},
+      // Always the first three characters, which match: they would be replaced again and again.
+      {"'(lambda (c s d) (cond ((eq c 17) '(17 \"\" (1 1))) ((eq c 117) '(117 \"\" (4 1))) (t t)))",
+       "one one\n", "ONE", "ONE one"},
+  };
+  Start();
+  for (const Case& c : cases) {
+    TEditorForm* ed = EditorWith("a.txt", c.text);
+    ASSERT_TRUE(w->RunScriptText(QStringLiteral("(editor-set-command-hook %1)").arg(c.hook)));
+    w->ReplaceDialog->SetFindText("one");
+    w->ReplaceDialog->SetReplaceText(c.replacement);
+    w->ReplaceDialog->ReplaceEverything();
+    EXPECT_EQ(ed->GetLine(0), c.after) << c.hook;
+    ed->SetModified(false);
+    ed->SubWindow()->close();
+    Flush();
+  }
+}
+
 TEST_F(CommandsTest, HelpContentsAndIndex) {
   Start();
   w->mnuHelpContext->trigger();
@@ -311,23 +362,36 @@ TEST_F(CommandsTest, ExceptionFromACommandIsShownAndTheLoopGoesOn) {
   EXPECT_EQ(w->ConsoleLines().last(), "4");
 }
 
-TEST_F(CommandsTest, AboutBoxIsModalAndClosesWithOk) {
+// OK is both the default and the cancel button: Esc closes the box with the OK result too.
+TEST_F(CommandsTest, AboutBoxIsModalCentredAndClosesWithOk) {
   Start();
-  QString title, name, version;
-  bool modal = false;
-  QTimer::singleShot(0, w, [&] {
-    title = w->frmAbout->windowTitle();
-    name = w->frmAbout->lblTitle->text();
-    version = w->frmAbout->lblVersion->text();
-    modal = QApplication::activeModalWidget() == w->frmAbout;
-    w->frmAbout->findChild<QPushButton*>()->click();
-  });
-  w->mnuHelpAbout->trigger();
-  EXPECT_EQ(title, "O programu Wox");
-  EXPECT_EQ(name, "Wox");
-  EXPECT_EQ(version, "0.1");
-  EXPECT_TRUE(modal);
-  EXPECT_EQ(w->frmAbout->result(), QDialog::Accepted);
+  const std::function<void()> closings[] = {
+      [this] { w->frmAbout->findChild<QPushButton*>()->click(); },
+      [this] { QTest::keyClick(w->frmAbout, Qt::Key_Escape); },
+  };
+  for (const auto& close : closings) {
+    QString title, name, version;
+    bool modal = false;
+    QPoint centre, screenCentre;
+    w->frmAbout->setResult(-1);
+    QTimer::singleShot(0, w, [&] {
+      title = w->frmAbout->windowTitle();
+      name = w->frmAbout->lblTitle->text();
+      version = w->frmAbout->lblVersion->text();
+      modal = QApplication::activeModalWidget() == w->frmAbout;
+      centre = w->frmAbout->frameGeometry().center();
+      screenCentre = w->frmAbout->screen()->availableGeometry().center();
+      close();
+    });
+    w->mnuHelpAbout->trigger();
+    EXPECT_EQ(title, "O programu Wox");
+    EXPECT_EQ(name, "Wox");
+    EXPECT_EQ(version, "0.1");
+    EXPECT_TRUE(modal);
+    EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
+    EXPECT_EQ(w->frmAbout->result(), QDialog::Accepted);
+    EXPECT_FALSE(w->frmAbout->isVisible());
+  }
 }
 
 TEST_F(CommandsTest, StatusBarShowsTheLongPartOfAHint) {

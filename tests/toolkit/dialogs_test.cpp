@@ -39,4 +39,18 @@ TEST(Dialogs, ScriptTextIsShownAsPlainText)
     EXPECT_EQ(value, QStringLiteral("v"));  // closed, not accepted: the text stays
 }
 
+TEST(Dialogs, FiltersTakeQtsForm)
+{
+    const struct {
+        const char *filter, *qt;
+    } cases[] = {
+        {"C/C++ (*.c; *.cpp; *.h; *.hpp)|*.c;*.cpp;*.h;*.hpp", "C/C++ (*.c *.cpp *.h *.hpp)"},
+        // Every file, also one without a dot in its name.
+        {"Všechny soubory (*.*)|*.*|HTML (*.htm; *.html)|*.htm;*.html", "Všechny soubory (*);;HTML (*.htm *.html)"},
+        {"Texty|*.txt", "Texty (*.txt)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DialogService::QtFilter(QString::fromUtf8(c.filter)), QString::fromUtf8(c.qt)) << c.filter;
+}
+
 }  // namespace
