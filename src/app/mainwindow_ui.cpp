@@ -87,8 +87,12 @@ public:
   ShortcutWatch(QObject* parent, std::function<void(const QKeySequence&)> before)
       : QObject(parent), before(std::move(before)) {}
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::ShortcutOverride)
-      before(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()));
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    const QKeyCombination key = static_cast<QKeyEvent*>(event)->keyCombination();
+    // Typing goes by quickly: the menus' shortcuts all carry Ctrl or Alt or are function keys.
+    if ((key.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
+        (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F35))
+      before(QKeySequence(key));
     return false;
   }
 
