@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -56,14 +55,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   all->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TfrmAbout::keyPressEvent(QKeyEvent* event) {
-  // OK is the cancel button too: Esc closes the box as OK does.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    btnOK->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
+// OK is the cancel button too: Esc closes the box as OK does.
+void TfrmAbout::reject() { accept(); }
 
 void TfrmAbout::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

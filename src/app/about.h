@@ -11,9 +11,10 @@ class TfrmAbout : public QDialog {
 public:
   explicit TfrmAbout(QWidget* parent = nullptr);
   QLabel *lblTitle = nullptr, *lblVersion = nullptr;
-  QPushButton* btnOK = nullptr;  // the default button, and the one Esc presses
+  QPushButton* btnOK = nullptr;  // the default button; Esc closes the box as it does
+
+  void reject() override;
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 };

@@ -137,8 +137,8 @@ TEST_F(PrintTest, TextWithNulBytePrintsWhole)
         EXPECT_FALSE(sel[0].contains(QLatin1String(gone))) << gone;
 }
 
-// The number of clearly coloured pixels on the first page of a PDF.
-int ColouredPixels(const QString &pdf, const QString &scratch)
+// The number of pixels on the first page of a PDF for which `counts` holds.
+int PagePixels(const QString &pdf, const QString &scratch, bool (*counts)(const QColor &))
 {
     QProcess p;
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
@@ -149,24 +149,18 @@ int ColouredPixels(const QString &pdf, const QString &scratch)
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            n += QColor(img.pixel(x, y)).hsvSaturation() > 80;
+            n += counts(QColor(img.pixel(x, y)));
     return n;
 }
 
-// The number of nearly black pixels on the first page of a PDF.
+// Clearly coloured pixels, and nearly black ones.
+int ColouredPixels(const QString &pdf, const QString &scratch)
+{
+    return PagePixels(pdf, scratch, [](const QColor &c) { return c.hsvSaturation() > 80; });
+}
 int DarkPixels(const QString &pdf, const QString &scratch)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), pdf, scratch});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    QImage img(scratch + QStringLiteral(".png"));
-    EXPECT_FALSE(img.isNull());
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            n += QColor(img.pixel(x, y)).value() < 40;
-    return n;
+    return PagePixels(pdf, scratch, [](const QColor &c) { return c.value() < 40; });
 }
 
 TEST_F(PrintTest, BlackAndWhiteTickedPrintsWithoutColour)
