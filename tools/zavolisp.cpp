@@ -1,7 +1,9 @@
 // zavolisp.cpp - the command-line runner: evaluates Zavolisp scripts with the library functions and
 // prints what the editor's console would show (error and trace lines, then the result).
 #include "lisp/lisp.h"
+#include "lisp/stopsignals.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,15 +12,20 @@
 #include <string>
 
 static const char usage[] =
-    "Usage: zavolisp FILE       evaluate the first expression of FILE\n"
-    "       zavolisp -e TEXT    evaluate the first expression of TEXT\n"
-    "       zavolisp            read and evaluate expressions from standard input until its end\n"
-    "       zavolisp --help     show this help\n"
+    "Usage: zavolisp [--timeout SECONDS] FILE     evaluate the first expression of FILE\n"
+    "       zavolisp [--timeout SECONDS] -e TEXT  evaluate the first expression of TEXT\n"
+    "       zavolisp [--timeout SECONDS]          read and evaluate expressions from standard input\n"
+    "                                             until its end\n"
+    "       zavolisp --help                       show this help\n"
     "\n"
     "Every error and trace line (print output included) is written to standard output as it is\n"
     "sent, then the result in the compact printed form, or an empty line when there was none.\n"
+    "--timeout SECONDS stops the evaluation after that time (fractions allowed), as Ctrl+C\n"
+    "(SIGINT) and SIGTERM do: the message \"Skript byl přerušen!\" and an empty result line.\n"
+    "In the interactive loop Ctrl+C ends only the expression being evaluated.\n"
     "Exit status: 0 when the expression gave a value (from standard input: every expression),\n"
-    "1 when not, 2 when FILE cannot be opened or the arguments are wrong.\n"
+    "1 when not, 2 when FILE cannot be opened or the arguments are wrong, 124 when --timeout\n"
+    "stopped it, 130 after SIGINT, 143 after SIGTERM.\n"
     "Set WOX_DEBUG=1 to copy the error and trace lines to standard error as well.\n";
 
 static void consoleLine(const char* text)
@@ -67,7 +74,7 @@ static bool interactive(LISP_Interpreter* interp)
             fputs("zavolisp> ", stdout);
             fflush(stdout);
         }
-        if (skipBlank(stdin) == EOF)
+        if (skipBlank(stdin) == EOF || LISP_StopCause())
             break;
         LISP_Object* expr = LISP_ReadFile(stdin);
         if (!expr) {
@@ -76,7 +83,16 @@ static bool interactive(LISP_Interpreter* interp)
             while ((c = fgetc(stdin)) != EOF && c != '\n') {
             }
         }
+        // Ctrl+C pressed at the prompt stops nothing that comes later.
+        if (LISP_StopCause() == SIGINT) {
+            LISP_ForgetStopCause();
+            LISP_ClearInterrupt();
+        }
         allOk = evalAndPrint(interp, expr) && allOk;
+        if (LISP_StopCause() == SIGINT)
+            LISP_ForgetStopCause();  // it ended this expression only
+        else if (LISP_StopCause())
+            break;
     }
     if (prompt)
         fputc('\n', stdout);
@@ -85,29 +101,47 @@ static bool interactive(LISP_Interpreter* interp)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
-        fputs(usage, stdout);
-        return 0;
-    }
-    bool fromText = argc == 3 && !strcmp(argv[1], "-e");
-    if (argc > 2 && !fromText) {
-        fputs(usage, stderr);
-        return 2;
-    }
-    if (argc == 2 && !strcmp(argv[1], "-e")) {
-        fprintf(stderr, "zavolisp: -e needs the TEXT to evaluate\n\n%s", usage);
-        return 2;
-    }
-    if (argc == 2 && argv[1][0] == '-' && argv[1][1] != 0) {
-        fprintf(stderr, "zavolisp: unknown option %s\n\n%s", argv[1], usage);
-        return 2;
+    double timeout = 0;
+    const char* text = nullptr;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
+            fputs(usage, stdout);
+            return 0;
+        }
+        if (!strcmp(a, "--timeout")) {
+            if (i + 1 >= argc || !LISP_ParseTimeout(argv[i + 1], &timeout)) {
+                fprintf(stderr, "zavolisp: --timeout needs a positive number of seconds\n\n%s", usage);
+                return 2;
+            }
+            i++;
+        } else if (!strcmp(a, "-e")) {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "zavolisp: -e needs the TEXT to evaluate\n\n%s", usage);
+                return 2;
+            }
+            text = argv[++i];
+        } else if (a[0] == '-' && a[1] != 0) {
+            fprintf(stderr, "zavolisp: unknown option %s\n\n%s", a, usage);
+            return 2;
+        } else if (!path && !text) {
+            path = a;
+        } else {
+            fputs(usage, stderr);
+            return 2;
+        }
+        if (text && path) {
+            fputs(usage, stderr);
+            return 2;
+        }
     }
 
     FILE* script = nullptr;
-    if (argc == 2) {
-        script = fopen(argv[1], "r");
+    if (path) {
+        script = fopen(path, "r");
         if (!script) {
-            fprintf(stderr, "zavolisp: cannot open %s: %s\n", argv[1], strerror(errno));
+            fprintf(stderr, "zavolisp: cannot open %s: %s\n", path, strerror(errno));
             return 2;
         }
     }
@@ -120,10 +154,16 @@ int main(int argc, char** argv)
         return 2;
     }
     LISP_RegisterLibrary(interp);
+    // Ctrl+C, SIGTERM and the time limit stop the evaluation; the handlers only set a flag.
+    LISP_StopOnSignals();
+    if (timeout > 0 && !LISP_StopAfter(timeout)) {
+        fputs("zavolisp: cannot set the time limit\n", stderr);
+        return 2;
+    }
 
     bool ok;
-    if (fromText) {
-        ok = evalAndPrint(interp, LISP_ReadText(argv[2]));
+    if (text) {
+        ok = evalAndPrint(interp, LISP_ReadText(text));
     } else if (script) {
         script = LISP_Utf8File(script);
         LISP_Object* expr = LISP_ReadFile(script);
@@ -133,5 +173,7 @@ int main(int argc, char** argv)
         ok = interactive(interp);
     }
     LISP_DestroyInterpreter(interp);
+    if (int stop = LISP_StopStatus())
+        return stop;
     return ok ? 0 : 1;
 }

@@ -330,6 +330,9 @@ LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP
     if (nargs < 0)
         return nullptr;
     StackScope scope;
+    EvalScope run(I);
+    if (run.stopped())
+        return nullptr;
     return applyLambda(I, lambdaRest, args, nargs);
 }
 
@@ -1013,6 +1016,9 @@ static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr)
         return nullptr;
     }
 tail:
+    // Every step counts towards the next look at a stop request.
+    if (interruptDue()) [[unlikely]]
+        RETURN(nullptr);
     if (!isPair(expr)) {
         result = evalAtom(I, expr);
         goto done;
@@ -1316,6 +1322,9 @@ LISP_Object* LISP_Eval(LISP_Interpreter* interp, LISP_Object* expr)
     if (!interp || !expr)
         return nullptr;
     StackScope scope;
+    EvalScope run(interp);
+    if (run.stopped())
+        return nullptr;
     return eval(interp, expr);
 }
 
@@ -1324,6 +1333,9 @@ LISP_Object* LISP_EvalList(LISP_Interpreter* interp, LISP_Object* list)
     if (!interp || !list || list->type != LISP_CONS)
         return nullptr;
     StackScope scope;
+    EvalScope run(interp);
+    if (run.stopped())
+        return nullptr;
     return eval(interp, list);
 }
 

@@ -367,4 +367,24 @@ inline LISP_Object* assignTake(LISP_Interpreter* interp, LISP_Object* symbol, LI
 // Error texts shared between files.
 extern const char* const msgTooDeep;
 
+// Interrupt checks (interrupt.cpp). The evaluator counts its steps down and looks at the
+// request when the count runs out; once a stop is under way the count stays at zero, so that
+// every further step fails too.
+extern int pollCountdown;
+extern bool interrupting;  // a stop has been noticed and the evaluations are being ended
+bool pollInterrupt();      // looks at the request and runs the host's poll hook; true: stop
+__attribute__((always_inline)) inline bool interruptDue() { return --pollCountdown < 0 && pollInterrupt(); }
+
+// Marks one evaluation entered from outside the evaluator (the public entry points): runs the
+// host's begin and end hooks around the outermost one and ends a stop when that is over.
+class EvalScope {
+public:
+    explicit EvalScope(LISP_Interpreter* interp);
+    ~EvalScope();
+    bool stopped() const { return stop; }  // the evaluation must not start
+private:
+    LISP_Interpreter* interp;
+    bool stop;
+};
+
 }  // namespace lisp

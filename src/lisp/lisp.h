@@ -276,6 +276,35 @@ LISP_Object* LISP_EvalText(LISP_Interpreter* interp, const char* text);
 // 0 (the default) derives it from the stack size limit of the process.
 void LISP_SetStackLimit(size_t bytes);
 
+// ---------------------------------------------------------------- stopping an evaluation
+
+// Asks the evaluation under way to stop. Safe from any thread and from a signal handler: it only
+// sets a flag. The evaluator looks at the flag every few thousand steps and in the long loops of
+// the library; it then sends "Skript byl přerušen!" to the error channel and fails like any other
+// error, and every evaluation started before the outermost one ends fails at once too. When the
+// outermost evaluation has ended, the request is over and the next evaluation runs normally. A
+// request made while nothing is evaluated stops the next evaluation at its start.
+void LISP_Interrupt();
+// Withdraws a request not yet acted on (a host starting a fresh run).
+void LISP_ClearInterrupt();
+// True from a request until the outermost evaluation has ended.
+bool LISP_InterruptPending();
+// For the long loops of host functions: looks at the request (and runs the poll hook) every few
+// calls; true when the evaluation must stop, after the message has been sent once.
+bool LISP_CheckInterrupt();
+// The same, looking at the request and running the poll hook on every call (loops that wait).
+bool LISP_CheckInterruptNow();
+
+// What a host may do while evaluations run on its thread: `poll` runs at the interrupt checks (a
+// window system processes its paint events there), `begin` and `end` run when an outermost
+// evaluation starts and when it has ended. Any of them may be null. The hooks must not evaluate.
+struct LISP_RunHooks {
+    void (*begin)();
+    void (*poll)();
+    void (*end)(bool interrupted);
+};
+void LISP_SetRunHooks(const LISP_RunHooks* hooks);  // copied; null removes them
+
 // ---------------------------------------------------------------- host lists
 
 LISP_Object* LISP_NewPropList();

@@ -30,6 +30,11 @@ LISP_Object* LISP_FnLispSafeCall(LISP_Interpreter* interp, LISP_Object* args)
     }
     LISP_Object* value = LISP_Eval(interp, LISP_Car(args));
     if (!value) {
+        // A stop is no error a script may catch: it ends the protected call's caller too.
+        if (LISP_CheckInterruptNow()) {
+            LISP_Release(name);
+            return nullptr;
+        }
         LISP_Error("Lisp-safe-call failed!");
         LISP_Release(name);
         return LISP_NIL;

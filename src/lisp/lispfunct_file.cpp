@@ -1,4 +1,4 @@
-// lispfunct_file.cpp - file functions: existence, reading, running and writing LISP files, system commands.
+// lispfunct_file.cpp - file functions: existence, reading, running and writing LISP files.
 #include "lisp/lispfunct.h"
 
 #include <sys/stat.h>
@@ -138,22 +138,11 @@ LISP_Object* LISP_FnLispWrite(LISP_Interpreter* interp, LISP_Object* args)
         return nullptr;
     }
     if (!writeReplacing(value, path->data.text)) {
-        LISP_ErrorNamed("Lisp-write nemuze otevrit soubor", path->data.text);
+        if (!LISP_CheckInterruptNow())  // a stop was reported already
+            LISP_ErrorNamed("Lisp-write nemuze otevrit soubor", path->data.text);
         LISP_ReleaseArgs(v, 2);
         return nullptr;
     }
     LISP_Release(path);
     return value;
-}
-
-LISP_Object* LISP_FnSystem(LISP_Interpreter* interp, LISP_Object* args)
-{
-    LISP_Object* command = LISP_StringArg(interp, args, "system");
-    if (!command)
-        return nullptr;
-    // Our buffered output comes before whatever the command writes to the same streams.
-    fflush(nullptr);
-    int status = std::system(command->data.text);
-    LISP_Release(command);
-    return status == 0 ? LISP_T : LISP_NIL;
 }

@@ -110,6 +110,10 @@ struct Parser {
                 LISP_Release(head);
                 return nullptr;
             }
+            if (LISP_CheckInterrupt()) {  // a stop ends the reading of a long file too
+                LISP_Release(head);
+                return nullptr;
+            }
             in.pushBack(c);
             LISP_Object* x = expression();
             LISP_Object* cell = x ? LISP_ConsTake(x, LISP_NIL) : nullptr;

@@ -77,6 +77,9 @@ struct Out {
     explicit Out(LISP_Writer* w) : w(w) {}
     bool flush()
     {
+        // A stop requested while a long list is printed ends the printing as a failed write.
+        if (ok && LISP_CheckInterruptNow())
+            ok = false;
         if (ok && n)
             ok = w->putText(buf, n);
         n = 0;

@@ -117,7 +117,55 @@ TEST_F(RunnerTest, HelpAndBadArguments)
 {
     RunOutput r = shell(runner + " --help");
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Usage: zavolisp FILE"), std::string::npos);
+    EXPECT_NE(r.out.find("Usage: zavolisp [--timeout SECONDS] FILE"), std::string::npos);
+    EXPECT_NE(r.out.find("124"), std::string::npos);
     EXPECT_EQ(shell(runner + " --bogus 2>/dev/null").status, 2);
     EXPECT_EQ(shell(runner + " a b c 2>/dev/null").status, 2);
+    for (const char* bad : {"", "0", "-1", "x", "1s"})
+        EXPECT_EQ(shell(runner + " --timeout '" + bad + "' -e 1 2>/dev/null").status, 2) << bad;
+}
+
+// A loop of some minutes, stopped by the time limit or a signal: the message, an empty result line
+// and the status that tells what stopped it. A signal is sent once the loop has started.
+TEST_F(RunnerTest, TimeoutAndSignalsStopTheEvaluation)
+{
+    const std::string loop = "(progn (define 'inner '(lambda (k) (if (eq k 0) nil (inner (minus k 1))))) "
+                             "(define 'outer '(lambda (j) (if (eq j 0) nil (progn (inner 1000) (outer (minus j 1)))))) "
+                             "(system \"touch started\") (outer 90000))";
+    std::ofstream(dir / "loop.lsp") << loop;
+    const std::string file = (dir / "loop.lsp").string();
+    // Runs the loop in the background, and sends the signal once it has started.
+    auto signalled = [&](const char* sig) {
+        return "cd " + dir.string() + " && rm -f started && (" + runner + " " + file +
+               " & p=$!; while [ ! -e started ]; do sleep 0.02; done; kill -" + sig + " $p; wait $p)";
+    };
+    struct Case {
+        std::string command;
+        int status;
+    } cases[] = {
+        {runner + " --timeout 0.2 " + file, 124},
+        {runner + " -e \"(system \\\"sleep 30\\\")\" --timeout 0.2", 124},
+        {signalled("INT"), 130},
+        {signalled("TERM"), 143},
+    };
+    for (const Case& c : cases) {
+        RunOutput r = shell(c.command);
+        EXPECT_EQ(r.status, c.status) << c.command;
+        EXPECT_NE(r.out.find("Skript byl přerušen!\n\n"), std::string::npos) << c.command << "\n" << r.out;
+    }
+}
+
+// In the interactive loop Ctrl+C ends the expression under way; the next one runs.
+TEST_F(RunnerTest, InterruptEndsOnlyTheCurrentExpressionOfTheLoop)
+{
+    const std::string input = "(progn (define 'inner '(lambda (k) (if (eq k 0) nil (inner (minus k 1))))) "
+                              "(define 'outer '(lambda (j) (if (eq j 0) nil (progn (inner 1000) (outer (minus j 1)))))) "
+                              "(system \"touch started\") (outer 90000))\n(plus 1 2)\n";
+    std::ofstream(dir / "input") << input;
+    // The input arrives through a pipe that stays open until the signal has been sent.
+    RunOutput r = shell("cd " + dir.string() + " && ( (cat input; while [ ! -e stopped ]; do sleep 0.02; done) | " +
+                        runner + " & p=$!; while [ ! -e started ]; do sleep 0.02; done; kill -INT $p; " +
+                        "touch stopped; wait $p)");
+    EXPECT_EQ(r.status, 1) << r.out;  // the stopped expression gave no value
+    EXPECT_EQ(r.out, "Skript byl přerušen!\n\n3\n");
 }

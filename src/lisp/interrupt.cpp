@@ -1,0 +1,107 @@
+// interrupt.cpp - stopping an evaluation from outside: the request flag, the checks, the host's run hooks.
+#include "lisp/internal.h"
+
+#include <atomic>
+#include <unordered_set>
+#include <vector>
+
+using namespace lisp;
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the request is set from signal handlers");
+
+static std::atomic<bool> requested{false};
+static LISP_RunHooks hooks{};
+static int evalDepth = 0;  // evaluations entered through the public entry points, nested
+
+// Steps between two looks at the request: a look costs a function call and the host's poll
+// hook, a step a few nanoseconds, so a stop still takes effect within a fraction of a millisecond.
+constexpr int pollInterval = 2048;
+int lisp::pollCountdown = pollInterval;
+bool lisp::interrupting = false;
+
+void LISP_Interrupt() { requested.store(true, std::memory_order_relaxed); }
+
+void LISP_ClearInterrupt()
+{
+    if (!interrupting)
+        requested.store(false, std::memory_order_relaxed);
+}
+
+bool LISP_InterruptPending() { return interrupting || requested.load(std::memory_order_relaxed); }
+
+void LISP_SetRunHooks(const LISP_RunHooks* h) { hooks = h ? *h : LISP_RunHooks{}; }
+
+bool lisp::pollInterrupt()
+{
+    if (interrupting) {
+        pollCountdown = 0;
+        return true;
+    }
+    pollCountdown = pollInterval;
+    if (hooks.poll)
+        hooks.poll();
+    // Outside any evaluation there is nothing to stop: the request waits for the next one.
+    if (!evalDepth || !requested.load(std::memory_order_relaxed))
+        return false;
+    interrupting = true;
+    pollCountdown = 0;
+    LISP_Error("Skript byl přerušen!");
+    return true;
+}
+
+bool LISP_CheckInterrupt() { return interrupting || interruptDue(); }
+
+bool LISP_CheckInterruptNow() { return pollInterrupt(); }
+
+// A stop can leave return marks on records that variables hold (a (return x) whose prog never
+// got to clear it). Every record the global variables reach loses its mark.
+static void clearReturnMarks(LISP_Namespace* global)
+{
+    std::vector<LISP_Binding*> bindings;
+    std::vector<LISP_Object*> values;
+    std::unordered_set<LISP_Object*> seen;  // pairs already walked: lists may share or loop
+    if (global && global->root)
+        bindings.push_back(global->root);
+    while (!bindings.empty()) {
+        LISP_Binding* b = bindings.back();
+        bindings.pop_back();
+        values.push_back(b->value);
+        if (b->left)
+            bindings.push_back(b->left);
+        if (b->right)
+            bindings.push_back(b->right);
+    }
+    while (!values.empty()) {
+        LISP_Object* o = values.back();
+        values.pop_back();
+        for (; o && !(o->flags & LISP_FLAG_STATIC); o = o->link.cdr) {
+            o->flags &= ~LISP_FLAG_RETURN;
+            if (o->type != LISP_CONS || !seen.insert(o).second)
+                break;
+            values.push_back(o->data.car);
+        }
+    }
+}
+
+EvalScope::EvalScope(LISP_Interpreter* i) : interp(i), stop(false)
+{
+    if (evalDepth++ == 0 && hooks.begin)
+        hooks.begin();
+    // A stop under way, or a request made before this evaluation began, ends it before it starts.
+    stop = interrupting || (requested.load(std::memory_order_relaxed) && pollInterrupt());
+}
+
+EvalScope::~EvalScope()
+{
+    if (--evalDepth)
+        return;
+    bool stopped = interrupting;
+    if (stopped) {
+        clearReturnMarks(interp->global);
+        interrupting = false;
+        requested.store(false, std::memory_order_relaxed);
+        pollCountdown = pollInterval;
+    }
+    if (hooks.end)
+        hooks.end(stopped);
+}
