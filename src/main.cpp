@@ -5,11 +5,16 @@
 #include "app/mainwindow_application.h"
 
 #include <QTimer>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
 int main(int argc, char* argv[]) {
   if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) return RunBatch(argc, argv);
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(WoxUsage, stdout);
+    return 0;
+  }
 
   TApplication app(argc, argv);
   // Real dialogs, with the prompt that remembers its last text.

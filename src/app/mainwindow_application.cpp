@@ -1,6 +1,7 @@
 // The application object.
 #include "app/mainwindow_application.h"
 
+#include "app/batch.h"
 #include "app/mainwindow.h"
 
 #include "toolkit/dialogservice.h"
@@ -9,6 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <exception>
+#include <new>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   startTimer.start();
@@ -52,6 +54,8 @@ QIcon TApplication::ProgramIcon() {
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
+  } catch (const std::bad_alloc&) {
+    ShowError(OutOfMemoryMessage());
   } catch (const std::exception& e) {
     ShowError(QString::fromUtf8(e.what()));
   } catch (...) {
@@ -60,7 +64,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
+QString TApplication::OutOfMemoryMessage() {
+  return QStringLiteral("Nedostatek paměti: operaci nelze dokončit.");
+}
+
 void TApplication::ShowError(const QString& message) {
+  // A batch run has nobody to go on for: it ends with the message and a status of its own.
+  if (TfrmMain::BatchMode) BatchFail(message.toUtf8().constData());
   DialogService::Current().Error(activeWindow(), message);
 }
 
@@ -68,6 +78,10 @@ TfrmMain* TApplication::CreateMainWindow(const QStringList& files) {
   TfrmMain* main = nullptr;
   try {
     main = new TfrmMain(files);
+  } catch (const std::bad_alloc&) {
+    frmMain = nullptr;
+    ShowError(OutOfMemoryMessage());
+    return nullptr;
   } catch (const std::exception& e) {
     frmMain = nullptr;
     ShowError(QString::fromUtf8(e.what()));

@@ -20,8 +20,11 @@ public:
   // The program's icon: the desktop's "wox" icon, else the built-in SVG, else a drawn one.
   static QIcon ProgramIcon();
 
-  // Shows the message of an escaped exception in an error box (through the dialog service).
+  // Shows the message of an escaped exception in an error box (through the dialog service); in a
+  // batch run writes it to standard error and ends the run with status 3.
   static void ShowError(const QString& message);
+  // What the user is told when memory ran out in the middle of a command.
+  static QString OutOfMemoryMessage();
 
   // Builds the main window for these command-line files; on failure (no usable font, no
   // interpreter) shows why and gives null.

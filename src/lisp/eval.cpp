@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 using namespace lisp;
 
@@ -334,6 +336,24 @@ LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP
     if (run.stopped())
         return nullptr;
     return applyLambda(I, lambdaRest, args, nargs);
+}
+
+// Calls a built-in. A C++ exception thrown by a host function (memory running out in a string
+// or a widget) must not unwind through the evaluator, whose frames hold references and keep the
+// namespace chain: it becomes an error of the call, like any other. Evaluations the built-in
+// started have ended by then, as each call of a built-in inside them has its own such guard.
+__attribute__((noinline)) static LISP_Object* callBuiltin(LISP_Interpreter* I, LISP_BuiltinFn fn, LISP_Object* args)
+{
+    try {
+        return fn(I, args);
+    } catch (const std::bad_alloc&) {
+        LISP_Error("Nedostatek pameti!");
+    } catch (const std::exception& e) {
+        LISP_Error(e.what());
+    } catch (...) {
+        LISP_Error("Neocekavana chyba!");
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- forms kept out of the main loop
@@ -1081,7 +1101,7 @@ tail:
                 continue;
             }
             case LISP_BUILTIN:
-                result = head->data.fn(I, args);
+                result = callBuiltin(I, head->data.fn, args);
                 release(fn);
                 goto done;
             case LISP_CONS:

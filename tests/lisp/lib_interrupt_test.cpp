@@ -202,7 +202,9 @@ TEST_F(InterruptTest, StopDuringLispWriteKeepsTheOldFile)
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string path = std::string(dir) + "/data.lsp";
     ASSERT_EQ(run("(lisp-write '(old) \"" + path + "\")"), "(old)");
-    ASSERT_EQ(run("(progn (setq big (build 20000)) t)"), "t");
+    // A list of 100 lists of 200 strings: long to print, shallow to build.
+    ASSERT_EQ(run("(progn (define 'rep '(lambda (n) (if (eq n 0) nil (cons (build 200) (rep (minus n 1)))))) "
+                  "(setq big (rep 100)) t)"), "t");
     pollsLeft = 2;
     LISP_RunHooks hooks{nullptr, stopAtPoll, nullptr};
     LISP_SetRunHooks(&hooks);
