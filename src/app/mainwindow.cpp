@@ -4,6 +4,7 @@
 #include "app/about.h"
 #include "app/findreplace.h"
 #include "app/getstring.h"
+#include "app/scriptrun.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
 #include "toolkit/dialogservice.h"
@@ -76,6 +77,8 @@ TfrmMain::TfrmMain(const QStringList& commandLineFiles, QWidget* parent)
   connect(ReplaceDialog, &TfrmFind::findRequested, this, &TfrmMain::CmdDoFind);
   connect(ReplaceDialog, &TfrmFind::replaceRequested, this, &TfrmMain::CmdDoReplace);
   HelpViewer = new THelpViewer(this);
+  // Batch runs have no window to keep alive and nobody to press a stop button.
+  if (!BatchMode) RunMonitor = new TScriptRunMonitor(this);
 }
 
 void TfrmMain::FormCreate() {

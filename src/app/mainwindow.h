@@ -28,6 +28,7 @@ class TFunctions;
 class TfrmAbout;
 class TfrmFind;
 class THelpViewer;
+class TScriptRunMonitor;
 
 class TfrmMain;
 // The one main window; null before it is constructed and after it is destroyed. Built-ins and the
@@ -175,6 +176,7 @@ public:
   TfrmFind* ReplaceDialog = nullptr;
   TfrmAbout* frmAbout = nullptr;
   THelpViewer* HelpViewer = nullptr;
+  TScriptRunMonitor* RunMonitor = nullptr;  // busy cursor and stop window during script runs
 
 public slots:
   void CmdFileNew();

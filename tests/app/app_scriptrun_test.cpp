@@ -1,0 +1,107 @@
+// The editor while a script runs: the stop window and the stop keys end it, the window repaints,
+// and nothing typed meanwhile reaches the document, then or later.
+#include "apptest.h"
+
+#include "app/scriptrun.h"
+#include "toolkit/editcomponent.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+const char* const loopScript =
+    "(progn (print 'started) (define 'inner '(lambda (k) (if (eq k 0) nil (inner (minus k 1)))))"
+    " (define 'outer '(lambda (j) (if (eq j 0) nil (progn (inner 1000) (outer (minus j 1))))))"
+    " (outer 90000))";
+
+enum class Stop { Button, Esc, CtrlBreak };
+
+void PostKey(QObject* to, int key, Qt::KeyboardModifiers mods, const QString& text = {}) {
+  QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, mods, text));
+  QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
+}
+}  // namespace
+
+class ScriptRunTest : public AppTest {};
+
+// Another thread plays the user: once the stop window is up it types into the document, then
+// stops the run with the button, Esc or Ctrl+Break. The events go through the event queue, as
+// the user's would.
+TEST_F(ScriptRunTest, StopWindowAndKeysEndTheRunAndDropTheInput) {
+  Start();
+  TEditorForm* ed = EditorWith("doc.txt", "abc\n");
+  ASSERT_NE(ed, nullptr);
+  ASSERT_NE(w->RunMonitor, nullptr);
+  QPlainTextEdit* console = w->findChild<QPlainTextEdit*>();
+  ASSERT_NE(console, nullptr);
+  PaintCounter counter;
+  console->viewport()->installEventFilter(&counter);
+
+  const struct {
+    const char* script;
+    Stop stop;
+  } cases[] = {
+      {loopScript, Stop::Button},
+      {loopScript, Stop::Esc},
+      {loopScript, Stop::CtrlBreak},
+      {"(progn (print 'started) (system \"sleep 30\"))", Stop::Button},
+  };
+  for (const auto& c : cases) {
+    const int from = w->ConsoleLines().size();
+    counter.paints = 0;
+    std::atomic<bool> stopped{false};
+    QWidget* target = ed->Editor();
+    TScriptRunMonitor* monitor = w->RunMonitor;
+    std::thread user([&] {
+      for (int i = 0; i < 3000 && !monitor->StopWindowShown(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      PostKey(target, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+      switch (c.stop) {
+        case Stop::Button: {
+          QPushButton* b = monitor->StopButton();
+          const QPointF at(b->width() / 2.0, b->height() / 2.0);
+          QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, b->mapToGlobal(at),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+          QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, at, b->mapToGlobal(at),
+                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+          break;
+        }
+        case Stop::Esc: PostKey(target, Qt::Key_Escape, Qt::NoModifier); break;
+        case Stop::CtrlBreak: PostKey(w, Qt::Key_Pause, Qt::ControlModifier); break;
+      }
+      stopped = true;
+    });
+    w->RunScriptText(QString::fromUtf8(c.script));
+    user.join();
+    Flush();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(LinesFrom(from), (QStringList{"started", "Skript byl přerušen!"})) << c.script;
+    EXPECT_GT(counter.paints, 0) << "the console did not repaint during the run";
+    EXPECT_FALSE(monitor->StopWindowShown());
+    EXPECT_FALSE(monitor->StopWindow()->isVisible());
+    EXPECT_EQ(ed->Editor()->text(), QStringLiteral("abc\n")) << "typed text reached the document";
+    // The interpreter is ready at once.
+    w->RunScriptText(QStringLiteral("(plus 1 2)"));
+    EXPECT_EQ(w->ConsoleLines().last(), QStringLiteral("3"));
+  }
+  console->viewport()->removeEventFilter(&counter);
+  // The same key posted outside a run is typed: the check above can see a key that got through.
+  PostKey(ed->Editor(), Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  Flush();
+  EXPECT_NE(ed->Editor()->text(), QStringLiteral("abc\n"));
+}
