@@ -3,6 +3,7 @@
 #include "app/getstring.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_application.h"
+#include "app/recovery.h"
 
 #include <QTimer>
 #include <cstdio>
@@ -29,6 +30,10 @@ int main(int argc, char* argv[]) {
   TfrmMain* main = TApplication::CreateMainWindow(files);
   if (!main) return 1;
   main->show();
+  // Crash recovery in interactive runs only: batch runs keep no recovery files and ask nothing.
+  auto* recovery = new TRecovery(main);
+  QObject::connect(main, &TfrmMain::commandLineFilesOpened, recovery, [recovery] { recovery->OfferRestore(); },
+                   Qt::SingleShotConnection);
   if (timing)
     QObject::connect(main, &TfrmMain::commandLineFilesOpened, &app, [&app] {
       std::printf("%lld\n", static_cast<long long>(app.StartTimer().nsecsElapsed() / 1000));

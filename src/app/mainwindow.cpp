@@ -7,6 +7,7 @@
 #include "app/scriptrun.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
+#include "lisp/savefile.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/helpviewer.h"
 
@@ -91,7 +92,7 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::RunAutoload() {
   static const char name[] = "autoload.lsp";
-  FILE* f = QFileInfo(QString::fromLatin1(name)).isDir() ? nullptr : std::fopen(name, "r");
+  FILE* f = LISP_OpenRegular(name);  // a pipe or a device in its place would block the start
   if (!f) {
     ConsoleAddLine(QStringLiteral("Nelze otevřít 'autoload.lsp'"));
     return;

@@ -3,6 +3,7 @@
 
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
+#include "lisp/savefile.h"
 #include "toolkit/dialogservice.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ QString Printed(LISP_Object* value) {
 }  // namespace
 
 bool TfrmMain::RunScriptFile(const QString& path) {
-  FILE* f = QFileInfo(path).isDir() ? nullptr : std::fopen(QFile::encodeName(path).constData(), "r");
+  FILE* f = LISP_OpenRegular(QFile::encodeName(path).constData());  // never a pipe or device
   if (!f) {
     const QString msg = QStringLiteral("Nepodařilo se otevřít skript '%1'!").arg(path);
     ConsoleAddLine(msg);

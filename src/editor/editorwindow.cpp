@@ -2,6 +2,7 @@
 #include "editor/editorwindow.h"
 
 #include "app/mainwindow.h"
+#include "app/recovery.h"
 #include "editor/editorhooks.h"
 #include "editor/editorwindowfind.h"
 #include "editor/lisplexer.h"
@@ -158,6 +159,7 @@ void TEditorForm::Attach()
     QMdiSubWindow *sub = owner_->AddEditorWindow(this);
     if (!sub)
         return;
+    TRecovery::Watch(owner_, this);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // The child window's own state change, not the area's signal: it deactivates the previous
     // window before it activates the next, so the tool buttons end up right.
@@ -204,8 +206,9 @@ bool TEditorForm::Save()
 {
     if (fileName_.isEmpty())
         return SaveAs();
-    if (!smeEditor->saveFile(fileName_).ok) {
-        Report(QStringLiteral("Nepodařilo se uložit soubor '%1'!").arg(Caption()));
+    QString reason;
+    if (!WriteDocument(fileName_, reason)) {
+        ReportSaveFailure(QStringLiteral("Nepodařilo se uložit soubor '%1'!").arg(Caption()), reason);
         return false;
     }
     CallSaveHook("editor-on-save-file");
@@ -227,8 +230,9 @@ bool TEditorForm::SaveAs()
 
 bool TEditorForm::SaveTo(const QString &path)
 {
-    if (!smeEditor->saveFile(path).ok) {
-        Report(QStringLiteral("Nepodařilo se uložit do souboru '%1'!").arg(path));
+    QString reason;
+    if (!WriteDocument(path, reason)) {
+        ReportSaveFailure(QStringLiteral("Nepodařilo se uložit do souboru '%1'!").arg(path), reason);
         return false;
     }
     owner_->ConsoleAddLine(QStringLiteral("'%1' uložen do souboru '%2'").arg(Caption(), path));

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 struct LISP_Object;
+struct TextFormat;
 struct EditCommandData;
 class EditComponent;
 class TfrmMain;
@@ -56,6 +57,9 @@ public:
     bool Save();                     // SaveAs when untitled; then the hook editor-on-save-file
     bool SaveAs();                   // the save dialog, then SaveTo
     bool SaveTo(const QString &path);  // then the hook editor-on-save-file-as
+    // Crash recovery: takes a text kept from an earlier run as this window's modified document,
+    // to be saved to path (empty: untitled) in the given format.
+    void RestoreText(const QString &path, const TextFormat &format, const QByteArray &text);
     // The close question: true when the window may close: unmodified, No, or Yes and saved.
     bool CloseQuery();
 
@@ -134,6 +138,10 @@ private:
     void SetFileName(const QString &path);
     void Report(const QString &message);  // console line and error box
     void CallSaveHook(const char *name);
+    // Writes the document to path (editorwindowsave.cpp): true when saved; false when the
+    // user declined the encoding question (reason empty) or writing failed (reason says why).
+    bool WriteDocument(const QString &path, QString &reason);
+    void ReportSaveFailure(const QString &message, const QString &reason);
     void SetActive(bool active);
     void RunCommand(EditCommand command);  // through the command processor
 

@@ -10,6 +10,7 @@
 #include "lisp/internal.h"
 
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 using namespace lisp;
@@ -190,3 +191,44 @@ void lisp::collectCycles()
 }
 
 void LISP_CollectCycles() { collectCycles(); }
+
+// A depth-first walk that keeps LISP_FLAG_PATH on the pairs of the current path: reaching one
+// of them again closes a cycle. Only pairs flagged cyclic can lie on one, and only shared pairs
+// (more than one reference) can be reached twice, so just those are remembered as done.
+bool LISP_HasCycle(LISP_Object* obj)
+{
+    struct Step {
+        LISP_Object* pair;
+        int next;  // 0: car to visit, 1: cdr to visit, 2: done
+    };
+    std::vector<Step> path;
+    std::unordered_set<LISP_Object*> done;
+    bool found = false;
+    auto enter = [&](LISP_Object* o) {
+        if (!o || o->type != LISP_CONS)
+            return;
+        if (o->flags & LISP_FLAG_PATH) {
+            found = true;
+            return;
+        }
+        if (o->count > 1 && !done.insert(o).second)
+            return;
+        o->flags |= LISP_FLAG_PATH;
+        path.push_back({o, 0});
+    };
+    enter(obj);
+    while (!path.empty() && !found) {
+        Step& s = path.back();
+        if (s.next == 2) {
+            s.pair->flags &= ~LISP_FLAG_PATH;
+            path.pop_back();
+            continue;
+        }
+        LISP_Object* child = s.next == 0 ? s.pair->data.car : s.pair->link.cdr;
+        s.next++;
+        enter(child);
+    }
+    for (Step& s : path)
+        s.pair->flags &= ~LISP_FLAG_PATH;
+    return found;
+}

@@ -133,6 +133,9 @@ size_t LISP_LiveObjects();
 // Frees structures made circular by LISP_SetCar/LISP_SetCdr that nothing outside refers to any more.
 // Runs by itself when an outermost evaluation, read or print ends and when an interpreter is destroyed.
 void LISP_CollectCycles();
+// True when the structure leads back into itself (setcar/setcdr made it so): the writer cannot
+// write it so that the reader reads it back.
+bool LISP_HasCycle(LISP_Object* obj);
 
 // ---------------------------------------------------------------- output channels
 

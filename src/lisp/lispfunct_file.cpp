@@ -1,5 +1,6 @@
 // lispfunct_file.cpp - file functions: existence, reading, running and writing LISP files.
 #include "lisp/lispfunct.h"
+#include "lisp/savefile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,16 +22,11 @@ LISP_Object* LISP_FnFileExists(LISP_Interpreter* interp, LISP_Object* args)
     return exists ? LISP_T : LISP_NIL;
 }
 
-// Opens a file for reading, as UTF-8; a directory does not count as one (the C library would open it).
+// Opens a file for reading, as UTF-8. Only a regular file: a directory does not count as one, and
+// a pipe or a device could block the interpreter or never end.
 static FILE* openForReading(const char* path)
 {
-    FILE* file = fopen(path, "r");
-    struct stat st;
-    if (file && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
-        fclose(file);
-        file = nullptr;
-    }
-    return LISP_Utf8File(file);
+    return LISP_Utf8File(LISP_OpenRegular(path));
 }
 
 LISP_Object* LISP_FnLispExecute(LISP_Interpreter* interp, LISP_Object* args)
@@ -70,57 +66,6 @@ LISP_Object* LISP_FnLispRead(LISP_Interpreter* interp, LISP_Object* args)
     return expr;
 }
 
-// Writes `value` in the indented layout to a temporary file beside `path` and renames it over
-// `path`, so that a failed write leaves the old content intact. False when anything failed.
-static bool writeReplacing(LISP_Object* value, const char* path)
-{
-    // Write through a symbolic link to the file it names, keeping the link.
-    std::string target = path;
-    if (char* real = realpath(path, nullptr)) {
-        target = real;
-        free(real);
-    }
-    struct stat old;
-    bool exists = stat(target.c_str(), &old) == 0;
-    if (exists && (S_ISDIR(old.st_mode) || access(target.c_str(), W_OK) != 0))
-        return false;  // a directory or a file we may not change
-
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = dir + (slash == std::string::npos ? "/." : ".") + base + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-
-    // The new file gets the old file's owner and permissions, or those a new file would get.
-    // Only a privileged process can give the file to another owner; otherwise the new file is ours.
-    bool ok;
-    if (exists) {
-        ok = (fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM) && fchmod(fd, old.st_mode & 07777) == 0;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        ok = fchmod(fd, 0666 & ~mask) == 0;
-    }
-    FILE* file = fdopen(fd, "w");
-    if (!file) {
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    }
-    if (ok) {
-        LISP_WriterFile writer(file);
-        ok = LISP_WritePretty(value, &writer) && fflush(file) == 0 && fsync(fd) == 0;
-    }
-    ok = fclose(file) == 0 && ok;
-    if (ok)
-        ok = rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
-}
-
 LISP_Object* LISP_FnLispWrite(LISP_Interpreter* interp, LISP_Object* args)
 {
     if (!LISP_CheckArgCount(args, 2)) {
@@ -137,9 +82,24 @@ LISP_Object* LISP_FnLispWrite(LISP_Interpreter* interp, LISP_Object* args)
         LISP_ReleaseArgs(v, 2);
         return nullptr;
     }
-    if (!writeReplacing(value, path->data.text)) {
+    // A structure that leads back into itself would be written as text the reader cannot give back.
+    if (LISP_HasCycle(value)) {
+        LISP_ErrorNamed("Lisp-write nemuze zapsat cyklickou strukturu do souboru", path->data.text);
+        LISP_ReleaseArgs(v, 2);
+        return nullptr;
+    }
+    std::string text;
+    LISP_WriterAS writer(&text);
+    if (!LISP_WritePretty(value, &writer)) {
         if (!LISP_CheckInterruptNow())  // a stop was reported already
             LISP_ErrorNamed("Lisp-write nemuze otevrit soubor", path->data.text);
+        LISP_ReleaseArgs(v, 2);
+        return nullptr;
+    }
+    LISP_SaveFile file(path->data.text);
+    if (!file.open() || !file.write(text) || !file.commit()) {
+        LISP_ErrorNamed("Lisp-write nemuze otevrit soubor", path->data.text);
+        LISP_Error(LISP_SaveErrorText(file.error(), file.sysError(), true).c_str());
         LISP_ReleaseArgs(v, 2);
         return nullptr;
     }

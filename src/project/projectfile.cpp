@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "lisp/lisp.h"
-#include "project/projectsavefile.h"
+#include "lisp/savefile.h"
 
 namespace {
 
@@ -198,26 +198,34 @@ void TProject::RunPropertyHook(const char* name) {
   LISP_Release(value);
 }
 
-// The text goes to a temporary file that replaces the old project file only once
-// it is complete, so a failed save leaves the previous file as it was.
+// The text goes through the common save path: a failed save leaves the previous file as it was.
 void TProject::Save(const std::string& path) {
   LISP_Object* list = GetList();
   if (!list) {
     Message("Nepodařilo se vytvořit Lispovy seznam s informacemi o projektu!");
     return;
   }
-  TProjectSaveFile file(path);
-  if (!file.Open()) {
+  // A property that leads back into itself would be written as a file no load can read.
+  if (LISP_HasCycle(list)) {
     LISP_Release(list);
-    Message("Nepodařilo se uložit projekt do souboru '" + path + "'!");
+    Message("Nepodařilo se zapsat informace o projektu!\n"
+            "Vlastnosti projektu obsahují cyklický seznam, který nelze zapsat.");
+    return;
+  }
+  LISP_SaveFile file(path);
+  if (!file.open()) {
+    LISP_Release(list);
+    Message("Nepodařilo se uložit projekt do souboru '" + path + "'!\n" +
+            LISP_SaveErrorText(file.error(), file.sysError(), false));
     return;
   }
   std::string text;
   LISP_WriterAS writer(&text);
   bool written = LISP_WritePretty(list, &writer);
   LISP_Release(list);
-  if (!written || !file.Commit(text)) {
-    Message("Nepodařilo se zapsat informace o projektu!");
+  if (!written || !file.write(text) || !file.commit()) {
+    std::string why = LISP_SaveErrorText(file.error(), file.sysError(), false);
+    Message("Nepodařilo se zapsat informace o projektu!" + (why.empty() ? "" : "\n" + why));
     return;
   }
   // The file is complete and in place before the hook runs, so the hook may read it.

@@ -1029,9 +1029,11 @@ TextFileResult EditComponent::loadFile(const QString &path)
     return r;
 }
 
-TextFileResult EditComponent::saveFile(const QString &path)
+TextFileResult EditComponent::saveFile(const QString &path, bool asUtf8)
 {
     TextFormat format = m_format;
+    if (asUtf8 && format.encoding != TextEncoding::Utf8)
+        format = TextFormat{TextEncoding::Utf8, format.lineEnd, false};
     const TextFileResult r = saveTextFile(*this, path, format);
     if (r.ok) {
         m_format = format;

@@ -123,7 +123,7 @@ public:
     // Files. loadFile replaces the text, empties undo and clears the modified flag; saveFile
     // clears it on success. Both remember the encoding and line ends (new documents: UTF-8, LF).
     TextFileResult loadFile(const QString &path);
-    TextFileResult saveFile(const QString &path);
+    TextFileResult saveFile(const QString &path, bool asUtf8 = false);  // asUtf8: leave an encoding that cannot hold the text
     TextFormat textFormat() const { return m_format; }
     void setTextFormat(const TextFormat &format);
 

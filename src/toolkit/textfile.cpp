@@ -1,10 +1,11 @@
 // Text files: UTF-8 or Windows-1250 bytes in and out of the editing component.
 #include "textfile.h"
 
+#include "lisp/savefile.h"
+
 #include <Qsci/qsciscintillabase.h>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -157,7 +158,7 @@ struct LineEndSniffer {
     }
 };
 
-TextFileResult failure(const QString &why) { return {false, why}; }
+TextFileResult failure(const QString &why) { return {false, false, why}; }
 
 } // namespace
 
@@ -193,11 +194,46 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
         ed.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
         ed.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         ed.SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
-        return TextFileResult{ok, why};
+        return TextFileResult{ok, false, why};
     };
 
     TextFormat found;
     LineEndSniffer lineEnd;
+    const QByteArray head = file.peek(3);
+    const bool utf16le = head.startsWith("\xFF\xFE"), utf16be = head.startsWith("\xFE\xFF");
+    if (utf16le || utf16be) {
+        // Only a file that converts whole counts as UTF-16; anything else is read byte for byte.
+        found.encoding = utf16le ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+        found.bom = true;
+        Iconv cd("UTF-8", utf16le ? "UTF-16LE" : "UTF-16BE");
+        bool whole = cd.ok() && file.seek(2);
+        std::string out, rest;
+        QByteArray buf;
+        while (whole) {
+            buf = QByteArray::fromStdString(rest) + file.read(chunkSize);
+            if (buf.size() == qsizetype(rest.size()))
+                break;
+            out.clear();
+            whole = convert(cd.cd, buf.constData(), size_t(buf.size()), out, &rest,
+                            [](const char *, size_t, std::string &, size_t *) { return false; });
+            lineEnd.feed(out.data(), qsizetype(out.size()));
+            append(out.data(), qsizetype(out.size()));
+        }
+        if (whole && rest.empty()) {
+            found.lineEnd = lineEnd.end;
+            format = found;
+            return finish(true, QString());
+        }
+        found = TextFormat();
+        lineEnd = LineEndSniffer();
+        ed.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        if (!file.seek(0))
+            return finish(false, file.errorString());
+    } else if (head == "\xEF\xBB\xBF") {
+        found.bom = true;
+        file.read(3);
+    }
+
     QByteArray buf;
     qsizetype carry = 0;
     bool utf8 = true;
@@ -222,9 +258,11 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
     }
 
     if (!utf8) {
-        // Start again and read the file as Windows-1250. Bytes the code page leaves undefined
-        // become the C1 control characters of the same number, so a save gives them back.
+        // Start again and read the whole file as Windows-1250, a leading mark included. Bytes the
+        // code page leaves undefined become the C1 control characters of the same number, so a
+        // save gives them back.
         found.encoding = TextEncoding::Windows1250;
+        found.bom = false;
         lineEnd = LineEndSniffer();
         ed.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
         Iconv cd("UTF-8", "CP1250");
@@ -260,32 +298,33 @@ namespace {
 
 enum class Written { Done, Unfit, Failed };
 
-Written writeUtf8(QSaveFile &file, const char *text, long length)
+Written writeUtf8(LISP_SaveFile &file, const char *text, long length)
 {
     for (long at = 0; at < length; at += chunkSize) {
-        const qint64 n = std::min<long>(chunkSize, length - at);
-        if (file.write(text + at, n) != n)
+        const long n = std::min<long>(chunkSize, length - at);
+        if (!file.write(text + at, size_t(n)))
             return Written::Failed;
     }
     return Written::Done;
 }
 
-// Unfit when the text holds a character the code page lacks.
-Written writeWindows1250(QSaveFile &file, const char *text, long length)
+// Converts from UTF-8 through iconv; Unfit when the text holds a character the target lacks.
+// C1 controls stand for the Windows-1250 bytes the code page leaves undefined (see loading).
+Written writeConverted(LISP_SaveFile &file, const char *to, const char *text, long length)
 {
-    Iconv cd("CP1250", "UTF-8");
+    Iconv cd(to, "UTF-8");
     if (!cd.ok())
         return Written::Unfit;
+    const bool cp1250 = strcmp(to, "CP1250") == 0;
     std::string in, out, rest;
     for (long at = 0; at < length; at += chunkSize) {
         in = rest;
         in.append(text + at, size_t(std::min<long>(chunkSize, length - at)));
         out.clear();
-        // C1 controls stand for the bytes the code page leaves undefined (see loading).
         const bool fits = convert(cd.cd, in.data(), in.size(), out, &rest,
-                                  [](const char *p, size_t left, std::string &o, size_t *used) {
+                                  [cp1250](const char *p, size_t left, std::string &o, size_t *used) {
                                       const auto b1 = left >= 2 ? static_cast<unsigned char>(p[1]) : 0;
-                                      if (static_cast<unsigned char>(p[0]) != 0xC2 || b1 < 0x80 || b1 > 0x9F)
+                                      if (!cp1250 || static_cast<unsigned char>(p[0]) != 0xC2 || b1 < 0x80 || b1 > 0x9F)
                                           return false;
                                       o += char(b1);
                                       *used = 2;
@@ -293,7 +332,7 @@ Written writeWindows1250(QSaveFile &file, const char *text, long length)
                                   });
         if (!fits)
             return Written::Unfit;
-        if (file.write(out.data(), qint64(out.size())) != qint64(out.size()))
+        if (!file.write(out.data(), out.size()))
             return Written::Failed;
     }
     return rest.empty() ? Written::Done : Written::Unfit;
@@ -301,30 +340,39 @@ Written writeWindows1250(QSaveFile &file, const char *text, long length)
 
 } // namespace
 
-TextFileResult saveTextFile(QsciScintillaBase &ed, const QString &path, TextFormat &format)
+TextFileResult saveTextFile(QsciScintillaBase &ed, const QString &path, const TextFormat &format)
 {
-    if (QFileInfo(path).isDir())
-        return failure(QStringLiteral("Cesta vede ke složce, ne k souboru."));
     const long length = ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const char *text = static_cast<const char *>(ed.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
 
-    // A Windows-1250 document that no longer fits its code page is kept as UTF-8 rather
-    // than losing characters.
-    TextEncoding encoding = format.encoding;
-    for (;;) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return failure(file.errorString());
-        const Written w = encoding == TextEncoding::Windows1250 ? writeWindows1250(file, text, length)
-                                                                : writeUtf8(file, text, length);
-        if (w == Written::Unfit) {
-            file.cancelWriting();
-            encoding = TextEncoding::Utf8;
-            continue;
-        }
-        if (w == Written::Failed || !file.commit())
-            return failure(file.errorString());
-        format.encoding = encoding;
-        return {true, QString()};
+    LISP_SaveFile file(QFile::encodeName(path).toStdString());
+    auto failed = [&file] {
+        return failure(QString::fromStdString(LISP_SaveErrorText(file.error(), file.sysError(), false)));
+    };
+    if (!file.open())
+        return failed();
+    Written w = Written::Failed;
+    switch (format.encoding) {
+    case TextEncoding::Utf8:
+        w = (!format.bom || file.write("\xEF\xBB\xBF", 3)) ? writeUtf8(file, text, length) : Written::Failed;
+        break;
+    case TextEncoding::Windows1250:
+        w = writeConverted(file, "CP1250", text, length);
+        break;
+    case TextEncoding::Utf16LE:
+        w = file.write("\xFF\xFE", 2) ? writeConverted(file, "UTF-16LE", text, length) : Written::Failed;
+        break;
+    case TextEncoding::Utf16BE:
+        w = file.write("\xFE\xFF", 2) ? writeConverted(file, "UTF-16BE", text, length) : Written::Failed;
+        break;
     }
+    if (w == Written::Unfit) {
+        TextFileResult r;
+        r.unfit = true;  // dropping the save object leaves the target untouched
+        r.error = QStringLiteral("Text obsahuje znaky, které kódování souboru neumí uložit.");
+        return r;
+    }
+    if (w == Written::Failed || !file.commit())
+        return failed();
+    return {true, false, QString()};
 }

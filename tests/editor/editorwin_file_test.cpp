@@ -144,8 +144,9 @@ TEST_F(EditorWinTest, SaveToFailureKeepsNameAndModifiedFlag)
     const QString target = Path("nodir/c.txt");
     EXPECT_FALSE(ed->SaveTo(target));
     const QString message = "Nepodařilo se uložit do souboru '" + target + "'!";
-    EXPECT_EQ(NewConsole(), QStringList{message});
-    ASSERT_EQ(dialogs.Messages(), QStringList{message});
+    const QString reason = "Složka souboru neexistuje.";
+    EXPECT_EQ(NewConsole(), (QStringList{message, reason}));
+    ASSERT_EQ(dialogs.Messages(), QStringList{message + "\n" + reason});
     EXPECT_EQ(dialogs.requests.back().icon, DlgIcon::Error);
     EXPECT_EQ(ed->FileName(), path);
     EXPECT_EQ(ed->Caption(), "a.txt");
@@ -161,8 +162,9 @@ TEST_F(EditorWinTest, SaveFailureNamesTheCaption)
     ASSERT_TRUE(QDir(Path("sub")).removeRecursively());
     EXPECT_FALSE(ed->Save());
     const QString message = "Nepodařilo se uložit soubor 'a.txt'!";
-    EXPECT_EQ(NewConsole(), QStringList{message});
-    EXPECT_EQ(dialogs.Messages(), QStringList{message});
+    const QString reason = "Složka souboru neexistuje.";
+    EXPECT_EQ(NewConsole(), (QStringList{message, reason}));
+    EXPECT_EQ(dialogs.Messages(), QStringList{message + "\n" + reason});
     EXPECT_TRUE(ed->Modified());
 }
 
@@ -261,7 +263,7 @@ TEST_F(EditorWinTest, CloseYesWithoutSaveKeepsWindow)
     ASSERT_TRUE(QDir(Path("sub")).removeRecursively());
     dialogs.answers.push_back(DlgAnswer::Yes);
     EXPECT_FALSE(titled->CloseQuery());
-    EXPECT_EQ(dialogs.Messages().last(), "Nepodařilo se uložit soubor 'a.txt'!");
+    EXPECT_EQ(dialogs.Messages().last(), "Nepodařilo se uložit soubor 'a.txt'!\nSložka souboru neexistuje.");
     EXPECT_EQ(titled->GetLine(0), "b");
 }
 

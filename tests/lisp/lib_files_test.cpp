@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -84,8 +85,10 @@ TEST_F(LibFileTest, WriteArgumentsAndOpenFailures)
         {"(lisp-write 1 2)", {"Druhym parametrem lisp-write musi byt retezec!"}, "<none>"},
         // The value is evaluated first; its failure ends the call without a further message.
         {"(lisp-write (car nil) 2)", {"Car nedostal jako parametr cons!"}, "<none>"},
-        {"(lisp-write 1 \"" + inMissingDir + "\")", {"Lisp-write nemuze otevrit soubor", inMissingDir}, "<none>"},
-        {with("(lisp-write 1 @)", "sub"), {"Lisp-write nemuze otevrit soubor", path("sub")}, "<none>"},
+        {"(lisp-write 1 \"" + inMissingDir + "\")",
+         {"Lisp-write nemuze otevrit soubor", inMissingDir, "Slozka souboru neexistuje!"}, "<none>"},
+        {with("(lisp-write 1 @)", "sub"), {"Lisp-write nemuze otevrit soubor", path("sub"), "Na miste souboru je slozka!"},
+         "<none>"},
     });
     EXPECT_TRUE(fs::is_directory(dir / "sub"));
     EXPECT_EQ(readFile("keep.lsp"), "old");
@@ -107,7 +110,7 @@ TEST_F(LibFileTest, FailedWriteKeepsTheOldFile)
     signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(result, "<none>");
-    EXPECT_EQ(lines(), (LibLines{"Lisp-write nemuze otevrit soubor", path("keep.lsp")}));
+    EXPECT_EQ(lines(), (LibLines{"Lisp-write nemuze otevrit soubor", path("keep.lsp"), "Soubor prekrocil povolenou velikost!"}));
     EXPECT_EQ(readFile("keep.lsp"), "(old content)\n");
     EXPECT_EQ(entries(), 1u) << "the temporary file was not removed";
 }
@@ -122,6 +125,46 @@ TEST_F(LibFileTest, WriteKeepsPermissionsAndSymbolicLinks)
     EXPECT_EQ(readFile("real.lsp"), "new\n");
     EXPECT_EQ(fs::status(dir / "real.lsp").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Special files are never replaced nor read: a pipe would block, a device never end.
+TEST_F(LibFileTest, PipesAndDevicesAreRefused)
+{
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0666), 0);
+    const bool root = geteuid() == 0;
+    if (root)
+        ASSERT_EQ(mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    const char* notRegular = "Cil neni obycejny soubor (roura, zarizeni nebo soket)!";
+    for (const char* name : {"fifo", "null"}) {
+        if (!root && std::string(name) == "null")
+            continue;
+        SCOPED_TRACE(name);
+        const auto type = fs::status(dir / name).type();
+        check({
+            {with("(lisp-write 1 @)", name), {"Lisp-write nemuze otevrit soubor", path(name), notRegular}, "<none>"},
+            {with("(lisp-read @)", name), {"Nelze otevrit soubor s S-vyrazem!", path(name)}, "<none>"},
+            {with("(lisp-execute @)", name), {"Nelze otevrit soubor se skriptem!", path(name)}, "<none>"},
+        });
+        EXPECT_EQ(fs::status(dir / name).type(), type);
+    }
+    EXPECT_EQ(entries(), root ? 2u : 1u);
+}
+
+// A structure that leads back into itself cannot be read back from what the writer makes of it.
+TEST_F(LibFileTest, CyclicValuesAreNotWritten)
+{
+    writeFile("keep.lsp", "old");
+    check({
+        {with("(progn (setq ring '(1 2 3)) (setcdr (cdr (cdr ring)) ring) (lisp-write ring @))", "keep.lsp"),
+         {"Lisp-write nemuze zapsat cyklickou strukturu do souboru", path("keep.lsp")}, "<none>"},
+        {with("(progn (setq self '(a (b))) (setcar (car (cdr self)) self) (lisp-write self @))", "new.lsp"),
+         {"Lisp-write nemuze zapsat cyklickou strukturu do souboru", path("new.lsp")}, "<none>"},
+        // Shared, not cyclic: written in full.
+        {with("(progn (setq s '(x y)) (lisp-write (cons s (cons s nil)) @))", "shared.lsp"), {}, "((x y) (x y))"},
+    });
+    EXPECT_EQ(readFile("keep.lsp"), "old");
+    EXPECT_FALSE(fs::exists(dir / "new.lsp"));
+    check({{"(progn (setq ring nil) (setq self nil) t)", {}, "t"}});
 }
 
 TEST_F(LibFileTest, LispRead)

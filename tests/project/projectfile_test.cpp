@@ -294,11 +294,33 @@ TEST_F(ProjectTest, BuiltinValueIsWrittenButCannotBeReadBack) {
   EXPECT_EQ(messages, (Names{"Nepodařilo se načíst informace o projektu!"}));
 }
 
+// A property that leads back into itself would be written as a file no load can read: the save
+// is refused and the previous file stays.
+TEST_F(ProjectTest, CyclicPropertyIsRefusedAndNothingIsWritten) {
+  const std::string path = Path("p.wox");
+  WriteFile(path, kEmptyProjectText);
+  LISP_Object* ring = LISP_ReadText("(1 2 3)");
+  LISP_SetCdr(LISP_Cdr(LISP_Cdr(ring)), ring);
+  SetProp(project, "ring", ring);
+  project->Save(path);
+  EXPECT_EQ(messages, (Names{"Nepodařilo se zapsat informace o projektu!\n"
+                             "Vlastnosti projektu obsahují cyklický seznam, který nelze zapsat."}));
+  EXPECT_EQ(ReadFile(path), kEmptyProjectText);
+  EXPECT_EQ(project->FileName(), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  LISP_SetCdr(LISP_Cdr(LISP_Cdr(ring)), LISP_NIL);  // the project still holds it
+}
+
 TEST_F(ProjectTest, SaveThatCannotOpenIsReportedAndChangesNothing) {
-  for (const std::string& path : {Path("no/such/dir/p.wox"), dir.string(), std::string()}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {Path("no/such/dir/p.wox"), "Složka souboru neexistuje."},
+      {dir.string(), "Na místě souboru je složka."},
+      {std::string(), "Složka souboru neexistuje."},
+  };
+  for (const auto& [path, reason] : cases) {
     messages.clear();
     project->Save(path);
-    EXPECT_EQ(messages, (Names{"Nepodařilo se uložit projekt do souboru '" + path + "'!"}));
+    EXPECT_EQ(messages, (Names{"Nepodařilo se uložit projekt do souboru '" + path + "'!\n" + reason}));
   }
   EXPECT_EQ(project->FileName(), "");
   EXPECT_TRUE(fs::is_empty(dir));
@@ -318,7 +340,7 @@ TEST_F(ProjectTest, FailedWriteKeepsThePreviousFile) {
     rlimit lim{2000, 2000};
     setrlimit(RLIMIT_FSIZE, &lim);
     project->Save(path);
-    bool reported = messages == Names{"Nepodařilo se zapsat informace o projektu!"};
+    bool reported = messages == Names{"Nepodařilo se zapsat informace o projektu!\nSoubor překročil povolenou velikost."};
     _exit(reported && project->FileName().empty() ? 0 : 1);
   }
   int status = 0;
@@ -356,7 +378,7 @@ TEST_F(ProjectTest, ReadOnlyFileIsNotReplaced) {
   if (pid == 0) {
     if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
     project->Save(path);
-    bool reported = messages == Names{"Nepodařilo se uložit projekt do souboru '" + path + "'!"};
+    bool reported = messages == Names{"Nepodařilo se uložit projekt do souboru '" + path + "'!\nSoubor je jen pro čtení."};
     _exit(reported && project->FileName().empty() ? 0 : 1);
   }
   int status = 0;
@@ -368,7 +390,8 @@ TEST_F(ProjectTest, ReadOnlyFileIsNotReplaced) {
 }
 
 // A script can close the live entry list into a ring; a property lookup, and so a save
-// looking for "on-save", must still come to an end.
+// looking for "on-save", must still come to an end. Such a ring cannot be written so that it
+// reads back, so the save refuses it and writes nothing.
 TEST_F(ProjectTest, PropertyEntriesInARingAreNotSearchedForEver) {
   for (int ring = 1; ring <= 3; ++ring) {
     SCOPED_TRACE(ring);
@@ -380,8 +403,12 @@ TEST_F(ProjectTest, PropertyEntriesInARingAreNotSearchedForEver) {
     LISP_SetCar(project->Properties(), entries.get());
     LISP_SetCdr(last, entries.get());
     EXPECT_FALSE(project->GetProperty("on-save"));
+    messages.clear();
     project->Save(Path("p.wox"));
-    EXPECT_EQ(project->FileName(), Path("p.wox"));
+    EXPECT_EQ(messages, (Names{"Nepodařilo se zapsat informace o projektu!\n"
+                               "Vlastnosti projektu obsahují cyklický seznam, který nelze zapsat."}));
+    EXPECT_EQ(project->FileName(), "");
+    EXPECT_FALSE(fs::exists(Path("p.wox")));
     LISP_SetCdr(last, LISP_NIL);
     LISP_SetCar(project->Properties(), LISP_NIL);
   }

@@ -103,13 +103,61 @@ TEST_F(TextFileTest, Windows1250IsDecodedAndWrittenBack)
     EXPECT_EQ(ed->textFormat().encoding, TextEncoding::Windows1250);
 }
 
-TEST_F(TextFileTest, CharactersOutsideWindows1250AreSavedAsUtf8)
+// Re-encoding would change every Czech byte of the file: the save says so and writes nothing,
+// and only a save asked for as UTF-8 goes ahead.
+TEST_F(TextFileTest, CharactersOutsideWindows1250AreNotReencodedSilently)
 {
     ASSERT_TRUE(ed->loadFile(write("w", "k\xF9\xF2\n")).ok);
     ed->addLine(QStringLiteral("日本"));
-    ASSERT_TRUE(ed->saveFile(path("w")).ok);
+    const TextFileResult r = ed->saveFile(path("w"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.unfit);
+    EXPECT_EQ(read(path("w")), "k\xF9\xF2\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"w"});
+    EXPECT_TRUE(ed->documentModified());
+    ASSERT_TRUE(ed->saveFile(path("w"), true).ok);
     EXPECT_EQ(read(path("w")), "k\xC5\xAF\xC5\x88\n\xE6\x97\xA5\xE6\x9C\xAC\n");
     EXPECT_EQ(ed->textFormat().encoding, TextEncoding::Utf8);
+    EXPECT_FALSE(ed->documentModified());
+}
+
+// A byte-order mark is the file's, not the text's: it is not in the first line, not counted as a
+// column, and a character typed at the start of the text goes after it on disk. UTF-16 files
+// come back in their byte order with their mark.
+TEST_F(TextFileTest, ByteOrderMarksStayAtTheStartOfTheFile)
+{
+    const struct {
+        QByteArray bytes, edited;  // as loaded, and after typing X at the start of line 1
+        TextEncoding encoding;
+    } cases[] = {
+        {"\xEF\xBB\xBF\xC5\xBEluv\r\nb\r\n", "\xEF\xBB\xBFX\xC5\xBEluv\r\nb\r\n", TextEncoding::Utf8},
+        {QByteArray("\xFF\xFE~\x01l\0u\0v\0\n\0b\0", 14), QByteArray("\xFF\xFEX\0~\x01l\0u\0v\0\n\0b\0", 16),
+         TextEncoding::Utf16LE},
+        {QByteArray("\xFE\xFF\x01~\0l\0u\0v\0\n\0b", 14), QByteArray("\xFE\xFF\0X\x01~\0l\0u\0v\0\n\0b", 16),
+         TextEncoding::Utf16BE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(roundTrip(c.bytes), c.bytes);
+        ASSERT_TRUE(ed->loadFile(write("b", c.bytes)).ok);
+        EXPECT_EQ(ed->textFormat().encoding, c.encoding);
+        EXPECT_TRUE(ed->textFormat().bom);
+        EXPECT_EQ(ed->line(0), QStringLiteral("žluv"));
+        ed->setCaretXY(100, 1);
+        EXPECT_EQ(ed->caretX(), 5);
+        ed->setCaretXY(1, 1);
+        ed->replaceSelection(QStringLiteral("X"));
+        ASSERT_TRUE(ed->saveFile(path("b")).ok);
+        EXPECT_EQ(read(path("b")), c.edited);
+    }
+    // No mark, none written; a mark alone is an empty text; broken UTF-16 is read byte for byte.
+    EXPECT_EQ(roundTrip("plain\n"), "plain\n");
+    EXPECT_FALSE(ed->textFormat().bom);
+    EXPECT_EQ(roundTrip("\xEF\xBB\xBF"), "\xEF\xBB\xBF");
+    EXPECT_EQ(ed->text(), "");
+    EXPECT_EQ(roundTrip("\xFF\xFEa"), "\xFF\xFEa");  // odd length
+    EXPECT_EQ(ed->textFormat().encoding, TextEncoding::Windows1250);
+    EXPECT_EQ(roundTrip(QByteArray("\xFF\xFE\x00\xD8a\0", 6)), QByteArray("\xFF\xFE\x00\xD8a\0", 6));  // lone surrogate
 }
 
 TEST_F(TextFileTest, NewDocumentsAreUtf8WithLf)

@@ -1,0 +1,73 @@
+// recovery.h — crash recovery: the text of every modified editor window kept on disk until it is
+// saved or discarded, and offered back at the next start after an abnormal end.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <string>
+
+class QTimer;
+class TEditorForm;
+class TfrmMain;
+
+// One recovery file: "<pid>-<n>.recovery" in the recovery folder, named after the process that
+// wrote it, so that a later start can tell a live session's files from a dead one's. It holds a
+// header (magic line, original file name, text format, text length) and the text's bytes.
+struct TRecoveryFile {
+    QString fileName;  // the document's file, empty for an untitled window
+    int encoding = 0, lineEnd = 0;
+    bool bom = false;
+    QByteArray text;
+
+    std::string Header(qint64 length) const;  // what comes before the text
+    std::string Serialize() const;
+    bool Parse(const QByteArray &bytes);  // false for a damaged or empty file
+};
+
+class TRecovery : public QObject {
+    Q_OBJECT
+public:
+    // Idle time after the last change before a window's text is written.
+    static constexpr int IdleMs = 2000;
+
+    explicit TRecovery(TfrmMain *main, const QString &folder = DefaultFolder());
+    ~TRecovery() override;  // waits for the writes under way
+
+    // $XDG_DATA_HOME/wox/recovery, by default ~/.local/share/wox/recovery.
+    static QString DefaultFolder();
+    // Starts keeping the window's text while it is modified; nothing when main has no recovery
+    // (batch runs and tests that do not ask for it).
+    static void Watch(TfrmMain *main, TEditorForm *editor);
+
+    // At start-up: finds the files of sessions that ended abnormally, asks once whether to
+    // restore them and opens each as a modified window. Gives the number of windows restored.
+    int OfferRestore();
+
+    // Takes the snapshot of a window now instead of after the idle time; for tests and benchmarks.
+    void WriteNow(TEditorForm *editor);
+    void WaitForWrites() { pool.waitForDone(); }
+    QString FileOf(TEditorForm *editor) const { return entries.value(editor).file; }
+    QString Folder() const { return folder; }
+
+private:
+    struct Entry {
+        QTimer *timer = nullptr;
+        QString file;
+    };
+    void Track(TEditorForm *editor);
+    void Changed(TEditorForm *editor);
+    void Forget(TEditorForm *editor);
+    void Write(TEditorForm *editor);
+    void Remove(const QString &file);
+    bool EnsureFolder();
+
+    TfrmMain *main;
+    QString folder;
+    QHash<TEditorForm *, Entry> entries;
+    QThreadPool pool;  // one thread: writes and removals happen in the order they were asked
+    int serial = 0;
+    bool writeFailureShown = false;
+};

@@ -1,0 +1,74 @@
+// editorwindowsave.cpp — writing an editor window's document: the encoding question and the
+// reason of a failed save.
+#include "editor/editorwindow.h"
+
+#include "app/mainwindow.h"
+#include "toolkit/dialogservice.h"
+#include "toolkit/editcomponent.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+namespace {
+
+QString EncodingName(TextEncoding e)
+{
+    switch (e) {
+    case TextEncoding::Windows1250: return QStringLiteral("Windows-1250");
+    case TextEncoding::Utf16LE: return QStringLiteral("UTF-16LE");
+    case TextEncoding::Utf16BE: return QStringLiteral("UTF-16BE");
+    case TextEncoding::Utf8: break;
+    }
+    return QStringLiteral("UTF-8");
+}
+
+}  // namespace
+
+bool TEditorForm::WriteDocument(const QString &path, QString &reason)
+{
+    TextFileResult r = smeEditor->saveFile(path);
+    if (r.unfit) {
+        // Never re-encode behind the user's back: every unedited Czech byte would change.
+        const QString encoding = EncodingName(smeEditor->textFormat().encoding);
+        if (TfrmMain::BatchMode) {
+            owner_->ConsoleAddLine(QStringLiteral("Text souboru '%1' obsahuje znaky, které kódování %2 neumí uložit; "
+                                                  "soubor se ukládá v kódování UTF-8.").arg(path, encoding));
+        } else {
+            const DlgAnswer answer = owner_->Dialogs().Message(
+                this,
+                QStringLiteral("Text souboru '%1' obsahuje znaky, které kódování %2 neumí uložit.\n"
+                               "Uložit soubor v kódování UTF-8? (Ne: soubor se neuloží.)").arg(path, encoding),
+                DlgIcon::Question, DlgButtons::YesNo);
+            if (answer != DlgAnswer::Yes) {
+                reason.clear();
+                return false;
+            }
+        }
+        r = smeEditor->saveFile(path, true);
+    }
+    reason = r.error;
+    return r.ok;
+}
+
+// A declined encoding question is no failure to report: the user chose not to save.
+void TEditorForm::ReportSaveFailure(const QString &message, const QString &reason)
+{
+    if (reason.isEmpty())
+        return;
+    owner_->ConsoleAddLine(message);
+    owner_->ConsoleAddLine(reason);
+    owner_->Dialogs().Error(this, message + QLatin1Char('\n') + reason);
+}
+
+void TEditorForm::RestoreText(const QString &path, const TextFormat &format, const QByteArray &text)
+{
+    EditComponent *ed = smeEditor;
+    ed->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    ed->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    ed->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, (unsigned long)text.size(), text.constData());
+    ed->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+    ed->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);  // undo must not take the text away
+    ed->setTextFormat(format);
+    if (!path.isEmpty())
+        SetFileName(path);
+    ed->setDocumentModified(true);
+}

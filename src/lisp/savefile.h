@@ -1,0 +1,85 @@
+// savefile.h - saving a file so that it holds either its old or its new content, never a mix.
+//
+// Used for every file the program writes on a user's behalf: edited text, project files,
+// lisp-write and recovery files. Plain POSIX, so the interpreter can use it too.
+//
+// The new content goes to a temporary file beside the target (".NAME.wox-PID-XXXXXX"), every
+// write, fsync and close checked, the old file's mode, owner, group and extended attributes
+// (ACLs among them) copied; then it is renamed over the target and the folder is synced.
+// A symbolic link is followed to the file it names and stays a link. Where a rename would
+// change what other names or users see - a file with several hard links, a file owned by
+// someone the saving user cannot give a new file to - or where no temporary file can be made in
+// the folder, the target is rewritten in place once the complete new content is ready: its
+// space is reserved first, so a full disk stops the save before the old content is touched.
+// Anything that is not a regular file (folder, pipe, device, socket) is refused, and nothing is
+// created. Temporaries left behind by a save that was killed are removed by the next save of
+// the same file.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+enum class LISP_SaveError {
+    None,
+    Folder,       // a folder stands at the path
+    NotRegular,   // a pipe, device or socket
+    ReadOnly,     // the file exists and the user may not write to it
+    NoFolder,     // the folder of the path does not exist
+    FolderDenied, // the file does not exist and the folder cannot take a new one
+    NoSpace,      // disk full or quota exceeded
+    TooLarge,     // past the file size limit
+    ReadOnlyFs,   // the file system is mounted read-only
+    Io,           // any other failure; errno is kept
+};
+
+class LISP_SaveFile {
+public:
+    explicit LISP_SaveFile(const std::string& path);
+    ~LISP_SaveFile();  // an uncommitted save is dropped: the target stays as it was
+    LISP_SaveFile(const LISP_SaveFile&) = delete;
+    LISP_SaveFile& operator=(const LISP_SaveFile&) = delete;
+
+    // Checks the target and prepares the temporary file. False (with error()) when the target
+    // cannot be saved; nothing has been created then.
+    bool open();
+    // Appends to the new content. False on the first failure; later calls keep failing.
+    bool write(const char* data, size_t n);
+    bool write(const std::string& s) { return write(s.data(), s.size()); }
+    // Makes the new content the file's. False when it failed; the target is then untouched.
+    bool commit();
+
+    LISP_SaveError error() const { return err; }
+    int sysError() const { return errnum; }
+    // The file actually written: the path with symbolic links followed.
+    const std::string& target() const { return file; }
+
+private:
+    enum class Mode { Replace, InPlaceFromTemp, InPlaceFromMemory };
+    bool fail(LISP_SaveError e, int sys = 0);
+    bool failErrno(int sys);
+    bool writeInPlace();
+    void dropTemp();
+
+    std::string file, dir, temp;
+    std::string memory;  // the content when no temporary file could be made
+    int fd = -1;
+    Mode mode = Mode::Replace;
+    bool exists = false;
+    size_t length = 0;
+    LISP_SaveError err = LISP_SaveError::None;
+    int errnum = 0;
+    bool failed = false;
+};
+
+// Saves text as the whole content of path. False with *error (and *sysError) set on failure.
+bool LISP_SaveText(const std::string& path, const std::string& text, LISP_SaveError* error = nullptr,
+                   int* sysError = nullptr);
+
+// The reason of a failed save as one Czech sentence: with diacritics for the user interface,
+// without them (ascii) for the interpreter's error channel.
+std::string LISP_SaveErrorText(LISP_SaveError error, int sysError, bool ascii);
+
+// Opens a regular file for reading; a folder, pipe or device is refused (nullptr, errno set to
+// EISDIR or ENODEV) without blocking on it, as opening a pipe with no writer would.
+FILE* LISP_OpenRegular(const char* path);
