@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/about.h"
+#include "app/diskwatch.h"
 #include "app/findreplace.h"
 #include "app/getstring.h"
 #include "editor/editorwindow.h"
@@ -191,7 +192,13 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
 }
 
 TEditorForm* TfrmMain::OpenFile(const QString& name) {
+  // One window per file: a file that is open already is shown, not opened a second time.
+  if (TEditorForm* open = FindEditor(name)) {
+    ActivateEditor(open);
+    return open;
+  }
   auto* editor = new TEditorForm(this, name);
+  if (!editor->LoadFailed()) TDiskWatch::Of(this)->Track(editor);
   ApplyOptionsTo(editor);
   // A window that could not load its file is closing, yet its hooks run: they act on it, not on
   // the window that was active before it (an open hook must not write into another document).
