@@ -7,6 +7,7 @@
 #include "app/getstring.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
+#include "project/projectcommands.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/helpviewer.h"
 
@@ -223,7 +224,8 @@ void TfrmMain::SaveActiveAs(const QString& name) {
 // ---------------------------------------------------------------- closing
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  if (!EditorsAgreeToClose() || !FormCloseQuery()) {
+  TProjectCommands* project = TProjectCommands::Of(this);
+  if (!EditorsAgreeToClose() || (project && !project->QueryProjectSave()) || !FormCloseQuery()) {
     event->ignore();
     return;
   }

@@ -124,15 +124,18 @@ TEST_F(DiskWatchTest, ModifiedWindowChoosesKeepOrReload) {
 // Deleted, renamed away, replaced by a folder or a pipe: told once, the text stays, the window is
 // modified so that closing asks; nothing is read from a folder or a pipe.
 TEST_F(DiskWatchTest, FileGoneOrNoLongerAFile) {
-  enum Way { Delete, RenameCase, Folder, Fifo };
-  for (Way way : {Delete, RenameCase, Folder, Fifo}) {
+  enum Way { Delete, RenameCase, Folder, Fifo, FolderRemoved };
+  for (Way way : {Delete, RenameCase, Folder, Fifo, FolderRemoved}) {
     SCOPED_TRACE(int(way));
-    const QString path = Write("g.txt", "keep me\n");
+    QDir(dir.path()).mkdir("watched");
+    const QString path = Write(way == FolderRemoved ? "watched/g.txt" : "g.txt", "keep me\n");
     TEditorForm* ed = w->OpenFile(path);
     Flush();
     ASSERT_FALSE(ed->Modified());
     if (way == RenameCase) {
       ASSERT_TRUE(QFile::rename(path, Path("G.txt")));
+    } else if (way == FolderRemoved) {
+      ASSERT_TRUE(QDir(Path("watched")).removeRecursively());
     } else {
       ASSERT_TRUE(QFile::remove(path));
     }
