@@ -2,12 +2,14 @@
 #include "app/mainwindow.h"
 
 #include "app/about.h"
+#include "app/diskwatch.h"
 #include "app/findreplace.h"
 #include "app/getstring.h"
 #include "app/scriptrun.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
 #include "lisp/savefile.h"
+#include "project/projectcommands.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/helpviewer.h"
 
@@ -195,7 +197,13 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
 }
 
 TEditorForm* TfrmMain::OpenFile(const QString& name) {
+  // One window per file: a file that is open already is shown, not opened a second time.
+  if (TEditorForm* open = FindEditor(name)) {
+    ActivateEditor(open);
+    return open;
+  }
   auto* editor = new TEditorForm(this, name);
+  if (!editor->LoadFailed()) TDiskWatch::Of(this)->Track(editor);
   ApplyOptionsTo(editor);
   // A window that could not load its file is closing, yet its hooks run: they act on it, not on
   // the window that was active before it (an open hook must not write into another document).
@@ -220,7 +228,8 @@ void TfrmMain::SaveActiveAs(const QString& name) {
 // ---------------------------------------------------------------- closing
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  if (!EditorsAgreeToClose() || !FormCloseQuery()) {
+  TProjectCommands* project = TProjectCommands::Of(this);
+  if (!EditorsAgreeToClose() || (project && !project->QueryProjectSave()) || !FormCloseQuery()) {
     event->ignore();
     return;
   }

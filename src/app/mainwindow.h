@@ -74,6 +74,11 @@ public:
   // (also when the file cannot be opened). Returns the window; one that could not load its file
   // (LoadFailed) is deleted once the current event has been handled.
   TEditorForm* OpenFile(const QString& name);
+  // The editor window that shows this file, compared by identity (the same device and inode, or
+  // the same normalised path when the file is not there), or null. Untitled windows never match.
+  TEditorForm* FindEditor(const QString& name) const;
+  // Brings an editor window to the front and makes it the active one.
+  void ActivateEditor(TEditorForm* editor);
   // Opens the local files among dropped URLs, in order; false when there was none.
   bool OpenUrls(const QList<QUrl>& urls);
   // Installed on the application: files dragged over any part of this window (the editors

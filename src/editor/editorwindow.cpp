@@ -1,6 +1,7 @@
 // editorwindow.cpp — the editor window: loading, saving, the close question, status bar, find.
 #include "editor/editorwindow.h"
 
+#include "app/diskwatch.h"
 #include "app/mainwindow.h"
 #include "app/recovery.h"
 #include "editor/editorhooks.h"
@@ -206,11 +207,14 @@ bool TEditorForm::Save()
 {
     if (fileName_.isEmpty())
         return SaveAs();
+    if (!DiskBeforeSave(this, fileName_))
+        return false;
     QString reason;
     if (!WriteDocument(fileName_, reason)) {
         ReportSaveFailure(QStringLiteral("Nepodařilo se uložit soubor '%1'!").arg(Caption()), reason);
         return false;
     }
+    DiskSaved(this, fileName_);
     CallSaveHook("editor-on-save-file");
     owner_->ConsoleAddLine(QStringLiteral("Uložen soubor '%1'").arg(fileName_));
     return true;
@@ -230,11 +234,14 @@ bool TEditorForm::SaveAs()
 
 bool TEditorForm::SaveTo(const QString &path)
 {
+    if (!DiskBeforeSave(this, path))
+        return false;
     QString reason;
     if (!WriteDocument(path, reason)) {
         ReportSaveFailure(QStringLiteral("Nepodařilo se uložit do souboru '%1'!").arg(path), reason);
         return false;
     }
+    DiskSaved(this, path);
     owner_->ConsoleAddLine(QStringLiteral("'%1' uložen do souboru '%2'").arg(Caption(), path));
     SetFileName(path);
     CallSaveHook("editor-on-save-file-as");

@@ -22,16 +22,25 @@ TProjectFile::~TProjectFile() {
   Unlink();
 }
 
+void TProjectFile::Changed() {
+  if (FFolder && FFolder->FProject) FFolder->FProject->Touch();
+}
+
 void TProjectFile::SetName(const std::string& text) {
   if (text.empty()) throw EInvalidName();
+  if (text == FName) return;
   FName = text;
+  Changed();
 }
 
 void TProjectFile::SetFileName(const std::string& text) {
   struct stat st;
   if (text.empty() || stat(text.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
     throw EFOpenError("Soubor neexistuje!");
+  const bool same = text == FFileName && !FMissing;
   FFileName = text;
+  FMissing = false;
+  if (!same) Changed();
 }
 
 void TProjectFile::Unlink() {
@@ -62,7 +71,9 @@ bool TProjectFolder::Contains(const TProjectFolder* folder) const {
 }
 
 void TProjectFolder::SetName(const std::string& text) {
-  if (!text.empty()) FName = text;
+  if (text.empty() || text == FName) return;
+  FName = text;
+  if (FProject) FProject->Touch();
 }
 
 TProjectFile* TProjectFolder::AddFile(const std::string& name, const std::string& fileName) {
@@ -84,6 +95,7 @@ void TProjectFolder::InsertFile(TProjectFile* file) {
   file->FPrevFile = nullptr;
   if (FFirstFile) FFirstFile->FPrevFile = file;
   FFirstFile = file;
+  if (FProject) FProject->Touch();
 }
 
 void TProjectFolder::InsertFolder(TProjectFolder* folder) {
@@ -99,6 +111,7 @@ void TProjectFolder::LinkFolder(TProjectFolder* folder) {
   folder->FPrevFolder = nullptr;
   if (FFirstFolder) FFirstFolder->FPrevFolder = folder;
   FFirstFolder = folder;
+  if (FProject) FProject->Touch();
 }
 
 // The folder's own links are cleared too: a folder left unlinked and later
@@ -121,6 +134,7 @@ void TProjectFolder::Clear() {
 TProject::TProject(LISP_Interpreter* interp) : FInterp(interp) {
   FRoot = new TProjectFolder("root", this);
   FProperties = LISP_NewPropList();
+  SetModified(false);
 }
 
 TProject::~TProject() {
@@ -138,6 +152,7 @@ void TProject::ReleaseContent() {
 
 void TProject::ItemDestroying(TProjectItem* item) {
   if (FReleasing) return;
+  Touch();
   for (auto* l : std::vector<TProjectListener*>(FListeners)) l->ProjectItemDestroying(item);
 }
 
@@ -148,6 +163,22 @@ void TProject::Clear() {
   LISP_Release(FProperties);
   FProperties = box;
   for (auto* l : std::vector<TProjectListener*>(FListeners)) l->ProjectContentReplaced();
+  // Nothing in it to lose: an empty project asks no question.
+  SetModified(false);
+}
+
+// The flag covers the changes the model sees; the properties can be changed in place by any
+// script holding the box, so they are compared with their text as last loaded or saved.
+bool TProject::Modified() const {
+  return FModified || (FProperties && LISP_ToString(FProperties) != FSavedProperties);
+}
+
+void TProject::SetModified(bool on) {
+  const bool was = FModified;
+  FModified = on;
+  if (!on) FSavedProperties = FProperties ? LISP_ToString(FProperties) : std::string();
+  if (was != on)
+    for (auto* l : std::vector<TProjectListener*>(FListeners)) l->ProjectModifiedChanged();
 }
 
 LISP_Object* TProject::GetProperty(const std::string& name) const {

@@ -43,6 +43,8 @@ public:
   virtual void ProjectContentReleasing() {}
   // The content has been replaced (after Clear and SetList).
   virtual void ProjectContentReplaced() {}
+  // The project became modified, or unmodified (loaded or saved).
+  virtual void ProjectModifiedChanged() {}
 };
 
 class TProjectFile {
@@ -61,6 +63,9 @@ public:
   TProjectFile* NextFile() const { return FNextFile; }
   TProjectFile* PrevFile() const { return FPrevFile; }
   TProjectFolder* Folder() const { return FFolder; }
+  // True when the path named no file when the entry was read from a list (a project file or
+  // project-set): the entry is kept, and the path until it is set anew.
+  bool Missing() const { return FMissing; }
 
   void SetName(const std::string& text);       // throws EInvalidName for ""
   void SetFileName(const std::string& text);   // throws EFOpenError unless a file (not a directory) exists there
@@ -74,8 +79,10 @@ public:
 
 private:
   TProjectFile(TProjectFolder* folder);
+  void Changed();
   friend class TProjectFolder;
   std::string FName, FFileName;
+  bool FMissing = false;
   TProjectFile* FNextFile = nullptr;
   TProjectFile* FPrevFile = nullptr;
   TProjectFolder* FFolder = nullptr;
@@ -170,6 +177,17 @@ public:
   bool LastReadCleared() const { return FLastReadCleared; }
   void ClearFileName() { FFileName.clear(); }
 
+  // True when the project differs from the file it was last loaded from or saved to (an untitled
+  // project: from an empty one). Any change of items, names, paths or properties counts; folders
+  // opened or closed in the tree do not. Notes are changed in place: whoever changes them calls
+  // Touch().
+  bool Modified() const;
+  // false: the project as it is now counts as its file's content (after a load or a save).
+  void SetModified(bool on);
+  void Touch() { SetModified(true); }
+  // The paths of the file entries the last SetList (or Load) kept although no file was there.
+  const std::vector<std::string>& MissingFiles() const { return FMissingFiles; }
+
   // Folders nested deeper than this below the root are refused when a list is read.
   static constexpr int MaxFolderDepth = 10000;
 
@@ -197,4 +215,7 @@ private:
   std::vector<TProjectListener*> FListeners;
   bool FReleasing = false;                        // whole content going: no per-item calls
   bool FLastReadCleared = false;
+  bool FModified = false;
+  std::string FSavedProperties;                   // the properties as the file holds them
+  std::vector<std::string> FMissingFiles;
 };

@@ -10,9 +10,11 @@
 #include "project/folderinfoform.h"
 #include "project/notesform.h"
 #include "project/projectinfoform.h"
+#include "project/projectstate.h"
 #include "project/projecttree.h"
 #include "toolkit/dialogservice.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -46,21 +48,18 @@ void TProjectCommands::RefreshProjectTree() {
 
 bool TProjectCommands::OpenProject(const QString& path) {
   const bool loaded = project->Load(Std(path));
-  if (loaded) {
-    // A project file whose items could not all be read opens empty. Saving that under
-    // the same name would destroy the user's file, so the project forgets the name.
-    if (project->LastReadCleared()) project->ClearFileName();
-    RunProjectHook("project-on-open", true);
-  } else {
-    project->Clear();
-  }
+  if (loaded) RunProjectHook("project-on-open", true);
+  else project->Clear();
   RefreshProjectTree();
+  if (loaded) ReportMissingFiles(main, project->MissingFiles());
+  UpdateTitle();
   return loaded;
 }
 
 void TProjectCommands::SaveProject(const QString& path) {
   project->Save(Std(path));
   RunProjectHook("project-on-save", false);
+  UpdateTitle();
 }
 
 bool TProjectCommands::SetProject(LISP_Object* list) {
@@ -69,11 +68,7 @@ bool TProjectCommands::SetProject(LISP_Object* list) {
   return ok;
 }
 
-TEditorForm* TProjectCommands::FindEditor(const QString& path) const {
-  for (TEditorForm* ed : main->EditorWindows())
-    if (ed->FileName() == path) return ed;
-  return nullptr;
-}
+TEditorForm* TProjectCommands::FindEditor(const QString& path) const { return main->FindEditor(path); }
 
 // project-on-open is looked up quietly; project-on-save reports a missing binding.
 void TProjectCommands::RunProjectHook(const char* name, bool quiet) {
@@ -90,12 +85,22 @@ void TProjectCommands::RunProjectHook(const char* name, bool quiet) {
 
 // ---------------------------------------------------------------- project commands
 
-void TProjectCommands::CmdProjectNew() {
+void TProjectCommands::NewProject() {
   project->Clear();
   RefreshProjectTree();
 }
 
+// A new project from the menu has no file yet, so that "Uložit" cannot overwrite the last one.
+void TProjectCommands::CmdProjectNew() {
+  if (!QueryProjectSave()) return;
+  project->Clear();
+  project->ClearFileName();
+  RefreshProjectTree();
+  UpdateTitle();
+}
+
 void TProjectCommands::CmdProjectOpen() {
+  if (!QueryProjectSave()) return;
   FileDialogRequest req;
   req.filter = QString::fromUtf8(ProjectFileFilter);
   const QStringList chosen = main->Dialogs().OpenFiles(main, req);
@@ -113,11 +118,15 @@ void TProjectCommands::CmdSaveProjectAs() {
   req.filter = QString::fromUtf8(ProjectFileFilter);
   req.mustExist = false;
   req.confirmOverwrite = true;
-  const QString path = main->Dialogs().SaveFile(main, req);
+  req.defaultSuffix = QStringLiteral("wox");
+  const QString path = WithProjectSuffix(main, main->Dialogs().SaveFile(main, req));
   if (!path.isEmpty()) SaveProject(path);
 }
 
-void TProjectCommands::CmdProjectProperities() { frmProjectInfo->EditProperties(*project); }
+void TProjectCommands::CmdProjectProperities() {
+  frmProjectInfo->EditProperties(*project);
+  UpdateTitle();
+}
 
 // ---------------------------------------------------------------- item commands
 
@@ -191,8 +200,10 @@ void TProjectCommands::CmdPRemove() {
 void TProjectCommands::CmdPEditNotes() {
   TProjectItem* item = tree->SelectedItem();
   if (!item) return;
-  if (TProjectFolder* folder = item->AsFolder()) frmNotes->EditNotes(folder->Notes);
-  else if (TProjectFile* file = item->AsFile()) frmNotes->EditNotes(file->Notes);
+  TProjectNotes& notes = item->AsFolder() ? item->AsFolder()->Notes : item->AsFile()->Notes;
+  const TProjectNotes before = notes;
+  frmNotes->EditNotes(notes);
+  if (NodeItem(tree->Selected()) == item && notes != before) project->Touch();
 }
 
 void TProjectCommands::CmdPProperities() {
@@ -213,6 +224,7 @@ void TProjectCommands::CmdPProperities() {
       file->SetName(Std(frmFileInfo->edtName->text()));
       file->SetFileName(Std(frmFileInfo->edtFile->text()));
       node->setText(0, Q(file->Name()));
+      ShowFileState(node, file);
     }
     tree->Resort();
   });
@@ -223,12 +235,14 @@ void TProjectCommands::CmdPOpen() {
   if (!file) return;
   const QString path = Q(file->FileName());
   if (TEditorForm* ed = FindEditor(path)) {
-    QMdiSubWindow* sw = ed->SubWindow();
-    if (sw) {
-      if (sw->isMinimized()) sw->showNormal();
-      main->MdiArea()->setActiveSubWindow(sw);
-      sw->raise();
-    }
+    main->ActivateEditor(ed);
+    return;
+  }
+  // An entry kept from a project file although its file was missing, or a file deleted since.
+  if (!QFileInfo::exists(path)) {
+    const QString text = QStringLiteral("Soubor '%1' neexistuje!").arg(path);
+    main->ConsoleAddLine(text);
+    main->Dialogs().Error(main, text);
     return;
   }
   main->OpenFile(path);

@@ -39,8 +39,16 @@ public:
   void SaveProject(const QString& path);
   // Replaces the project's content from a project list and rebuilds the tree.
   bool SetProject(LISP_Object* list);
-  // The first editor window showing this path (compared exactly), or null.
+  // The editor window showing this file (compared by identity, see TfrmMain::FindEditor), or null.
   TEditorForm* FindEditor(const QString& path) const;
+
+  // project-new: an empty project that keeps its file name; no question.
+  void NewProject();
+  // "Uložit změny projektu?" when the project differs from its file: Ano saves (the save dialog
+  // for an untitled project), Ne goes on, Storno stops. True when the caller may go on.
+  bool QueryProjectSave();
+  // The main window's title: the project's name with a mark when it is modified.
+  void UpdateTitle();
 
   // ---- Commands ----
   void CmdProjectNew();
@@ -84,9 +92,19 @@ private:
   TProjectFolder* TargetFolder(QTreeWidgetItem** node) const;
   void RunProjectHook(const char* name, bool quiet);
 
+  // Keeps the title in step with the project's modified state.
+  class TitleListener : public TProjectListener {
+  public:
+    explicit TitleListener(TProjectCommands* owner) : owner(owner) {}
+    void ProjectModifiedChanged() override { owner->UpdateTitle(); }
+  private:
+    TProjectCommands* owner;
+  };
+
   TfrmMain* main;
   TProject* project;
   TProjectTree* tree;
+  TitleListener titleListener{this};
 };
 
 // The project file filter of the open and save dialogs.

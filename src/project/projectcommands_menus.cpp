@@ -35,10 +35,13 @@ TProjectCommands::TProjectCommands(TfrmMain* main)
   connect(main->tbtProjectRemove, &QAction::triggered, this, &TProjectCommands::CmdPRemove);
   connect(main->tbtProjectProperities, &QAction::triggered, this, &TProjectCommands::CmdPProperities);
   trvProjectChange();
+  project->AddListener(&titleListener);
+  UpdateTitle();
 }
 
 // The tree stops listening before the project can go; the dialogs go with their data.
 TProjectCommands::~TProjectCommands() {
+  project->RemoveListener(&titleListener);
   delete tree;
   tree = nullptr;
   delete pmnProject;
@@ -111,6 +114,7 @@ void TProjectCommands::ShowPopup(const QPoint& pos) {
 }
 
 void TProjectCommands::mnuProjectClick() {
+  UpdateTitle();   // a script may have changed the properties in place
   const bool selected = tree->Selected() != nullptr;
   for (QAction* a : {mnuProjectAddFile, mnuProjectAddFolder, mnuProjectRemove, mnuProjectNotes,
                      mnuProjectItmProperities})

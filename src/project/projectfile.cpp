@@ -88,9 +88,12 @@ bool TProjectFile::ReadList(LISP_Object* rest) {
   try {
     SetFileName(path->data.text);
   } catch (const EFOpenError&) {
+    // Reported, but kept: one deleted file must not cost the project all the others.
     LISP_Error("Chybny nazev souboru. Soubor neexistuje!");
     LISP_Error(path->data.text);   // which one, among thousands
-    return false;
+    FFileName = path->data.text;
+    FMissing = true;
+    if (FFolder && FFolder->FProject) FFolder->FProject->FMissingFiles.push_back(FFileName);
   }
 
   rest = LISP_Cdr(rest);
@@ -164,6 +167,7 @@ bool TProjectFolder::ReadList(LISP_Object* rest, int depth) {
 
 bool TProject::SetList(LISP_Object* list) {
   FLastReadCleared = false;
+  FMissingFiles.clear();
   LISP_Object* box = LISP_Car(list);
   if (!box || !LISP_PropListValid(box)) return false;
   LISP_AddRef(box);
@@ -185,7 +189,9 @@ bool TProject::SetList(LISP_Object* list) {
   else {
     Clear();
     FLastReadCleared = true;
+    FMissingFiles.clear();
   }
+  Touch();   // the project now differs from its file (Load takes it back)
   return true;
 }
 
@@ -228,6 +234,8 @@ void TProject::Save(const std::string& path) {
     Message("Nepodařilo se zapsat informace o projektu!" + (why.empty() ? "" : "\n" + why));
     return;
   }
+  // What the file holds now; the hook's own changes count as changes.
+  SetModified(false);
   // The file is complete and in place before the hook runs, so the hook may read it.
   RunPropertyHook("on-save");
   FFileName = path;
@@ -255,6 +263,7 @@ bool TProject::Load(const std::string& path) {
     Message("Chybná struktura informací o projektu!");
     return false;
   }
+  SetModified(false);
   RunPropertyHook("on-load");
   FFileName = path;
   return true;

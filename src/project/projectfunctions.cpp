@@ -67,7 +67,7 @@ LISP_Object* ProjectNew(LISP_Interpreter*, LISP_Object* args) {
   if (!NoArgs(args, "Project-new nesmi mit parametry!")) return nullptr;
   TProjectCommands* c = Commands();
   if (!c) return LISP_NIL;
-  c->CmdProjectNew();
+  c->NewProject();
   return LISP_T;
 }
 

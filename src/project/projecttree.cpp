@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/mainwindow_application.h"
+#include "project/projectstate.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>
@@ -108,7 +109,7 @@ void BuildChildren(TProjectFolder* folder, QTreeWidgetItem* node) {
   for (TProjectFile* f = folder->FirstFile(); f; f = f->NextFile()) {
     auto* child = new TProjectNode(&f->Item);
     child->setText(0, Label(f->Name()));
-    child->setIcon(0, Picture(ProjectFilePicture));
+    ShowFileState(child, f);
     child->setFlags(child->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
     children.append(child);
   }

@@ -171,8 +171,6 @@ TEST_F(ProjectTest, BadProjectFilesGiveTheirMessagesAndAnEmptyProject) {
       {"property entry of three", "((((\"a\" 1 2))) (1 \"root\" nil t))", false, {shape}, {}},
       {"root kind not a number", "((nil) (\"1\" \"root\" nil t))", false, {shape}, {}},
       {"root without expanded flag", "((nil) (1 \"root\" nil))", true, {}, {carErr}},
-      {"missing file", head + "(0 \"a\" \"/no/such/file.c\" nil)))", true, {},
-       {"Chybny nazev souboru. Soubor neexistuje!", "/no/such/file.c"}},
       {"fifth element", head + "(0 \"a\" \"$F\" nil extra)))", true, {}, {}},
       {"file entry ends early", head + "(0 \"a\" \"$F\")))", true, {}, {carErr}},
       {"kind 2", head + "(2 \"a\" nil nil)))", true, {}, {"Chybna informace o typu polozky!"}},

@@ -17,7 +17,7 @@ TEST_F(TreeTest, SaveAndOpenRoundTripAndHooks) {
   c->CmdProjectNew();
   EXPECT_TRUE(project->Root()->IsEmpty());
   EXPECT_EQ(Labels(Top()), QStringList{});
-  EXPECT_EQ(project->FileName(), StdPath("p.wox"));   // New keeps the name
+  EXPECT_EQ(project->FileName(), "");   // a new project has no file yet
 
   // project-on-open runs after the load, while the tree still shows the old nodes.
   Eval("(setq project-on-open (quote (setq opened (project-get-file-name))))");
@@ -50,31 +50,14 @@ TEST_F(TreeTest, FailedOpenLeavesAnEmptyProjectWithTheOldName) {
   project->Root()->AddFile("x", StdPath("x"));
   w->RefreshProjectTree();
   dialogs.openAnswers = {{Path("missing.wox")}};
+  dialogs.answers = {DlgAnswer::No};   // "Uložit změny projektu?"
   c->CmdProjectOpen();
-  EXPECT_EQ(dialogs.Messages(), QStringList{"nepodařilo se otevřít soubor '" + Path("missing.wox") + "'!"});
+  EXPECT_EQ(dialogs.Messages(),
+            (QStringList{"Uložit změny projektu?", "nepodařilo se otevřít soubor '" + Path("missing.wox") + "'!"}));
   EXPECT_TRUE(project->Root()->IsEmpty());
   EXPECT_EQ(project->FileName(), StdPath("keep.wox"));
   EXPECT_EQ(tree->topLevelItemCount(), 1);
   EXPECT_TRUE(Labels(Top()).isEmpty());
-}
-
-// A project file naming a file that is gone opens empty; it must not keep the file's name, or
-// the next Save would overwrite the user's project with an empty one.
-TEST_F(TreeTest, DamagedProjectFileOpensEmptyWithoutItsName) {
-  Write("x", "");
-  project->Root()->AddFile("x", StdPath("x"));
-  c->SaveProject(Path("p.wox"));
-  const QByteArray saved = Read(Path("p.wox"));
-  QFile::remove(Path("x"));
-  const int from = w->ConsoleLines().size();
-  EXPECT_TRUE(c->OpenProject(Path("p.wox")));
-  EXPECT_TRUE(LinesFrom(from).contains("Chybny nazev souboru. Soubor neexistuje!"));
-  EXPECT_TRUE(project->Root()->IsEmpty());
-  EXPECT_EQ(project->FileName(), "");
-  dialogs.saveAnswers = {QString()};   // Save now asks for a name; cancelled
-  c->CmdProjectSave();
-  EXPECT_EQ(dialogs.requests.back().kind, ScriptedDialogService::Request::Save);
-  EXPECT_EQ(Read(Path("p.wox")), saved);
 }
 
 // While project-on-open runs the tree still shows nodes whose items are gone; commands on them

@@ -1,0 +1,20 @@
+// The project against its file and the disk: the modified question, the title, missing files.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+class QTreeWidgetItem;
+class TfrmMain;
+class TProjectFile;
+
+// One message box naming the files a project file lists but the disk does not hold (the first
+// few of a long list, and how many more).
+void ReportMissingFiles(TfrmMain* main, const std::vector<std::string>& missing);
+// A name chosen in the save dialog, with ".wox" added when it has no extension; an existing file
+// of that new name is replaced only after a question. Empty when cancelled.
+QString WithProjectSuffix(TfrmMain* main, const QString& chosen);
+// Shows a file entry's state in its tree node: the "missing" picture and a tool tip for a file
+// that was not there when the project was read, the file picture otherwise.
+void ShowFileState(QTreeWidgetItem* node, const TProjectFile* file);
