@@ -433,6 +433,8 @@ void EditComponent::move(EditCommand c, const EditCommandData &data)
     if (extend && m_selectMode != ecNormalSelect)
         anchor = selectionAnchor();
     const bool plainMove = !extend || anchor >= 0;
+    if (anchor >= 0 && m_selectMode == ecColumnSelect)
+        startColumnMove();
 
     if (base >= ecLeft && base <= ecEditorBottom && moves[base - 1].plain) {
         if (plainMove && !SendScintilla(SCI_AUTOCACTIVE))
@@ -474,6 +476,16 @@ void EditComponent::move(EditCommand c, const EditCommandData &data)
             selectLines(anchor, caret);
         }
     }
+}
+
+// A plain move with a block selected would only collapse the block onto one of its edges:
+// the move starts from the block's caret instead, at the caret's own column.
+void EditComponent::startColumnMove()
+{
+    const long caret = SendScintilla(SendScintilla(SCI_SELECTIONISRECTANGLE) ? SCI_GETRECTANGULARSELECTIONCARET
+                                                                              : SCI_GETCURRENTPOS);
+    SendScintilla(SCI_SETEMPTYSELECTION, (unsigned long)caret);
+    SendScintilla(SCI_CHOOSECARETX);
 }
 
 // Where a selection grows from. A line selection made here starts at a line boundary, so
