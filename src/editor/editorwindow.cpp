@@ -89,6 +89,8 @@ void TEditorForm::Build()
         DoCommandProcessed(command);
     };
     smeEditor->viewport()->installEventFilter(this);
+    // Mouse clicks and direct moves are no commands: the caret panel follows the caret itself.
+    connect(smeEditor, &QsciScintilla::cursorPositionChanged, this, &TEditorForm::UpdateCaretPanel);
 
     stbEditor = new QStatusBar(this);
     stbEditor->setSizeGripEnabled(false);
@@ -99,6 +101,7 @@ void TEditorForm::Build()
         stbEditor->addWidget(panels_[i], i == 2 ? 1 : 0);  // the path takes the rest
     }
     panels_[1]->setText(QString::fromUtf8(InsertText));
+    UpdateCaretPanel();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -30,6 +30,28 @@ TEST_F(EditorWinTest, CaretPanelFollowsCommands)
     EXPECT_GE(ed->CaretY(), 15);
 }
 
+// Every caret move shows in the panel, however it was made: a mouse click, a script's
+// direct move, a find.
+TEST_F(EditorWinTest, CaretPanelFollowsMouseClicksAndOtherMoves)
+{
+    auto *ed = Open(Write("m.txt", "first line\nsecond line\nthird line\n"));
+    ed->SubWindow()->resize(500, 300);
+    ed->Editor()->setFocus();
+    Settle();
+    const QsciScintilla *sci = ed->Editor();
+    const long pos = sci->SendScintilla(QsciScintillaBase::SCI_FINDCOLUMN, 2UL, 7L);  // line 3, column 8
+    const QPoint at(int(sci->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)) + 1,
+                    int(sci->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)) + 2);
+    QTest::mouseClick(ed->Editor()->viewport(), Qt::LeftButton, {}, at);
+    Settle();
+    ASSERT_EQ(ed->CaretY(), 3);
+    EXPECT_EQ(ed->StatusPanelText(0), QStringLiteral("3:%1").arg(ed->CaretX()));
+
+    ed->Editor()->setCaretXY(4, 2);  // not a command
+    Settle();
+    EXPECT_EQ(ed->StatusPanelText(0), "2:4");
+}
+
 TEST_F(EditorWinTest, InsertKeyTogglesModePanel)
 {
     auto *ed = new TEditorForm(main);
