@@ -101,7 +101,6 @@ void TEditorForm::Build()
         stbEditor->addWidget(panels_[i], i == 2 ? 1 : 0);  // the path takes the rest
     }
     panels_[1]->setText(QString::fromUtf8(InsertText));
-    UpdateCaretPanel();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -981,6 +981,14 @@ void EditComponent::applyFont()
 void EditComponent::applyFont(const QColor &oldFore, const QColor &oldBack)
 {
     QsciScintilla::setFont(m_font);
+    if (!m_highlighter) {
+        // Every style becomes the default one, so text a highlighter styled before is drawn
+        // in the editor's font and colours.
+        const auto bgr = [](const QColor &c) { return long(c.red() | c.green() << 8 | c.blue() << 16); };
+        SendScintilla(SCI_STYLESETFORE, (unsigned long)STYLE_DEFAULT, bgr(m_fontColor));
+        SendScintilla(SCI_STYLESETBACK, (unsigned long)STYLE_DEFAULT, bgr(m_background));
+        SendScintilla(SCI_STYLECLEARALL);
+    }
     setColor(m_fontColor);
     setPaper(m_background);
     if (m_highlighter) {
@@ -999,6 +1007,15 @@ void EditComponent::applyFont(const QColor &oldFore, const QColor &oldBack)
         m_highlighter->setDefaultFont(m_font);
         m_highlighter->setDefaultColor(m_fontColor);
         m_highlighter->setDefaultPaper(m_background);
+        // Styles the highlighter does not describe keep what an earlier one left there, and
+        // every style counts for the line height: they take the editor's font too.
+        const QByteArray family = m_font.family().toUtf8();
+        for (int style = 0; style <= 255; ++style) {
+            if (style <= 127 && !m_highlighter->description(style).isEmpty())
+                continue;
+            SendScintilla(SCI_STYLESETFONT, (unsigned long)style, family.constData());
+            SendScintilla(SCI_STYLESETSIZEFRACTIONAL, (unsigned long)style, long(m_font.pointSizeF() * 100));
+        }
     } else {
         // QScintilla leaves underlining out of its font handling.
         for (unsigned long style : {0UL, (unsigned long)STYLE_DEFAULT})

@@ -9,6 +9,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QContextMenuEvent>
@@ -229,3 +230,52 @@ TEST_F(EditorWinTest, HookSlotsHoldReferences)
 }
 
 }  // namespace
+
+namespace {
+
+// The font family, size and line height every style in the text is drawn with.
+struct DrawnFonts {
+    QSet<QString> families;
+    QSet<int> sizes;
+    int lineHeight = 0;
+};
+DrawnFonts FontsOf(EditComponent *c)
+{
+    using B = QsciScintillaBase;
+    c->SendScintilla(B::SCI_COLOURISE, 0L, -1L);
+    DrawnFonts out;
+    QSet<int> styles = {B::STYLE_DEFAULT};
+    const long length = c->SendScintilla(B::SCI_GETLENGTH);
+    for (long i = 0; i < length; ++i)
+        styles.insert(int(c->SendScintilla(B::SCI_GETSTYLEAT, i)));
+    for (int style : styles) {
+        char font[256] = {};
+        c->SendScintilla(B::SCI_STYLEGETFONT, style, font);
+        out.families.insert(QString::fromUtf8(font));
+        out.sizes.insert(int(c->SendScintilla(B::SCI_STYLEGETSIZE, style)));
+    }
+    out.lineHeight = int(c->SendScintilla(B::SCI_TEXTHEIGHT, 0L));
+    return out;
+}
+
+}  // namespace
+
+// The editor's font is the options' font under every highlighter, and so is the line height:
+// switching back to none does not fall back to the desktop's proportional font.
+TEST_F(EditorWinTest, EveryHighlighterKeepsTheEditorFont)
+{
+    auto *ed = Open(Write("f.c", "/* note */\n#include <x.h>\nint main(void) { return 42; } // end\n"
+                                 "(define x \"s\") # c\n<b>bold</b>\nbegin end;\n"));
+    const QString family = ed->Editor()->fontName();
+    const int size = ed->Editor()->fontSize();
+    const int height = FontsOf(ed->Editor()).lineHeight;
+    for (THighlighterKind kind : {THighlighterKind::C, THighlighterKind::None, THighlighterKind::Pascal,
+                                  THighlighterKind::HTML, THighlighterKind::LISP, THighlighterKind::None}) {
+        ed->SetHighlighter(kind);
+        const DrawnFonts f = FontsOf(ed->Editor());
+        SCOPED_TRACE(int(kind));
+        EXPECT_EQ(f.families, QSet<QString>{family});
+        EXPECT_EQ(f.sizes, QSet<int>{size});
+        EXPECT_EQ(f.lineHeight, height);
+    }
+}
