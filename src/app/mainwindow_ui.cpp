@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "editor/editorwindow.h"
+#include "toolkit/dialogfocus.h"
 #include "toolkit/editcomponent.h"
 
 #include <QAction>
@@ -314,6 +315,7 @@ void TfrmMain::BuildMenus() {
     return false;
   });
   qApp->installEventFilter(watch);
+  InstallDialogFocus(qApp);
 }
 
 void TfrmMain::BuildToolBars() {
