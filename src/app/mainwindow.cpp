@@ -1,5 +1,6 @@
 // Main window: start-up, hooks, opening files, the close sequence and destruction.
 #include "app/mainwindow.h"
+#include "toolkit/mdiwindows.h"
 
 #include "app/about.h"
 #include "app/findreplace.h"
@@ -184,6 +185,7 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   QMdiSubWindow* sw = mdiArea->addSubWindow(editor);
   sw->setAttribute(Qt::WA_DeleteOnClose);
   editor->show();
+  PlaceNewSubWindow(mdiArea, sw);
   sw->show();
   mdiArea->setActiveSubWindow(sw);
   closingEditor = nullptr;

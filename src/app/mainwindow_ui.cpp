@@ -3,6 +3,7 @@
 
 #include "editor/editorwindow.h"
 #include "toolkit/dialogfocus.h"
+#include "toolkit/mdiwindows.h"
 #include "toolkit/editcomponent.h"
 
 #include <QAction>
@@ -316,6 +317,7 @@ void TfrmMain::BuildMenus() {
   });
   qApp->installEventFilter(watch);
   InstallDialogFocus(qApp);
+  InstallMdiKeys(mdiArea);
 }
 
 void TfrmMain::BuildToolBars() {

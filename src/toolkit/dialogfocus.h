@@ -6,7 +6,8 @@ class QWidget;
 
 // Watches the application's dialogs: each time one of the editor's own dialogs is shown (not
 // Qt's message boxes and standard dialogs), its first field gets the focus and a line field's
-// text is selected, so typing replaces it. Installing twice does nothing more.
+// text is selected, so typing replaces it. The dialog is made wide enough for its title and
+// its line fields at least 240 pixels wide. Installing twice does nothing more.
 void InstallDialogFocus(QObject* application);
 
 // The first field of a window in tab order: an enabled, visible widget that takes the focus

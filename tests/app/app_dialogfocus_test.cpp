@@ -18,7 +18,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -69,6 +72,13 @@ TEST_F(DialogFocusTest, EveryDialogOpensWithTheFocusInItsFirstField) {
     ASSERT_TRUE(expected);
     EXPECT_EQ(FirstField(c.dialog), expected);
     EXPECT_EQ(FocusAfterReopen(c.dialog), expected);
+    // Wide enough for the title and for a path in its line fields.
+    c.dialog->show();
+    QApplication::processEvents();
+    EXPECT_GE(c.dialog->width(), c.dialog->fontMetrics().horizontalAdvance(c.dialog->windowTitle()) + 100);
+    for (QLineEdit* e : c.dialog->findChildren<QLineEdit*>())
+      if (e->isVisible() && !e->parentWidget()->inherits("QAbstractSpinBox")) EXPECT_GE(e->width(), 240);
+    c.dialog->hide();
   }
 }
 
@@ -108,6 +118,44 @@ TEST_F(DialogFocusTest, FindFieldIsFilledFromTheEditorAndSelected) {
     }
     for (const QString& k : keys) EXPECT_EQ(keys.count(k), 1) << k.toStdString() << " in " << keys.join(',').toStdString();
   }
+}
+
+}  // namespace
+
+namespace {
+
+using MdiTest = AppTest;
+
+// New editor windows take about two thirds of the area, cascaded; Ctrl+F4 closes the active
+// one, Ctrl+F6 and Ctrl+Shift+F6 go through them.
+TEST_F(MdiTest, WindowSizesAndKeys) {
+  Start();
+  w->resize(1000, 800);
+  QApplication::processEvents();
+  TEditorForm* a = EditorWith("a.txt", "a\n");
+  TEditorForm* b = EditorWith("b.txt", "b\n");
+  TEditorForm* c = EditorWith("c.txt", "c\n");
+  const QSize room = w->MdiArea()->viewport()->size();
+  for (TEditorForm* ed : {a, b, c}) {
+    EXPECT_NEAR(ed->SubWindow()->width(), room.width() * 2 / 3, 2);
+    EXPECT_NEAR(ed->SubWindow()->height(), room.height() * 2 / 3, 2);
+  }
+  EXPECT_GT(b->SubWindow()->y(), a->SubWindow()->y());
+  EXPECT_GT(c->SubWindow()->x(), b->SubWindow()->x());
+
+  QApplication::setActiveWindow(w);
+  c->Editor()->setFocus();
+  ASSERT_EQ(w->ActiveEditor(), c);
+  QTest::keyClick(c->Editor(), Qt::Key_F6, Qt::ControlModifier);
+  TEditorForm* next = w->ActiveEditor();
+  EXPECT_NE(next, c);
+  QTest::keyClick(next->Editor(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(w->ActiveEditor(), c);
+  QPointer<TEditorForm> closing = c;
+  QTest::keyClick(c->Editor(), Qt::Key_F4, Qt::ControlModifier);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull());
+  EXPECT_EQ(w->EditorWindows().size(), 2);
 }
 
 }  // namespace
