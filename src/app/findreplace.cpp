@@ -32,7 +32,7 @@ TfrmFind::TfrmFind(Kind kind, QWidget* parent) : QDialog(parent), kind(kind) {
   chbMatchCase = new QCheckBox(QStringLiteral("&Rozlišovat malá a velká písmena"));
   grpDirection = new QGroupBox(QStringLiteral("Směr"));
   rbtUp = new QRadioButton(QStringLiteral("N&ahoru"));
-  rbtDown = new QRadioButton(QStringLiteral("&Dolů"));
+  rbtDown = new QRadioButton(QStringLiteral("D&olů"));  // D is "Najít další"
   rbtDown->setChecked(true);
   auto* dir = new QHBoxLayout(grpDirection);
   dir->addWidget(rbtUp);
@@ -91,6 +91,16 @@ bool TfrmFind::Down() const { return rbtDown->isChecked(); }
 void TfrmFind::SetDown(bool down) { (down ? rbtDown : rbtUp)->setChecked(true); }
 bool TfrmFind::MatchCase() const { return chbMatchCase->isChecked(); }
 void TfrmFind::SetMatchCase(bool on) { chbMatchCase->setChecked(on); }
+
+void TfrmFind::Prefill(const QString& selection, const QString& word) {
+  const bool oneLine = !selection.contains(QLatin1Char('\n')) && !selection.contains(QLatin1Char('\r'));
+  if (!selection.isEmpty() && oneLine)
+    edtFind->setText(selection);
+  else if (!word.isEmpty())
+    edtFind->setText(word);
+  edtFind->setFocus(Qt::OtherFocusReason);
+  edtFind->selectAll();
+}
 
 void TfrmFind::FindNext() {
   replaceAll = false;

@@ -24,6 +24,9 @@ public:
   void SetDown(bool down);
   bool MatchCase() const;
   void SetMatchCase(bool on);
+  // Fills the find field from the editor: the selection when it is one line, otherwise the word
+  // at the caret (neither: the field keeps its text); then the field has the focus, selected.
+  void Prefill(const QString& selection, const QString& word);
   // True while a "replace all" request is being handled.
   bool ReplaceAll() const { return replaceAll; }
 

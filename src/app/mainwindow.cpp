@@ -1,5 +1,6 @@
 // Main window: start-up, hooks, opening files, the close sequence and destruction.
 #include "app/mainwindow.h"
+#include "toolkit/mdiwindows.h"
 
 #include "app/about.h"
 #include "app/diskwatch.h"
@@ -190,6 +191,7 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   QMdiSubWindow* sw = mdiArea->addSubWindow(editor);
   sw->setAttribute(Qt::WA_DeleteOnClose);
   editor->show();
+  PlaceNewSubWindow(mdiArea, sw);
   sw->show();
   mdiArea->setActiveSubWindow(sw);
   closingEditor = nullptr;

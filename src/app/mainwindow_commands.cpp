@@ -70,6 +70,7 @@ void TfrmMain::CmdEditPaste() {
 
 void TfrmMain::CmdEditFind() {
   if (!ActiveEditor()) return;
+  FindDialog->Prefill(ActiveEditor()->GetSelectedText(), ActiveEditor()->WordAtCursor());
   FindDialog->show();
   FindDialog->raise();
   FindDialog->activateWindow();
@@ -77,6 +78,7 @@ void TfrmMain::CmdEditFind() {
 
 void TfrmMain::CmdEditReplace() {
   if (!ActiveEditor()) return;
+  ReplaceDialog->Prefill(ActiveEditor()->GetSelectedText(), ActiveEditor()->WordAtCursor());
   ReplaceDialog->show();
   ReplaceDialog->raise();
   ReplaceDialog->activateWindow();

@@ -2,6 +2,8 @@
 #include "app/mainwindow.h"
 
 #include "editor/editorwindow.h"
+#include "toolkit/dialogfocus.h"
+#include "toolkit/mdiwindows.h"
 #include "toolkit/editcomponent.h"
 
 #include <QAction>
@@ -82,22 +84,24 @@ QIcon ThemeIcon(const char* name) {
 
 // Calls `before` with every key that may be a shortcut, before the application looks its
 // shortcuts up (a key press first offers itself to the focus widget as a shortcut override).
+// When `before` says a menu takes the key and the focus is an editor, the editor does not
+// get to override it: menu shortcuts come before the editor's key table.
 class ShortcutWatch : public QObject {
 public:
-  ShortcutWatch(QObject* parent, std::function<void(const QKeySequence&)> before)
+  ShortcutWatch(QObject* parent, std::function<bool(const QKeySequence&)> before)
       : QObject(parent), before(std::move(before)) {}
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::ShortcutOverride) return false;
     const QKeyCombination key = static_cast<QKeyEvent*>(event)->keyCombination();
     // Typing goes by quickly: the menus' shortcuts all carry Ctrl or Alt or are function keys.
     if ((key.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
         (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F35))
-      before(QKeySequence(key));
+      return before(QKeySequence(key)) && qobject_cast<EditComponent*>(watched);
     return false;
   }
 
 private:
-  std::function<void(const QKeySequence&)> before;
+  std::function<bool(const QKeySequence&)> before;
 };
 
 }  // namespace
@@ -294,6 +298,8 @@ void TfrmMain::BuildMenus() {
 
   // A shortcut acts as opening its menu and choosing the item: the menu's rule decides first
   // whether the item is enabled, so an item disabled when the menu was last open still works.
+  // The edit menu's clipboard and undo items do what the editor's own keys do, so the editor
+  // keeps those keys; any other menu shortcut (Ctrl+N) is the menu's.
   auto* watch = new ShortcutWatch(this, [this](const QKeySequence& key) {
     const std::pair<QMenu*, void (TfrmMain::*)()> rules[] = {
         {mnuFile, &TfrmMain::mnuFileClick}, {mnuEdit, &TfrmMain::mnuEditClick}, {mnuScript, &TfrmMain::mnuScriptClick}};
@@ -301,10 +307,17 @@ void TfrmMain::BuildMenus() {
       for (QAction* a : menu->actions())
         if (a->shortcut() == key) {
           (this->*rule)();
-          return;
+          break;
         }
+    const QList<QAction*> editorOwn = {mnuEditUndo, mnuEditCut, mnuEditCopy, mnuEditPaste};
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+      for (QAction* a : menu->actions())
+        if (a->shortcut() == key && a->isEnabled() && !editorOwn.contains(a)) return true;
+    return false;
   });
   qApp->installEventFilter(watch);
+  InstallDialogFocus(qApp);
+  InstallMdiKeys(mdiArea);
 }
 
 void TfrmMain::BuildToolBars() {

@@ -10,6 +10,7 @@
 #include "lisp/lisp.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
+#include "toolkit/helpviewer.h"
 #include "toolkit/editcommands.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -91,6 +92,12 @@ void TEditorForm::Build()
         DoCommandProcessed(command);
     };
     smeEditor->viewport()->installEventFilter(this);
+    smeEditor->onContextHelp = [this] {  // Ctrl+F1: the help of the name at the caret
+        if (THelpViewer *help = THelpViewer::Find())
+            help->ShowTopic(THelpViewer::TopicAt(GetLine(CaretY() - 1), CaretX() - 1));
+    };
+    // Mouse clicks and direct moves are no commands: the caret panel follows the caret itself.
+    connect(smeEditor, &QsciScintilla::cursorPositionChanged, this, &TEditorForm::UpdateCaretPanel);
 
     stbEditor = new QStatusBar(this);
     stbEditor->setSizeGripEnabled(false);

@@ -111,6 +111,11 @@ void TEditorPrinter::formatPage(QPainter& painter, bool drawing, QRect& area, in
   painter.save();
   QFont font(HeaderFont, &dev);
   painter.setFont(font);
+  // The text's drawing leaves the painter's idea of its pen apart from the device's: after a
+  // coloured last character the header came out in that colour. A real change of pen, used
+  // once, brings both back in step.
+  painter.setPen(Qt::white);
+  painter.drawPoint(0, 0);
   painter.setPen(Qt::black);
   const int lineHeight = painter.fontMetrics().height();
   const int indent = PixelsX(IndentMm, dev);
@@ -126,18 +131,26 @@ void TEditorPrinter::formatPage(QPainter& painter, bool drawing, QRect& area, in
 
 bool TEditorPrinter::Print(EditComponent& component) {
   std::unique_ptr<QsciScintilla> copy = PrintCopy(component, *this);
-  int from = -1, to = -1;
+  int from = -1;
+  const int to = -1;
   if (SelectedOnly && component.selAvail()) {
-    // Keep the selected part of the lines it touches, with their own line numbers.
+    // Keep the selected part of the lines it touches, with their own line numbers; the copy
+    // then ends where the selection does.
     const long start = component.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
     const long end = component.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
     from = int(component.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
-    to = int(component.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end));
     const long docEnd = copy->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     copy->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, end, docEnd - end);
     const long lineStart = copy->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(from));
     copy->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, lineStart, start - lineStart);
   }
+  // A final line break ends the last line: the empty line after it is not printed, nor the
+  // line at whose start a selection ends.
+  using B = QsciScintillaBase;
+  long end = copy->SendScintilla(B::SCI_GETLENGTH);
+  for (char eol : {'\n', '\r'})
+    if (end > 0 && copy->SendScintilla(B::SCI_GETCHARAT, end - 1) == eol)
+      copy->SendScintilla(B::SCI_DELETERANGE, --end, 1L);
   setDocName(DocTitle);
 
   // First pass: the number of pages, laid out on a PDF of the same page and resolution.
@@ -158,7 +171,11 @@ bool TEditorPrinter::Print(EditComponent& component) {
   const bool printerCopies = supportsMultipleCopies();
   setCopyCount(printerCopies ? Copies : 1);
   QPainter painter;
-  if (!painter.begin(this)) return false;
+  if (!painter.begin(this)) {
+    // A printer whose job could not start stays active; abort the job so it can be set up again.
+    abort();
+    return false;
+  }
   bool ok = true;
   for (int i = 0; ok && i < (printerCopies ? 1 : Copies); ++i) {
     if (i > 0) newPage();

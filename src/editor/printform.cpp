@@ -2,13 +2,14 @@
 #include "editor/printform.h"
 
 #include "editor/print.h"
+#include "editor/printersetup.h"
 #include "toolkit/dialogservice.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -60,10 +61,10 @@ TfrmPrint& TfrmPrint::Of(QWidget* owner) {
 int TfrmPrint::Run() { return ExecOverride ? ExecOverride(*this) : exec(); }
 
 bool TfrmPrint::CmdSetupPrinter() {
-  // On screen the printer dialog works on the print component's own printer, so the choice
-  // holds for the next print; scripted and batch services answer it themselves.
+  // On screen the set-up works on the print component's own printer, so the choice holds
+  // for the next print; scripted and batch services answer it themselves.
   if (dynamic_cast<QtDialogService*>(&DialogService::Current())) {
-    QPrintDialog dlg(sepPrint.get(), this);
+    TfrmPrinterSetup dlg(*sepPrint, this);
     return dlg.exec() == QDialog::Accepted;
   }
   return DialogService::Current().PrinterSetup(this);
@@ -81,5 +82,22 @@ bool TfrmPrint::PrintEditor(EditComponent& component, const QString& caption) {
   p.Colors = !chbBaW->isChecked();  // "Černobílý tisk" ticked prints black on white
   p.Title = caption;
   p.DocTitle = caption;
-  return p.Print(component);
+
+  // With no printer to print to, the job goes into a PDF file chosen for it.
+  const bool askFile = !PrinterHasTarget(p);
+  if (askFile) {
+    FileDialogRequest req;
+    req.title = QStringLiteral("Tisk do souboru");
+    req.filter = QStringLiteral("PDF (*.pdf)|*.pdf");
+    req.fileName = QFileInfo(caption).completeBaseName() + QStringLiteral(".pdf");
+    req.defaultSuffix = QStringLiteral("pdf");
+    const QString file = DialogService::Current().SaveFile(this, req);
+    if (file.isEmpty()) return false;
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(file);
+  }
+  const bool ok = p.Print(component);
+  if (askFile) p.setOutputFileName(QString());
+  if (!ok) DialogService::Current().Error(this, QStringLiteral("Tisk se nezdařil."));
+  return ok;
 }

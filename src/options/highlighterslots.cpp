@@ -9,8 +9,9 @@ namespace {
 
 constexpr std::uint32_t rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 
-// One scheme for every language, so a construct looks the same in all of them.
-constexpr std::uint32_t White = rgb(255, 255, 255), Black = rgb(0, 0, 0);
+// One scheme for every language, so a construct looks the same in all of them. Attributes have
+// no background of their own (None): they stand on the editor's background, whatever it is.
+constexpr std::uint32_t None = 0x1FFFFFFF, White = rgb(255, 255, 255), Black = rgb(0, 0, 0);
 constexpr std::uint32_t CommentGreen = rgb(0, 128, 0), KeywordBlue = rgb(0, 0, 160);
 constexpr std::uint32_t StringMaroon = rgb(128, 0, 0), NumberTeal = rgb(0, 128, 128);
 constexpr std::uint32_t DirectiveOlive = rgb(128, 128, 0), ErrorRed = rgb(255, 0, 0);
@@ -30,52 +31,52 @@ using K = TSlotHighlighter;
 
 // Styles of preprocessor-inactive C code (style + 64) keep QScintilla's dimmed look.
 const std::array<THighlighterSlot, 36> HighlighterSlots = {{
-    {1, K::C, "AsmAttri", AsmGray, White, {}},  // QScintilla's C/C++ lexer has no asm style
+    {1, K::C, "AsmAttri", AsmGray, None, {}},  // QScintilla's C/C++ lexer has no asm style
     {2, K::C, "CommentAttri", CommentGreen, White,
      {C::Comment, C::CommentLine, C::CommentDoc, C::CommentLineDoc, C::CommentDocKeyword,
       C::CommentDocKeywordError, C::PreProcessorComment, C::PreProcessorCommentLineDoc, C::TaskMarker}},
-    {3, K::C, "IdentifierAttri", Black, White, {C::Identifier}},
-    {4, K::C, "DirecAttri", DirectiveOlive, White, {C::PreProcessor}},
-    {5, K::C, "InvalidAttri", ErrorRed, White, {C::UnclosedString}},
-    {6, K::C, "KeyAttri", KeywordBlue, White, {C::Keyword, C::KeywordSet2, C::GlobalClass}},
-    {7, K::C, "NumberAttri", NumberTeal, White, {C::Number, C::UserLiteral, C::UUID}},
-    {8, K::C, "SpaceAttri", Black, White, {C::Default}},
+    {3, K::C, "IdentifierAttri", Black, None, {C::Identifier}},
+    {4, K::C, "DirecAttri", DirectiveOlive, None, {C::PreProcessor}},
+    {5, K::C, "InvalidAttri", ErrorRed, None, {C::UnclosedString}},
+    {6, K::C, "KeyAttri", KeywordBlue, None, {C::Keyword, C::KeywordSet2, C::GlobalClass}},
+    {7, K::C, "NumberAttri", NumberTeal, None, {C::Number, C::UserLiteral, C::UUID}},
+    {8, K::C, "SpaceAttri", Black, None, {C::Default}},
     {9, K::C, "StringAttri", StringMaroon, White,
      {C::DoubleQuotedString, C::SingleQuotedString, C::VerbatimString, C::Regex, C::RawString,
       C::TripleQuotedVerbatimString, C::HashQuotedString, C::EscapeSequence}},
-    {10, K::C, "SymbolAttri", Black, White, {C::Operator}},
+    {10, K::C, "SymbolAttri", Black, None, {C::Operator}},
 
-    {11, K::Pascal, "AsmAttri", AsmGray, White, {P::Asm}},
+    {11, K::Pascal, "AsmAttri", AsmGray, None, {P::Asm}},
     {12, K::Pascal, "CommentAttri", CommentGreen, White,
      {P::Comment, P::CommentParenthesis, P::CommentLine, P::PreProcessor, P::PreProcessorParenthesis}},
-    {13, K::Pascal, "IdentifierAttri", Black, White, {P::Identifier}},
-    {14, K::Pascal, "KeyAttri", KeywordBlue, White, {P::Keyword}},
-    {15, K::Pascal, "NumberAttri", NumberTeal, White, {P::Number, P::HexNumber}},
-    {16, K::Pascal, "SpaceAttri", Black, White, {P::Default}},
-    {17, K::Pascal, "StringAttri", StringMaroon, White, {P::SingleQuotedString, P::UnclosedString, P::Character}},
-    {18, K::Pascal, "SymbolAttri", Black, White, {P::Operator}},
+    {13, K::Pascal, "IdentifierAttri", Black, None, {P::Identifier}},
+    {14, K::Pascal, "KeyAttri", KeywordBlue, None, {P::Keyword}},
+    {15, K::Pascal, "NumberAttri", NumberTeal, None, {P::Number, P::HexNumber}},
+    {16, K::Pascal, "SpaceAttri", Black, None, {P::Default}},
+    {17, K::Pascal, "StringAttri", StringMaroon, None, {P::SingleQuotedString, P::UnclosedString, P::Character}},
+    {18, K::Pascal, "SymbolAttri", Black, None, {P::Operator}},
 
-    {19, K::HTML, "AndAttri", Purple, White, {H::Entity, H::SGMLEntity}},
+    {19, K::HTML, "AndAttri", Purple, None, {H::Entity, H::SGMLEntity}},
     {20, K::HTML, "ASPAttri", Black, Yellow, {H::ASPAtStart, H::ASPStart, H::PHPStart, H::ASPXCComment}},
-    {21, K::HTML, "CommentAttri", CommentGreen, White, {H::HTMLComment, H::SGMLComment, H::SGMLParameterComment}},
-    {22, K::HTML, "IdentifierAttri", StringMaroon, White, {H::Attribute}},
-    {23, K::HTML, "KeyAttri", KeywordBlue, White, {H::Tag, H::XMLStart, H::XMLEnd, H::SGMLCommand}},
-    {24, K::HTML, "SpaceAttri", Black, White, {H::OtherInTag}},
-    {25, K::HTML, "SymbolAttri", KeywordBlue, White, {H::XMLTagEnd, H::SGMLSpecial}},
-    {26, K::HTML, "TextAttri", Black, White, {H::Default, H::CDATA, H::SGMLDefault, H::SGMLBlockDefault}},
-    {27, K::HTML, "UndefKeyAttri", ErrorRed, White, {H::UnknownTag, H::UnknownAttribute, H::SGMLError}},
+    {21, K::HTML, "CommentAttri", CommentGreen, None, {H::HTMLComment, H::SGMLComment, H::SGMLParameterComment}},
+    {22, K::HTML, "IdentifierAttri", StringMaroon, None, {H::Attribute}},
+    {23, K::HTML, "KeyAttri", KeywordBlue, None, {H::Tag, H::XMLStart, H::XMLEnd, H::SGMLCommand}},
+    {24, K::HTML, "SpaceAttri", Black, None, {H::OtherInTag}},
+    {25, K::HTML, "SymbolAttri", KeywordBlue, None, {H::XMLTagEnd, H::SGMLSpecial}},
+    {26, K::HTML, "TextAttri", Black, None, {H::Default, H::CDATA, H::SGMLDefault, H::SGMLBlockDefault}},
+    {27, K::HTML, "UndefKeyAttri", ErrorRed, None, {H::UnknownTag, H::UnknownAttribute, H::SGMLError}},
     {28, K::HTML, "ValueAttri", ValueBlue, White,
      {H::HTMLNumber, H::HTMLDoubleQuotedString, H::HTMLSingleQuotedString, H::HTMLValue,
       H::SGMLParameter, H::SGMLDoubleQuotedString, H::SGMLSingleQuotedString}},
 
-    {29, K::LISP, "CommentAttri", CommentGreen, White, {lispComment}},
-    {30, K::LISP, "KeyAttri", KeywordBlue, White, {lispKey}},
+    {29, K::LISP, "CommentAttri", CommentGreen, None, {lispComment}},
+    {30, K::LISP, "KeyAttri", KeywordBlue, None, {lispKey}},
     // Characters the scanner does not classify are drawn like identifiers.
-    {31, K::LISP, "IdentifierAttri", Black, White, {lispIdentifier, lispUnknown}},
-    {32, K::LISP, "StringAttri", StringMaroon, White, {lispString}},
-    {33, K::LISP, "NumberAttri", NumberTeal, White, {lispNumber}},
-    {34, K::LISP, "ParenAttri", Purple, White, {lispParen}},
-    {35, K::LISP, "SpaceAttri", Black, White, {lispSpace}},
+    {31, K::LISP, "IdentifierAttri", Black, None, {lispIdentifier, lispUnknown}},
+    {32, K::LISP, "StringAttri", StringMaroon, None, {lispString}},
+    {33, K::LISP, "NumberAttri", NumberTeal, None, {lispNumber}},
+    {34, K::LISP, "ParenAttri", Purple, None, {lispParen}},
+    {35, K::LISP, "SpaceAttri", Black, None, {lispSpace}},
 
     {36, K::Plain, "Plain", Black, White, {}},
 }};

@@ -45,7 +45,8 @@ void TAttributeOptions::ApplyTo(QsciLexer& lexer, int style, const QFont& base) 
 
 void TAttributeOptions::ReadFrom(const QsciLexer& lexer, int style) {
   Foreground = windowsFromColor(lexer.color(style));
-  Background = windowsFromColor(lexer.paper(style));
+  // A style on the editor's own background has no background of its own.
+  Background = lexer.paper(style) == lexer.defaultPaper() ? TColor(clNone) : windowsFromColor(lexer.paper(style));
   const QFont font = lexer.font(style);
   Style = (font.bold() ? Bold : 0) | (font.italic() ? Italic : 0) | (font.underline() ? Underline : 0);
 }

@@ -1,6 +1,7 @@
 // optionsform.cpp — the options dialog's pages, the highlighter tree and its attribute controls.
 #include "options/optionsform.h"
 #include "toolkit/dialogbuttons.h"
+#include "toolkit/helpviewer.h"
 
 #include "toolkit/colors.h"
 #include "toolkit/dialogservice.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QUrl>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -91,7 +93,7 @@ constexpr int SlotRole = Qt::UserRole;
 TOptionsFrm::TOptionsFrm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Nastavení"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
+                 Qt::WindowCloseButtonHint);
   // Every style starts empty: the working copy is filled from the options or a window
   // before each run.
   for (TAttributeOptions& a : Attributes.Slots) a.Style = 0;
@@ -102,6 +104,15 @@ TOptionsFrm::TOptionsFrm(QWidget* parent) : QDialog(parent) {
   BuildApplicationPage();
 
   QHBoxLayout* buttons = OkCancelRow(this, &btnOK, &btnCancel);
+  // Help opens the options' page of the help; the title bar's "?" only gave an empty
+  // What's This mode.
+  btnHelp = new QPushButton(QStringLiteral("Nápo&věda"));
+  btnHelp->setAutoDefault(false);
+  buttons->insertWidget(0, btnHelp);
+  buttons->insertStretch(1);
+  connect(btnHelp, &QPushButton::clicked, this, [] {
+    if (THelpViewer* help = THelpViewer::Find()) help->ShowPage(QUrl(QStringLiteral("qrc:/help/index.html#nastaveni")));
+  });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pgcOptions);

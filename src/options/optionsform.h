@@ -73,7 +73,7 @@ class TOptionsFrm : public QDialog {
   QCheckBox *chbBold, *chbItalic, *chbUnderline;
   QGroupBox* grbConfirm;
   QCheckBox *chbConfRemoveF, *chbConfRemoveEF, *chbConfRemoveFile, *chbConfAppExit;
-  QPushButton *btnOK, *btnCancel;
+  QPushButton *btnOK, *btnCancel, *btnHelp;
 
   // Shows or hides the page "Aplikace".
   void SetApplicationPageVisible(bool visible);

@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QsciLexer* NewPropertyLexer(QObject* parent);   // editproplexer.cpp
+QsciLexer* NewPropertyLexer(QObject* parent);               // editproplexer.cpp
+void ColourAsLisp(EditComponent* component, QsciLexer* lexer);
 
 TfrmEditProp::TfrmEditProp(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmEditProp"));
@@ -25,6 +26,7 @@ TfrmEditProp::TfrmEditProp(QWidget* parent) : QDialog(parent) {
   smePropText->setFontSize(10);   // 13 pixels at 96 dpi
   lexer = NewPropertyLexer(this);
   smePropText->setHighlighter(lexer);
+  ColourAsLisp(smePropText, lexer);
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Název vlastnosti:"), this));
   top->addWidget(edtPropName, 1);

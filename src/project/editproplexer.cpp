@@ -1,5 +1,15 @@
 // The Zavolisp highlighter of the property editor, made apart from the editing component's
 // header, whose font-style names clash with the highlighter's.
 #include "editor/lisplexer.h"
+#include "options/options.h"
 
 QsciLexer* NewPropertyLexer(QObject* parent) { return new LispLexer(parent); }
+
+// The colours of the editor windows' LISP highlighter as the options start them, on the
+// component's own font.
+void ColourAsLisp(EditComponent* component, QsciLexer* lexer) {
+  THighlighterTargets targets;
+  targets.Component = component;
+  targets.LISP = static_cast<LispLexer*>(lexer);
+  THighlighterOptions().ApplyTo(targets);
+}

@@ -433,6 +433,8 @@ void EditComponent::move(EditCommand c, const EditCommandData &data)
     if (extend && m_selectMode != ecNormalSelect)
         anchor = selectionAnchor();
     const bool plainMove = !extend || anchor >= 0;
+    if (anchor >= 0 && m_selectMode == ecColumnSelect)
+        startColumnMove();
 
     if (base >= ecLeft && base <= ecEditorBottom && moves[base - 1].plain) {
         if (plainMove && !SendScintilla(SCI_AUTOCACTIVE))
@@ -474,6 +476,16 @@ void EditComponent::move(EditCommand c, const EditCommandData &data)
             selectLines(anchor, caret);
         }
     }
+}
+
+// A plain move with a block selected would only collapse the block onto one of its edges:
+// the move starts from the block's caret instead, at the caret's own column.
+void EditComponent::startColumnMove()
+{
+    const long caret = SendScintilla(SendScintilla(SCI_SELECTIONISRECTANGLE) ? SCI_GETRECTANGULARSELECTIONCARET
+                                                                              : SCI_GETCURRENTPOS);
+    SendScintilla(SCI_SETEMPTYSELECTION, (unsigned long)caret);
+    SendScintilla(SCI_CHOOSECARETX);
 }
 
 // Where a selection grows from. A line selection made here starts at a line boundary, so
@@ -969,6 +981,14 @@ void EditComponent::applyFont()
 void EditComponent::applyFont(const QColor &oldFore, const QColor &oldBack)
 {
     QsciScintilla::setFont(m_font);
+    if (!m_highlighter) {
+        // Every style becomes the default one, so text a highlighter styled before is drawn
+        // in the editor's font and colours.
+        const auto bgr = [](const QColor &c) { return long(c.red() | c.green() << 8 | c.blue() << 16); };
+        SendScintilla(SCI_STYLESETFORE, (unsigned long)STYLE_DEFAULT, bgr(m_fontColor));
+        SendScintilla(SCI_STYLESETBACK, (unsigned long)STYLE_DEFAULT, bgr(m_background));
+        SendScintilla(SCI_STYLECLEARALL);
+    }
     setColor(m_fontColor);
     setPaper(m_background);
     if (m_highlighter) {
@@ -987,6 +1007,15 @@ void EditComponent::applyFont(const QColor &oldFore, const QColor &oldBack)
         m_highlighter->setDefaultFont(m_font);
         m_highlighter->setDefaultColor(m_fontColor);
         m_highlighter->setDefaultPaper(m_background);
+        // Styles the highlighter does not describe keep what an earlier one left there, and
+        // every style counts for the line height: they take the editor's font too.
+        const QByteArray family = m_font.family().toUtf8();
+        for (int style = 0; style <= 255; ++style) {
+            if (style <= 127 && !m_highlighter->description(style).isEmpty())
+                continue;
+            SendScintilla(SCI_STYLESETFONT, (unsigned long)style, family.constData());
+            SendScintilla(SCI_STYLESETSIZEFRACTIONAL, (unsigned long)style, long(m_font.pointSizeF() * 100));
+        }
     } else {
         // QScintilla leaves underlining out of its font handling.
         for (unsigned long style : {0UL, (unsigned long)STYLE_DEFAULT})

@@ -154,6 +154,7 @@ private:
     long selectionAnchor() const;
     void selectLines(long anchor, long caret);
     void setSelectionMode(EditCommand mode);
+    void startColumnMove();
     void lineBreak();
     void typeChar(char32_t character);
     void insertText(const QString &text);

@@ -16,9 +16,22 @@ public:
 
   void ShowContents();
   void ShowIndex();
+  // Context help: the index entry of the function or form named `word`, else the index.
+  void ShowTopic(const QString& word);
+  // A page of the help, with or without a section: "index.html#nastaveni".
+  void ShowPage(const QUrl& url);
+
+  // The name a context-help request means: the run of name characters (letters, digits, "-",
+  // "_", "?", "*") around a 0-based column of a line, else the one ending just before it.
+  static QString TopicAt(const QString& line, int column);
+  // The help window of the application, if one was made.
+  static THelpViewer* Find();
   QTextBrowser* Browser() const { return browser; }
 
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
-  void ShowPage(const QUrl& url);
+  void ScrollToFragment(const QUrl& url);
   QTextBrowser* browser = nullptr;
 };

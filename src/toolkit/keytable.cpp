@@ -123,11 +123,79 @@ std::u32string typedCharacters(const QKeyEvent *e)
     return out;
 }
 
+namespace {
+
+// Keys outside the letters by their position on the keyboard (X11 key codes of the main
+// block), as the Czech Windows layout names them: the digit row gives the digits' codes
+// whatever it types, the other keys the layout's OEM codes.
+int czechKeyAtPosition(quint32 scanCode)
+{
+    if (scanCode >= 10 && scanCode <= 18)
+        return '1' + int(scanCode - 10);
+    switch (scanCode) {
+    case 19: return '0';
+    case 20: return 187;  // = %
+    case 21: return 191;  // ´ ˇ
+    case 34: return 219;  // ú /
+    case 35: return 221;  // ) (
+    case 47: return 186;  // ů "
+    case 48: return 222;  // § !
+    case 49: return 192;  // ; °
+    case 51: return 220;  // ¨ '
+    case 59: return 188;  // , ?
+    case 60: return 190;  // . :
+    case 61: return 189;  // - _
+    case 94: return 226;  // \ |
+    default: return 0;
+    }
+}
+
+// The same from the character a key typed, where the event names no position: the key of
+// the Czech layout that types it, unshifted, shifted or with AltGr.
+int czechKeyOfCharacter(char32_t c)
+{
+    static const struct {
+        const char *characters;  // UTF-8
+        int vk;
+    } keys[] = {
+        {"+1~", '1'}, {"ě2Ě", '2'}, {"š3^Š", '3'}, {"č4Č", '4'}, {"ř5Ř", '5'}, {"ž6Ž", '6'},
+        {"ý7`Ý", '7'}, {"á8Á", '8'}, {"í9Í", '9'}, {"é0É", '0'},
+        {"=%", 187}, {"´ˇ", 191}, {"ú/Ú", 219}, {")(", 221}, {"ů\"$Ů", 186}, {"§!'", 222},
+        {";°", 192}, {"¨", 220}, {",?<", 188}, {".:>", 190}, {"-_*", 189}, {"\\|", 226},
+        {"@", 'V'}, {"#", 'X'}, {"&", 'C'}, {"[", 'F'}, {"]", 'G'}, {"{", 'B'}, {"}", 'N'},
+    };
+    for (const auto &k : keys)
+        if (QString::fromUtf8(k.characters).toUcs4().contains(c))
+            return k.vk;
+    return 0;
+}
+
+int keypadKey(int key)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return 96 + (key - Qt::Key_0);
+    switch (key) {
+    case Qt::Key_Asterisk: return 106;
+    case Qt::Key_Plus: return 107;
+    case Qt::Key_Minus: return 109;
+    case Qt::Key_Period: case Qt::Key_Comma: return 110;
+    case Qt::Key_Slash: return 111;
+    default: return 0;  // Enter and the navigation keys of a keypad without Num Lock
+    }
+}
+
+} // namespace
+
 int windowsVirtualKey(const QKeyEvent *e)
 {
-    const int key = digitKey(e);
+    int key = e->key();
+    if (e->modifiers() & Qt::KeypadModifier)
+        if (const int vk = keypadKey(key))
+            return vk;
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return 'A' + (key - Qt::Key_A);
+    if (const int vk = czechKeyAtPosition(e->nativeScanCode()))
+        return vk;
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return '0' + (key - Qt::Key_0);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
@@ -159,17 +227,15 @@ int windowsVirtualKey(const QKeyEvent *e)
     case Qt::Key_Menu: return 93;
     case Qt::Key_NumLock: return 144;
     case Qt::Key_ScrollLock: return 145;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
-    case Qt::Key_Plus: case Qt::Key_Equal: return 187;
-    case Qt::Key_Comma: case Qt::Key_Less: return 188;
-    case Qt::Key_Minus: case Qt::Key_Underscore: return 189;
-    case Qt::Key_Period: case Qt::Key_Greater: return 190;
-    case Qt::Key_Slash: case Qt::Key_Question: return 191;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 192;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 219;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return 220;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 222;
-    default: return 0;
+    case Qt::Key_Dead_Acute: case Qt::Key_Dead_Caron: return 191;
+    case Qt::Key_Dead_Diaeresis: return 220;
+    case Qt::Key_Dead_Abovering: return 192;
+    default: break;
     }
+    // Characters, also those whose Qt key is the character itself (Ě, Š ...).
+    const QString text = e->text();
+    const char32_t c = !text.isEmpty() ? text.toUcs4().value(0) : (key > 0 && key < 0x110000 ? char32_t(key) : 0);
+    if (const int vk = czechKeyOfCharacter(c))
+        return vk;
+    return czechKeyOfCharacter(QChar::toLower(c));
 }

@@ -26,6 +26,8 @@ EditCommand commandForKeyEvent(const QKeyEvent *event);
 // Ctrl or Alt (but not AltGr's Ctrl+Alt) and control characters type nothing.
 std::u32string typedCharacters(const QKeyEvent *event);
 
-// The Windows virtual-key code of a key event (letters 65-90, digits 48-57, F1 112, ...),
-// 0 when it has none.
+// The Windows virtual-key code a Czech Windows keyboard gives for the key of an event:
+// letters 65-90 (as typed: QWERTZ), the digit row 48-57 whatever it types (ě is 50), keypad
+// digits 96-105, F1 112, the OEM keys of the Czech layout (ú 219, ů 186 ...); the key's
+// position decides where the event has one. 0 when it has none.
 int windowsVirtualKey(const QKeyEvent *event);

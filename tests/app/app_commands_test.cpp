@@ -81,6 +81,29 @@ TEST_F(CommandsTest, ShortcutsApplyTheirMenusRuleFirst) {
   EXPECT_EQ(ed->GetLine(0), "(plus 1 2)");  // the keys did not reach the text
 }
 
+// Where a menu shortcut and the editor's key table name the same key, the menu wins: Ctrl+N in
+// an editor opens a new file instead of inserting a line. The clipboard and undo keys, which do
+// the same in both, stay with the editor.
+TEST_F(CommandsTest, MenuShortcutsWinOverTheKeyTable) {
+  Start();
+  TEditorForm* ed = EditorWith("a.lsp", "one\n");
+  QApplication::setActiveWindow(w);
+  ed->Editor()->setFocus();
+  const int before = int(w->EditorWindows().size());
+  QTest::keyClick(ed->Editor(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(int(w->EditorWindows().size()), before + 1);
+  EXPECT_EQ(ed->Editor()->lineCount(), 1);
+
+  TEditorForm* fresh = w->ActiveEditor();
+  ASSERT_TRUE(fresh && fresh != ed);
+  fresh->Editor()->setFocus();
+  QTest::keyClicks(fresh->Editor(), "xy");
+  QTest::keyClick(fresh->Editor(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(fresh->Editor(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(fresh->Editor()->text(), QString());
+  EXPECT_EQ(int(w->EditorWindows().size()), before + 1);
+}
+
 TEST_F(CommandsTest, ToolButtonsFollowEditorActivation) {
   Start();
   EXPECT_FALSE(w->tbtFileSave->isEnabled());

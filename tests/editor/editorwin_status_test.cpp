@@ -9,6 +9,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QContextMenuEvent>
@@ -28,6 +29,28 @@ TEST_F(EditorWinTest, CaretPanelFollowsCommands)
     QTest::keyClick(ed->Editor(), Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(ed->StatusPanelText(0), QStringLiteral("%1:%2").arg(ed->CaretY()).arg(ed->CaretX()));
     EXPECT_GE(ed->CaretY(), 15);
+}
+
+// Every caret move shows in the panel, however it was made: a mouse click, a script's
+// direct move, a find.
+TEST_F(EditorWinTest, CaretPanelFollowsMouseClicksAndOtherMoves)
+{
+    auto *ed = Open(Write("m.txt", "first line\nsecond line\nthird line\n"));
+    ed->SubWindow()->resize(500, 300);
+    ed->Editor()->setFocus();
+    Settle();
+    const QsciScintilla *sci = ed->Editor();
+    const long pos = sci->SendScintilla(QsciScintillaBase::SCI_FINDCOLUMN, 2UL, 7L);  // line 3, column 8
+    const QPoint at(int(sci->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)) + 1,
+                    int(sci->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)) + 2);
+    QTest::mouseClick(ed->Editor()->viewport(), Qt::LeftButton, {}, at);
+    Settle();
+    ASSERT_EQ(ed->CaretY(), 3);
+    EXPECT_EQ(ed->StatusPanelText(0), QStringLiteral("3:%1").arg(ed->CaretX()));
+
+    ed->Editor()->setCaretXY(4, 2);  // not a command
+    Settle();
+    EXPECT_EQ(ed->StatusPanelText(0), "2:4");
 }
 
 TEST_F(EditorWinTest, InsertKeyTogglesModePanel)
@@ -207,3 +230,52 @@ TEST_F(EditorWinTest, HookSlotsHoldReferences)
 }
 
 }  // namespace
+
+namespace {
+
+// The font family, size and line height every style in the text is drawn with.
+struct DrawnFonts {
+    QSet<QString> families;
+    QSet<int> sizes;
+    int lineHeight = 0;
+};
+DrawnFonts FontsOf(EditComponent *c)
+{
+    using B = QsciScintillaBase;
+    c->SendScintilla(B::SCI_COLOURISE, 0L, -1L);
+    DrawnFonts out;
+    QSet<int> styles = {B::STYLE_DEFAULT};
+    const long length = c->SendScintilla(B::SCI_GETLENGTH);
+    for (long i = 0; i < length; ++i)
+        styles.insert(int(c->SendScintilla(B::SCI_GETSTYLEAT, i)));
+    for (int style : styles) {
+        char font[256] = {};
+        c->SendScintilla(B::SCI_STYLEGETFONT, style, font);
+        out.families.insert(QString::fromUtf8(font));
+        out.sizes.insert(int(c->SendScintilla(B::SCI_STYLEGETSIZE, style)));
+    }
+    out.lineHeight = int(c->SendScintilla(B::SCI_TEXTHEIGHT, 0L));
+    return out;
+}
+
+}  // namespace
+
+// The editor's font is the options' font under every highlighter, and so is the line height:
+// switching back to none does not fall back to the desktop's proportional font.
+TEST_F(EditorWinTest, EveryHighlighterKeepsTheEditorFont)
+{
+    auto *ed = Open(Write("f.c", "/* note */\n#include <x.h>\nint main(void) { return 42; } // end\n"
+                                 "(define x \"s\") # c\n<b>bold</b>\nbegin end;\n"));
+    const QString family = ed->Editor()->fontName();
+    const int size = ed->Editor()->fontSize();
+    const int height = FontsOf(ed->Editor()).lineHeight;
+    for (THighlighterKind kind : {THighlighterKind::C, THighlighterKind::None, THighlighterKind::Pascal,
+                                  THighlighterKind::HTML, THighlighterKind::LISP, THighlighterKind::None}) {
+        ed->SetHighlighter(kind);
+        const DrawnFonts f = FontsOf(ed->Editor());
+        SCOPED_TRACE(int(kind));
+        EXPECT_EQ(f.families, QSet<QString>{family});
+        EXPECT_EQ(f.sizes, QSet<int>{size});
+        EXPECT_EQ(f.lineHeight, height);
+    }
+}

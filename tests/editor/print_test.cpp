@@ -1,9 +1,14 @@
 // print_test.cpp — printing an editor window to a PDF file offscreen, read back with pdftotext.
 #include "editor/print.h"
 #include "editor/printform.h"
+#include "editor/printersetup.h"
 #include "editorwin_fixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -27,6 +32,11 @@ protected:
         const QString pdf = Path(QStringLiteral("out%1.pdf").arg(++jobs));
         dlg.sepPrint->setOutputFormat(QPrinter::PdfFormat);
         dlg.sepPrint->setOutputFileName(pdf);
+        return PrintTo(pdf, fill, ok);
+    }
+    // The same on the printer as it is set up; `pdf` is where the output is expected.
+    QStringList PrintTo(const QString &pdf, const std::function<void(TfrmPrint &)> &fill, bool ok = true)
+    {
         TfrmPrint::ExecOverride = [&](TfrmPrint &d) {
             fill(d);
             return int(ok ? QDialog::Accepted : QDialog::Rejected);
@@ -207,6 +217,86 @@ TEST_F(PrintTest, CancelOrNoWindowPrintsNothing)
     const QStringList cancelled = PrintActive([](TfrmPrint &d) { d.cseCopy->setValue(5); }, false);
     EXPECT_TRUE(cancelled.isEmpty());
     EXPECT_EQ(TfrmPrint::Of(main).sepPrint->Copies, copiesBefore);
+}
+
+// The numbers printed at the start of lines, in order.
+QList<int> PrintedLineNumbers(const QStringList &pages)
+{
+    QList<int> out;
+    const QRegularExpression numbered(QStringLiteral("(?m)^\\s*(\\d+)(?:[ \\t]|$)"));
+    for (const QString &page : pages)
+        for (auto m = numbered.globalMatch(page); m.hasNext();)
+            out << m.next().captured(1).toInt();
+    return out;
+}
+
+// A fresh start has no printer chosen (and here none installed): the first print asks for a
+// PDF file and prints into it; a job that fails says so and leaves the printer usable.
+TEST_F(PrintTest, FirstPrintWithoutPrinterGoesIntoAChosenPdfFile)
+{
+    TfrmPrint &dlg = TfrmPrint::Of(main);
+    if (PrinterHasTarget(*dlg.sepPrint))
+        GTEST_SKIP() << "a default printer is installed here";
+    ASSERT_TRUE(Open(Write("first.lsp", NumberedLines(3))));
+    const QString pdf = Path(QStringLiteral("first.pdf"));
+    dialogs.saveAnswers.push_back(pdf);
+    const QStringList pages = PrintTo(pdf, [](TfrmPrint &) {});
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("line 3\"")));
+    ASSERT_FALSE(dialogs.requests.empty());
+    EXPECT_EQ(dialogs.requests.back().kind, ScriptedDialogService::Request::Save);
+    EXPECT_TRUE(dialogs.Messages().isEmpty());
+
+    // Cancelling the file question prints nothing; a file that cannot be written is reported.
+    EXPECT_TRUE(PrintTo(Path(QStringLiteral("none.pdf")), [](TfrmPrint &) {}).isEmpty());
+    dialogs.saveAnswers.push_back(Path(QStringLiteral("no/such/folder/x.pdf")));
+    EXPECT_TRUE(PrintTo(Path(QStringLiteral("no/such/folder/x.pdf")), [](TfrmPrint &) {}).isEmpty());
+    EXPECT_EQ(dialogs.Messages(), QStringList{QStringLiteral("Tisk se nezdařil.")});
+
+    // Afterwards the printer can still be pointed at a file and prints.
+    const QStringList again = PrintActive([](TfrmPrint &) {});
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_TRUE(again[0].contains(QStringLiteral("line 3\"")));
+}
+
+// The empty line after a final line break, or after a selection that ends at a line's start,
+// is not printed: 150 lines print the numbers 1 to 150.
+TEST_F(PrintTest, NoPhantomLineAfterTheLastLine)
+{
+    TEditorForm *ed = Open(Write("n.lsp", NumberedLines(150)));
+    ASSERT_TRUE(ed);
+    const QList<int> all = PrintedLineNumbers(PrintActive([](TfrmPrint &d) { d.chbPrintLineNumbers->setChecked(true); }));
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(all.last(), 150);
+    EXPECT_EQ(all.size(), 150);
+
+    ed->Editor()->setSelection(10, 0, 15, 0);  // lines 11 to 15, ending at column 1 of line 16
+    const QList<int> sel = PrintedLineNumbers(PrintActive([](TfrmPrint &d) { d.chbPrintSelection->setChecked(true); }));
+    EXPECT_EQ(sel, (QList<int>{11, 12, 13, 14, 15}));
+}
+
+// The set-up dialog is a set-up, not a print: it points the printer at a PDF file and turns
+// the page.
+TEST_F(PrintTest, PrinterSetupDialogSetsThePrinterUp)
+{
+    TfrmPrint &dlg = TfrmPrint::Of(main);
+    TfrmPrinterSetup setup(*dlg.sepPrint, main);
+    EXPECT_EQ(setup.windowTitle(), QStringLiteral("Nastavení tiskárny"));
+    EXPECT_EQ(setup.btnOK->text(), QStringLiteral("OK"));
+    setup.cmbPrinter->setCurrentText(TfrmPrinterSetup::PdfEntry());
+    EXPECT_TRUE(setup.edtFile->isEnabled());
+    const QString pdf = Path(QStringLiteral("setup.pdf"));
+    setup.edtFile->setText(pdf);
+    setup.rbtLandscape->setChecked(true);
+    setup.btnOK->click();
+    EXPECT_EQ(setup.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(PrinterHasTarget(*dlg.sepPrint));
+    EXPECT_EQ(dlg.sepPrint->pageLayout().orientation(), QPageLayout::Landscape);
+
+    ASSERT_TRUE(Open(Write("s.lsp", NumberedLines(2))));
+    const QStringList pages = PrintTo(pdf, [](TfrmPrint &) {});
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(FirstLine(pages[0]), QStringLiteral("s.lsp 1/1"));
 }
 
 }  // namespace

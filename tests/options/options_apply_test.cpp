@@ -4,6 +4,7 @@
 #include "options/options.h"
 #include "options_lisplexer.h"
 #include "options_test_support.h"
+#include "toolkit/colors.h"
 #include "toolkit/editcomponent.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -121,6 +122,30 @@ TEST(OptionsApply, PlainTextSlotGoesToTheComponent) {
   EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, 0), 0x203040L);
   EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, 0), 0xE0F0D0L);
   EXPECT_NE(w.Style(QsciScintillaBase::SCI_STYLEGETITALIC, 0), 0);
+}
+
+// By default no attribute has a background of its own: every style stands on the plain text's
+// background, also after it changed, and reads back as having none.
+TEST(OptionsApply, AttributesStandOnThePlainBackgroundByDefault) {
+  for (TSlotHighlighter kind : {TSlotHighlighter::C, TSlotHighlighter::Pascal, TSlotHighlighter::HTML,
+                                TSlotHighlighter::LISP}) {
+    SCOPED_TRACE(int(kind));
+    Window w;
+    w.component.setHighlighter(w.Lexer(kind));
+    THighlighterOptions h;
+    h.ApplyTo(w.Targets());
+    h.Slot(36).Background = 0x302010;
+    h.ApplyTo(w.Targets());
+    for (const THighlighterSlot& slot : HighlighterSlots) {
+      if (slot.Highlighter != kind || h.Slot(slot.Slot).Background != clNone) continue;
+      for (int style : slot.Styles)
+        EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, style), 0x302010L) << "slot " << slot.Slot;
+    }
+    THighlighterOptions read = h;
+    read.ReadFrom(w.Targets());
+    for (const THighlighterSlot& slot : HighlighterSlots)
+      if (slot.Highlighter == kind && slot.Styles.size() > 0) EXPECT_EQ(read.Slot(slot.Slot).Background, h.Slot(slot.Slot).Background) << "slot " << slot.Slot;
+  }
 }
 
 TEST(OptionsApply, ReadFromGivesBackWhatWasApplied) {

@@ -2,6 +2,7 @@
 #include "tree_fixture.h"
 
 #include <QLineEdit>
+#include <QSet>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -89,6 +90,26 @@ TEST_F(TreeTest, PropertyEditorParsesOnOkAndStaysOpenOnBadText) {
     e->btnCancel->click();
   });
   EXPECT_EQ(e->exec(), QDialog::Rejected);
+}
+
+// The property editor colours its text as the editor windows colour LISP: comments, strings,
+// keywords and numbers each in a colour of their own, parentheses in purple.
+TEST_F(TreeTest, PropertyEditorIsColouredAsLisp) {
+  TfrmEditProp* e = c->frmEditProp;
+  e->SetText("(setq x \"s\" 42) # note\n");
+  EditComponent* ed = e->smePropText;
+  ed->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+  auto fore = [&](int pos) {
+    return ed->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, long(pos)));
+  };
+  const long plain = fore(6);  // x
+  const long purple = 0x800080;
+  EXPECT_EQ(fore(0), purple);   // (
+  EXPECT_EQ(fore(14), purple);  // )
+  for (int pos : {1, 8, 12, 16}) EXPECT_NE(fore(pos), plain) << pos;  // setq, "s", 42, # note
+  QSet<long> colours;
+  for (int pos : {1, 8, 12, 16}) colours.insert(fore(pos));
+  EXPECT_EQ(colours.size(), 4);
 }
 
 TEST_F(TreeTest, ProjectPropertiesSetEditRemove) {

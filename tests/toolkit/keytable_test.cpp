@@ -97,4 +97,39 @@ TEST(KeyTable, WindowsVirtualKeys)
     }
 }
 
+// The codes a Czech Windows keyboard gives: keypad digits 96-105, the digit row its digits
+// whatever it types, the Czech letters and OEM keys by the key that types them; with an X11
+// key position the position decides.
+TEST(KeyTable, CzechWindowsVirtualKeys)
+{
+    constexpr auto K = Qt::KeypadModifier;
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char *text;
+        quint32 scanCode;
+        int vk;
+    } cases[] = {
+        {Qt::Key_0, K, "0", 0, 96}, {Qt::Key_1, K, "1", 0, 97}, {Qt::Key_5, K, "5", 0, 101},
+        {Qt::Key_9, K, "9", 0, 105}, {Qt::Key_Asterisk, K, "*", 0, 106}, {Qt::Key_Plus, K, "+", 0, 107},
+        {Qt::Key_Minus, K, "-", 0, 109}, {Qt::Key_Comma, K, ",", 0, 110}, {Qt::Key_Slash, K, "/", 0, 111},
+        {Qt::Key_Enter, K, "\r", 0, 13}, {Qt::Key_Home, K, "", 0, 36}, {Qt::Key_1, K | S, "1", 0, 97},
+        {0x11A, N, "ě", 0, 50}, {0x160, N, "š", 0, 51}, {0x10C, N, "č", 0, 52}, {0x158, N, "ř", 0, 53},
+        {0x17D, N, "ž", 0, 54}, {Qt::Key_Yacute, N, "ý", 0, 55}, {Qt::Key_Aacute, N, "á", 0, 56},
+        {Qt::Key_Iacute, N, "í", 0, 57}, {Qt::Key_Eacute, N, "é", 0, 48}, {0x11A, S, "Ě", 0, 50},
+        {Qt::Key_Uacute, N, "ú", 0, 219}, {0x16E, N, "ů", 0, 186}, {Qt::Key_section, N, "§", 0, 222},
+        {Qt::Key_Dead_Acute, N, "", 0, 191}, {Qt::Key_Dead_Caron, S, "", 0, 191},
+        {Qt::Key_Plus, N, "+", 0, 49}, {Qt::Key_Semicolon, N, ";", 0, 192}, {Qt::Key_Minus, N, "-", 0, 189},
+        {Qt::Key_Equal, N, "=", 0, 187}, {Qt::Key_ParenRight, N, ")", 0, 221}, {Qt::Key_Comma, N, ",", 0, 188},
+        {Qt::Key_Period, N, ".", 0, 190}, {Qt::Key_2, S, "2", 0, 50},
+        {0x11A, N, "ě", 11, 50}, {Qt::Key_Plus, N, "+", 10, 49}, {Qt::Key_Uacute, N, "ú", 34, 219},
+        {Qt::Key_Z, N, "z", 29, 90}, {Qt::Key_Y, N, "y", 52, 89}, {Qt::Key_Minus, N, "-", 61, 189},
+        {Qt::Key_A, C, "", 38, 65},
+    };
+    for (const auto &c : cases) {
+        QKeyEvent e(QEvent::KeyPress, c.key, c.mods, c.scanCode, 0, 0, QString::fromUtf8(c.text));
+        EXPECT_EQ(windowsVirtualKey(&e), c.vk) << "key " << std::hex << c.key << " text " << c.text << " scan " << std::dec << c.scanCode;
+    }
+}
+
 } // namespace

@@ -1,6 +1,9 @@
 // Lines, caret, selection, word at the caret, flags and settings of the editing component.
 #include "editfixture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QSignalSpy>
 
 namespace {
@@ -222,6 +225,36 @@ TEST_F(LinesTest, ColumnSelection)
     EXPECT_EQ(ed->selText(), "b\ne\nh");
     ed->ExecuteCommand(ecNormalSelect);
     EXPECT_EQ(ed->selText(), "bc\ndef\ngh");
+}
+
+// A column selection grows and shrinks with every selecting move, across and down alike, and
+// keeps its column when it starts downwards.
+TEST_F(LinesTest, ColumnSelectionWidensFromTheKeyboard)
+{
+    const struct {
+        std::vector<EditCommand> moves;
+        QString selected;
+    } cases[] = {
+        {{ecSelRight, ecSelRight}, "bc"},
+        {{ecSelRight, ecSelRight, ecSelRight, ecSelLeft}, "bc"},
+        {{ecSelRight, ecSelRight, ecSelDown}, "bc\nfg"},
+        {{ecSelDown, ecSelRight}, "b\nf"},
+        {{ecSelDown, ecSelDown, ecSelRight, ecSelRight}, "bc\nfg\njk"},
+        {{ecSelDown, ecSelRight, ecSelUp, ecSelRight}, "bc"},
+    };
+    for (const auto &c : cases) {
+        set("a|bcd\nefgh\nijkl");
+        ed->CommandProcessor(ecColumnSelect);
+        QString trace;
+        for (EditCommand m : c.moves) {
+            ed->CommandProcessor(m);
+            trace += QString::number(m) + " ";
+        }
+        EXPECT_EQ(ed->selText(), c.selected) << trace.toStdString();
+        EXPECT_EQ(ed->caretX(), 2 + int(std::count(c.moves.begin(), c.moves.end(), ecSelRight)) -
+                                    int(std::count(c.moves.begin(), c.moves.end(), ecSelLeft)))
+            << trace.toStdString();
+    }
 }
 
 TEST_F(LinesTest, FontAndGutterSettings)

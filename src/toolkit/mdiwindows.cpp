@@ -1,0 +1,70 @@
+// MDI keys and the placement of new child windows.
+#include "toolkit/mdiwindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+// A close the child refused (Cancel in its close question) ran inside the close box's click;
+// the box then takes the mouse to be elsewhere until it moves, and ignores the next click. A
+// move to where the mouse is puts it right.
+class RefusedCloseWatch : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) {
+      QPointer<QMdiSubWindow> child = qobject_cast<QMdiSubWindow*>(watched);
+      QTimer::singleShot(0, child, [child] {
+        if (!child || !child->isVisible()) return;
+        const QPoint global = QCursor::pos();
+        QMouseEvent move(QEvent::MouseMove, child->mapFromGlobal(global), global, Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(child, &move);
+      });
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void InstallMdiKeys(QMdiArea* area) {
+  QWidget* window = area->window();
+  auto add = [&](QKeySequence key, void (QMdiArea::*slot)()) {
+    auto* s = new QShortcut(key, window);
+    s->setContext(Qt::WindowShortcut);
+    QObject::connect(s, &QShortcut::activated, area, slot);
+  };
+  add(QKeySequence(Qt::CTRL | Qt::Key_F4), &QMdiArea::closeActiveSubWindow);
+  add(QKeySequence(Qt::CTRL | Qt::Key_F6), &QMdiArea::activateNextSubWindow);
+  add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), &QMdiArea::activatePreviousSubWindow);
+}
+
+void PlaceNewSubWindow(QMdiArea* area, QMdiSubWindow* child) {
+  const QSize room = area->viewport()->size();
+  if (room.width() < 50 || room.height() < 50) return;  // not laid out yet: the toolkit's own size
+  const QSize size(room.width() * 2 / 3, room.height() * 2 / 3);
+  const int step = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child) + 4;
+  int n = 0;
+  for (QMdiSubWindow* other : area->subWindowList())
+    if (other != child && other->isVisible()) ++n;
+  const int fits = std::max(1, std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
+  const int offset = (n % fits) * step;
+  child->setGeometry(offset, offset, size.width(), size.height());
+  child->installEventFilter(new RefusedCloseWatch(child));
+  // Every child's system menu binds Ctrl+F4 too: with two children the key was ambiguous and
+  // did nothing. The area's one binding closes the active child.
+  if (QMenu* menu = child->systemMenu())
+    for (QAction* a : menu->actions())
+      if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4)) a->setShortcut(QKeySequence());
+}
