@@ -2,6 +2,7 @@
 #include "app/mainwindow_application.h"
 
 #include "app/mainwindow.h"
+#include "app/translations.h"
 
 #include "toolkit/dialogservice.h"
 
@@ -16,6 +17,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationVersion(QStringLiteral("1.0"));
   setDesktopFileName(QStringLiteral("wox"));
   setWindowIcon(ProgramIcon());
+  InstallCzechTranslations(*this);
 }
 
 QIcon TApplication::ProgramIcon() {
