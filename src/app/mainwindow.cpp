@@ -4,6 +4,7 @@
 #include "app/about.h"
 #include "app/findreplace.h"
 #include "app/getstring.h"
+#include "app/usersettings.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
 #include "toolkit/dialogservice.h"
@@ -83,12 +84,12 @@ void TfrmMain::FormCreate() {
   // The idle handler: a zero timer fires once the event loop has nothing else to do.
   filesPending = true;
   QTimer::singleShot(0, this, &TfrmMain::OpenCommandLineFiles);
+  LoadUserSettings(*this);  // saved options first, so the start-up script can override them
   RunAutoload();
 }
 
 void TfrmMain::RunAutoload() {
-  static const char name[] = "autoload.lsp";
-  FILE* f = QFileInfo(QString::fromLatin1(name)).isDir() ? nullptr : std::fopen(name, "r");
+  FILE* f = OpenStartupScript();  // the current folder's, else the user's
   if (!f) {
     ConsoleAddLine(QStringLiteral("Nelze otevřít 'autoload.lsp'"));
     return;
