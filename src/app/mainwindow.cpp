@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/about.h"
+#include "app/desktop.h"
 #include "app/findreplace.h"
 #include "app/getstring.h"
 #include "app/usersettings.h"
@@ -85,6 +86,7 @@ void TfrmMain::FormCreate() {
   filesPending = true;
   QTimer::singleShot(0, this, &TfrmMain::OpenCommandLineFiles);
   LoadUserSettings(*this);  // saved options first, so the start-up script can override them
+  new TDesktop(*this);       // recent files and projects
   RunAutoload();
 }
 
@@ -198,6 +200,7 @@ TEditorForm* TfrmMain::OpenFile(const QString& name) {
   // the window that was active before it (an open hook must not write into another document).
   const QPointer<TEditorForm> outer = closingEditor;
   if (editor->LoadFailed()) closingEditor = editor;
+  if (TDesktop* desktop = TDesktop::Of(this)) desktop->FileOpened(editor, name);  // before the hooks
   CallHook("editor-on-create");
   CallHook("editor-on-open-file");
   if (closingEditor == editor) closingEditor = outer;

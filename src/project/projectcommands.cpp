@@ -50,6 +50,7 @@ bool TProjectCommands::OpenProject(const QString& path) {
     // A project file whose items could not all be read opens empty. Saving that under
     // the same name would destroy the user's file, so the project forgets the name.
     if (project->LastReadCleared()) project->ClearFileName();
+    emit projectFileUsed(path);
     RunProjectHook("project-on-open", true);
   } else {
     project->Clear();
@@ -60,6 +61,7 @@ bool TProjectCommands::OpenProject(const QString& path) {
 
 void TProjectCommands::SaveProject(const QString& path) {
   project->Save(Std(path));
+  if (!project->FileName().empty()) emit projectFileUsed(Q(project->FileName()));
   RunProjectHook("project-on-save", false);
 }
 
