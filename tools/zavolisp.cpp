@@ -1,6 +1,7 @@
 // zavolisp.cpp - the command-line runner: evaluates Zavolisp scripts with the library functions and
 // prints what the editor's console would show (error and trace lines, then the result).
 #include "lisp/lisp.h"
+#include "zavolisp_repl.h"
 
 #include <unistd.h>
 
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
         fclose(script);
         ok = evalAndPrint(interp, expr);
     } else {
-        ok = interactive(interp);
+        ok = isatty(STDIN_FILENO) ? ZL_TerminalLoop(interp, evalAndPrint) : interactive(interp);
     }
     LISP_DestroyInterpreter(interp);
     return ok ? 0 : 1;
