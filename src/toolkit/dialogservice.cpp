@@ -1,5 +1,6 @@
 // Dialog service: the Qt, batch and scripted implementations.
 #include "toolkit/dialogservice.h"
+#include "toolkit/filedialoglocale.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -75,6 +76,7 @@ QStringList QtDialogService::OpenFiles(QWidget* parent, const FileDialogRequest&
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setNameFilter(QtFilter(req.filter));
   dlg.setOption(QFileDialog::HideNameFilterDetails);
+  UseProgramLocale(dlg);
   dlg.setFileMode(req.multiSelect ? QFileDialog::ExistingFiles
                                   : req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (!req.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(req.defaultSuffix);
@@ -88,6 +90,7 @@ QString QtDialogService::SaveFile(QWidget* parent, const FileDialogRequest& req)
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setNameFilter(QtFilter(req.filter));
   dlg.setOption(QFileDialog::HideNameFilterDetails);
+  UseProgramLocale(dlg);
   dlg.setFileMode(QFileDialog::AnyFile);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !req.confirmOverwrite);
   if (!req.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(req.defaultSuffix);

@@ -20,7 +20,9 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <Qsci/qsciscintilla.h>
 
 #include <functional>
@@ -144,6 +146,33 @@ TEST(Czech, FilterReadsAsWrittenAndMatchesEveryFile) {
               ASSERT_NE(model, nullptr);
               EXPECT_EQ(model->nameFilters(), QStringList{QStringLiteral("*")});  // "Makefile" too
             });
+}
+
+TEST(Czech, FileSizesAndDatesInCzech) {
+  QtDialogService dialogs;
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("a.c")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("int main(){}\n");
+  file.close();
+  FileDialogRequest req;
+  req.filter = QStringLiteral("Všechny soubory (*.*)|*.*");
+  req.fileName = file.fileName();
+  QStringList row;
+  WithModal([&] { dialogs.OpenFiles(nullptr, req); },
+            [&](QWidget* modal) {
+              auto* view = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
+              ASSERT_NE(view, nullptr);
+              QAbstractItemModel* model = view->model();
+              ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 10000));
+              const QModelIndex name = model->index(0, 0, view->rootIndex());
+              for (int column = 0; column < 4; ++column) row << name.siblingAtColumn(column).data().toString();
+            });
+  ASSERT_EQ(row.size(), 4);
+  EXPECT_EQ(row[0], QStringLiteral("a.c"));
+  EXPECT_EQ(row[1], QLocale().formattedDataSize(13)) << row.join(" | ").toStdString();
+  EXPECT_FALSE(row[1].contains(QStringLiteral("byte"))) << row[1].toStdString();
+  EXPECT_EQ(row[3], QLocale().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
 }
 
 TEST(Czech, SystemAndContextMenusShowNoEnglish) {
