@@ -8,6 +8,13 @@ DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
 cd "$DIR"   # no autoload.lsp here
 WOX=$(cd "$OLDPWD" && readlink -f "$WOX")
+# A configuration folder of its own, holding a settings file as the options dialog writes it, so the
+# run reads settings as a user's start does (and never the user's own).
+export XDG_CONFIG_HOME="$DIR/config" XDG_DATA_HOME="$DIR/data"
+mkdir -p "$XDG_CONFIG_HOME/wox"
+echo '(app-get-options)' > options.lsp
+{ echo '# settings'; echo "($(QT_QPA_PLATFORM=offscreen "$WOX" --batch options.lsp 2>/dev/null | tail -1) t)"; } \
+  > "$XDG_CONFIG_HOME/wox/settings.lsp"
 : > times
 i=0
 while [ "$i" -lt "$RUNS" ]; do

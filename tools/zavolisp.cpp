@@ -2,6 +2,7 @@
 // prints what the editor's console would show (error and trace lines, then the result).
 #include "lisp/lisp.h"
 #include "lisp/stopsignals.h"
+#include "zavolisp_repl.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -170,7 +171,7 @@ int main(int argc, char** argv)
         fclose(script);
         ok = evalAndPrint(interp, expr);
     } else {
-        ok = interactive(interp);
+        ok = isatty(STDIN_FILENO) ? ZL_TerminalLoop(interp, evalAndPrint) : interactive(interp);
     }
     LISP_DestroyInterpreter(interp);
     if (int stop = LISP_StopStatus())

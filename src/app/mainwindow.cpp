@@ -3,10 +3,12 @@
 #include "toolkit/mdiwindows.h"
 
 #include "app/about.h"
+#include "app/desktop.h"
 #include "app/diskwatch.h"
 #include "app/findreplace.h"
 #include "app/getstring.h"
 #include "app/scriptrun.h"
+#include "app/usersettings.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
 #include "lisp/savefile.h"
@@ -90,12 +92,13 @@ void TfrmMain::FormCreate() {
   // The idle handler: a zero timer fires once the event loop has nothing else to do.
   filesPending = true;
   QTimer::singleShot(0, this, &TfrmMain::OpenCommandLineFiles);
+  LoadUserSettings(*this);  // saved options first, so the start-up script can override them
+  new TDesktop(*this);       // recent files and projects
   RunAutoload();
 }
 
 void TfrmMain::RunAutoload() {
-  static const char name[] = "autoload.lsp";
-  FILE* f = LISP_OpenRegular(name);  // a pipe or a device in its place would block the start
+  FILE* f = OpenStartupScript();  // the current folder's, else the user's
   if (!f) {
     ConsoleAddLine(QStringLiteral("Nelze otevřít 'autoload.lsp'"));
     return;
@@ -211,6 +214,7 @@ TEditorForm* TfrmMain::OpenFile(const QString& name) {
   // the window that was active before it (an open hook must not write into another document).
   const QPointer<TEditorForm> outer = closingEditor;
   if (editor->LoadFailed()) closingEditor = editor;
+  if (TDesktop* desktop = TDesktop::Of(this)) desktop->FileOpened(editor, name);  // before the hooks
   CallHook("editor-on-create");
   CallHook("editor-on-open-file");
   if (closingEditor == editor) closingEditor = outer;

@@ -3,6 +3,7 @@
 
 #include "app/batch.h"
 #include "app/mainwindow.h"
+#include "app/translations.h"
 
 #include "toolkit/dialogservice.h"
 
@@ -18,6 +19,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationVersion(QStringLiteral("1.0"));
   setDesktopFileName(QStringLiteral("wox"));
   setWindowIcon(ProgramIcon());
+  InstallCzechTranslations(*this);
 }
 
 QIcon TApplication::ProgramIcon() {

@@ -3,6 +3,7 @@
 
 #include "app/builtins.h"
 #include "app/functions.h"
+#include "app/usersettings.h"
 
 #include "editor/editorwindow.h"
 #include "editor/printform.h"
@@ -66,7 +67,7 @@ void TfrmMain::ApplyOptionsToEditors() {
 void TfrmMain::CmdToolsOptions() {
   if (!Options) return;
   try {
-    Options->RunDialog();
+    if (Options->RunDialog()) SaveUserSettings(*this);
   } catch (const std::exception& e) {
     Dialogs().Error(this, QString::fromUtf8(e.what()));
     return;

@@ -177,6 +177,7 @@ void TOptions::Assign(const TOptions& other) {
   ConfirmRemoveFile = other.ConfirmRemoveFile;
   ConfirmAppExit = other.ConfirmAppExit;
   Highlighters.Assign(other.Highlighters);
+  HighlightByExtension = other.HighlightByExtension;
 }
 
 bool TOptions::SameSettings(const TOptions& o) const {
@@ -185,7 +186,8 @@ bool TOptions::SameSettings(const TOptions& o) const {
          ShowLineNumbers == o.ShowLineNumbers && ShowMatchingParen == o.ShowMatchingParen &&
          FontName == o.FontName && FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
          ConfirmRemoveEmptyFolder == o.ConfirmRemoveEmptyFolder && ConfirmRemoveFile == o.ConfirmRemoveFile &&
-         ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters;
+         ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters &&
+         HighlightByExtension == o.HighlightByExtension;
 }
 
 LISP_Object* TOptions::GetList() const {
@@ -199,6 +201,7 @@ LISP_Object* TOptions::GetList() const {
 
 bool TOptions::SetList(LISP_Object* list) {
   TOptions read;  // the defaults stand where the list gives no usable value
+  read.HighlightByExtension = HighlightByExtension;  // not in the list
   LISP_Object* rest = list;
   LISP_Object* e;
   // Reads a switch: anything but nil is true.

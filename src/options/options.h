@@ -102,6 +102,9 @@ class TOptions {
   bool ConfirmRemoveFile = true;
   bool ConfirmAppExit = false;
   THighlighterOptions Highlighters;
+  // A file opened in a window gets the highlighter its extension suggests. Kept out of the
+  // settings list: scripts choose highlighters themselves, in the open hooks.
+  bool HighlightByExtension = true;
   QWidget* Owner = nullptr;
 
   // Takes an installed family (any letter case; stored in the installed spelling);

@@ -214,8 +214,12 @@ void TOptionsFrm::BuildApplicationPage() {
   g->addLayout(indented);
   g->addWidget(chbConfRemoveFile);
   g->addWidget(chbConfAppExit);
+  grbOpening = new QGroupBox(QStringLiteral("Otevírání souborů"));
+  chbHighlightByExtension = Check("Zvýrazňovat syntaxi podle přípony", grbOpening);
+  (new QVBoxLayout(grbOpening))->addWidget(chbHighlightByExtension);
   auto* page = new QVBoxLayout(tbsApplication);
   page->addWidget(grbConfirm);
+  page->addWidget(grbOpening);
   page->addStretch();
   pgcOptions->addTab(tbsApplication, QStringLiteral("Aplikace"));
 }

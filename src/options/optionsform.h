@@ -73,6 +73,8 @@ class TOptionsFrm : public QDialog {
   QCheckBox *chbBold, *chbItalic, *chbUnderline;
   QGroupBox* grbConfirm;
   QCheckBox *chbConfRemoveF, *chbConfRemoveEF, *chbConfRemoveFile, *chbConfAppExit;
+  QGroupBox* grbOpening;
+  QCheckBox* chbHighlightByExtension;
   QPushButton *btnOK, *btnCancel, *btnHelp;
 
   // Shows or hides the page "Aplikace".

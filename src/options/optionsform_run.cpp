@@ -37,6 +37,7 @@ bool TOptions::RunDialog() {
   d.chbConfRemoveEF->setChecked(ConfirmRemoveEmptyFolder);
   d.chbConfRemoveFile->setChecked(ConfirmRemoveFile);
   d.chbConfAppExit->setChecked(ConfirmAppExit);
+  d.chbHighlightByExtension->setChecked(HighlightByExtension);
   d.Attributes.Assign(Highlighters);
   d.CmdTSSelectionChanged();  // the selected node shows the fresh values
 
@@ -56,6 +57,7 @@ bool TOptions::RunDialog() {
   ConfirmRemoveEmptyFolder = d.chbConfRemoveEF->isChecked();
   ConfirmRemoveFile = d.chbConfRemoveFile->isChecked();
   ConfirmAppExit = d.chbConfAppExit->isChecked();
+  HighlightByExtension = d.chbHighlightByExtension->isChecked();
   Highlighters.Assign(d.Attributes);
   return true;
 }

@@ -48,8 +48,12 @@ void TProjectCommands::RefreshProjectTree() {
 
 bool TProjectCommands::OpenProject(const QString& path) {
   const bool loaded = project->Load(Std(path));
-  if (loaded) RunProjectHook("project-on-open", true);
-  else project->Clear();
+  if (loaded) {
+    emit projectFileUsed(path);
+    RunProjectHook("project-on-open", true);
+  } else {
+    project->Clear();
+  }
   RefreshProjectTree();
   if (loaded) ReportMissingFiles(main, project->MissingFiles());
   UpdateTitle();
@@ -58,6 +62,7 @@ bool TProjectCommands::OpenProject(const QString& path) {
 
 void TProjectCommands::SaveProject(const QString& path) {
   project->Save(Std(path));
+  if (!project->FileName().empty()) emit projectFileUsed(Q(project->FileName()));
   RunProjectHook("project-on-save", false);
   UpdateTitle();
 }

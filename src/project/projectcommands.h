@@ -63,6 +63,11 @@ public:
   void CmdPOpen();
   void CmdProjectProperities();
 
+signals:
+  // A project file was opened or saved under this name (the recent projects list).
+  void projectFileUsed(const QString& path);
+
+public:
   // ---- Enabling ----
   void mnuProjectClick();    // the "Projekt" menu opens
   void pmnProjectPopup();    // the tree's pop-up menu opens

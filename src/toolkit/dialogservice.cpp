@@ -1,5 +1,6 @@
 // Dialog service: the Qt, batch and scripted implementations.
 #include "toolkit/dialogservice.h"
+#include "toolkit/filedialoglocale.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -30,11 +31,9 @@ QString DialogService::QtFilter(const QString& filter) {
   const QStringList parts = filter.split('|');
   QStringList out;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString desc = parts[i].trimmed();
-    // The description usually repeats the patterns in brackets, written for people ("*.c; *.h").
-    // Qt reads the patterns from the last bracket, so it gets them in its own form.
-    if (desc.endsWith(')') && desc.contains('('))
-      desc = desc.left(desc.lastIndexOf('(')).trimmed();
+    // The description is shown as written ("Všechny soubory (*.*)"); Qt reads the patterns from the
+    // last bracket, so they follow in its own form and the dialogs hide that bracket.
+    const QString desc = parts[i].trimmed();
     QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
     for (QString& p : patterns) {
       p = p.trimmed();
@@ -76,6 +75,8 @@ QStringList QtDialogService::OpenFiles(QWidget* parent, const FileDialogRequest&
   QFileDialog dlg(parent, req.title);
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setNameFilter(QtFilter(req.filter));
+  dlg.setOption(QFileDialog::HideNameFilterDetails);
+  UseProgramLocale(dlg);
   dlg.setFileMode(req.multiSelect ? QFileDialog::ExistingFiles
                                   : req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (!req.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(req.defaultSuffix);
@@ -88,6 +89,8 @@ QString QtDialogService::SaveFile(QWidget* parent, const FileDialogRequest& req)
   QFileDialog dlg(parent, req.title);
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setNameFilter(QtFilter(req.filter));
+  dlg.setOption(QFileDialog::HideNameFilterDetails);
+  UseProgramLocale(dlg);
   dlg.setFileMode(QFileDialog::AnyFile);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !req.confirmOverwrite);
   if (!req.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(req.defaultSuffix);

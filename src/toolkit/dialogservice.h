@@ -59,7 +59,8 @@ public:
   // Installs a service (not owned; null restores the default Qt service). Returns the previous one.
   static DialogService* Install(DialogService* service);
 
-  // "Desc (*.a; *.b)|*.a;*.b|All|*.*" -> "Desc (*.a *.b);;All (*)": "*.*" stands for every file.
+  // "Desc (*.a; *.b)|*.a;*.b|All|*.*" -> "Desc (*.a; *.b) (*.a *.b);;All (*)": "*.*" stands for every
+  // file. The dialogs hide the last bracket, so the descriptions read as written.
   static QString QtFilter(const QString& filter);
 };
 

@@ -44,9 +44,10 @@ TEST(Dialogs, FiltersTakeQtsForm)
     const struct {
         const char *filter, *qt;
     } cases[] = {
-        {"C/C++ (*.c; *.cpp; *.h; *.hpp)|*.c;*.cpp;*.h;*.hpp", "C/C++ (*.c *.cpp *.h *.hpp)"},
+        {"C/C++ (*.c; *.cpp; *.h; *.hpp)|*.c;*.cpp;*.h;*.hpp", "C/C++ (*.c; *.cpp; *.h; *.hpp) (*.c *.cpp *.h *.hpp)"},
         // Every file, also one without a dot in its name.
-        {"Všechny soubory (*.*)|*.*|HTML (*.htm; *.html)|*.htm;*.html", "Všechny soubory (*);;HTML (*.htm *.html)"},
+        {"Všechny soubory (*.*)|*.*|HTML (*.htm; *.html)|*.htm;*.html",
+         "Všechny soubory (*.*) (*);;HTML (*.htm; *.html) (*.htm *.html)"},
         {"Texty|*.txt", "Texty (*.txt)"},
     };
     for (const auto &c : cases)

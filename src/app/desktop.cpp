@@ -1,0 +1,36 @@
+// Recent files and projects in the menus, and highlighting by file type.
+#include "app/desktop.h"
+
+#include "app/mainwindow.h"
+#include "editor/editorwindow.h"
+#include "editor/highlighterbyext.h"
+#include "options/options.h"
+#include "project/projectcommands.h"
+
+#include <QMenu>
+
+TDesktop::TDesktop(TfrmMain& main) : QObject(&main), main(main) {
+  setObjectName(QStringLiteral("Desktop"));
+  RecentFiles.Load();
+  RecentProjects.Load();
+  RecentFilesMenu = new TRecentMenu(RecentFiles, main.mnuFile, main.mnuFileExit,
+                                    [&main](const QString& path) { main.OpenFile(path); }, &main);
+  RecentProjectsMenu = new TRecentMenu(RecentProjects, main.mnuProject, nullptr, [&main](const QString& path) {
+    if (TProjectCommands* p = TProjectCommands::Of(&main)) p->OpenProject(path);
+  }, &main);
+  if (TProjectCommands* p = TProjectCommands::Of(&main))
+    connect(p, &TProjectCommands::projectFileUsed, this, [this](const QString& path) { RecentProjects.Add(path); });
+}
+
+TDesktop* TDesktop::Of(const TfrmMain* main) {
+  return main ? main->findChild<TDesktop*>(QStringLiteral("Desktop"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void TDesktop::FileOpened(TEditorForm* editor, const QString& path) {
+  if (!editor || editor->LoadFailed()) return;
+  if (main.Options && main.Options->HighlightByExtension) {
+    const THighlighterKind kind = HighlighterForFile(path);
+    if (kind != THighlighterKind::None) editor->SetHighlighter(kind);
+  }
+  RecentFiles.Add(path);
+}

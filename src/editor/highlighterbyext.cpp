@@ -1,0 +1,22 @@
+// The extension table of the highlighters.
+#include "editor/highlighterbyext.h"
+
+#include <QFileInfo>
+
+THighlighterKind HighlighterForFile(const QString& path) {
+  static const struct {
+    const char* extension;
+    THighlighterKind kind;
+  } table[] = {
+      {"c", THighlighterKind::C},        {"h", THighlighterKind::C},         {"cc", THighlighterKind::C},
+      {"cpp", THighlighterKind::C},      {"cxx", THighlighterKind::C},       {"hpp", THighlighterKind::C},
+      {"hh", THighlighterKind::C},       {"ino", THighlighterKind::C},       {"pas", THighlighterKind::Pascal},
+      {"pp", THighlighterKind::Pascal},  {"dpr", THighlighterKind::Pascal},  {"inc", THighlighterKind::Pascal},
+      {"htm", THighlighterKind::HTML},   {"html", THighlighterKind::HTML},   {"xhtml", THighlighterKind::HTML},
+      {"php", THighlighterKind::HTML},   {"lsp", THighlighterKind::LISP},    {"wox", THighlighterKind::LISP},
+  };
+  const QString suffix = QFileInfo(path).suffix();
+  for (const auto& row : table)
+    if (suffix.compare(QLatin1String(row.extension), Qt::CaseInsensitive) == 0) return row.kind;
+  return THighlighterKind::None;
+}

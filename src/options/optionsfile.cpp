@@ -1,0 +1,59 @@
+// optionsfile.cpp — the options written as an S-expression and read back with the reader.
+#include "options/optionsfile.h"
+
+#include "lisp/lisp.h"
+#include "options/options.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <exception>
+
+namespace {
+
+const char Header[] =
+    "# Nastavení editoru Wox, zapsané tlačítkem OK dialogu Nastavení.\n"
+    "# (SEZNAM-NASTAVENÍ ZVÝRAZŇOVAT-PODLE-PŘÍPONY): seznam je týž jako u app-get-options.\n";
+
+// Owns a script value for the length of a scope.
+struct Owned {
+  LISP_Object* value;
+  ~Owned() { LISP_Release(value); }
+};
+
+}  // namespace
+
+TOptionsFileResult LoadOptionsFile(TOptions& options, const QString& path) {
+  QFile f(path);
+  if (!f.exists()) return TOptionsFileResult::Missing;
+  if (!f.open(QIODevice::ReadOnly)) return TOptionsFileResult::Damaged;
+  const QByteArray text = f.readAll();
+  Owned read{LISP_ReadText(text.constData())};
+  if (!read.value || read.value->type != LISP_CONS) return TOptionsFileResult::Damaged;
+  LISP_Object* list = read.value->data.car;
+  LISP_Object* rest = read.value->link.cdr;
+  if (rest->type != LISP_CONS || rest->link.cdr != LISP_NIL) return TOptionsFileResult::Damaged;
+  LISP_Object* byExtension = rest->data.car;
+  if (byExtension != LISP_T && byExtension != LISP_NIL) return TOptionsFileResult::Damaged;
+  try {
+    TOptions loaded;
+    if (!loaded.SetList(list)) return TOptionsFileResult::Damaged;
+    loaded.HighlightByExtension = byExtension == LISP_T;
+    options.Assign(loaded);
+  } catch (const std::exception&) {  // a font that is no longer installed
+    return TOptionsFileResult::Damaged;
+  }
+  return TOptionsFileResult::Loaded;
+}
+
+bool SaveOptionsFile(const TOptions& options, const QString& path) {
+  Owned list{options.GetList()};
+  if (!list.value) return false;
+  const std::string written = LISP_ToString(list.value);
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(Header);
+  f.write("(");
+  f.write(written.data(), qint64(written.size()));
+  f.write(options.HighlightByExtension ? " t)\n" : " nil)\n");
+  return f.commit();
+}

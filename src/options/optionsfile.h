@@ -1,0 +1,17 @@
+// optionsfile.h — the options kept between runs: one S-expression in a text file.
+#pragma once
+
+#include <QString>
+
+class TOptions;
+
+// The file holds (SETTINGS-LIST HIGHLIGHT-BY-EXTENSION): the fifteen-element list of app-get-options
+// and t or nil, after comment lines that say what it is.
+enum class TOptionsFileResult { Missing, Loaded, Damaged };
+
+// Reads the file into `options`, all or nothing: a file that does not read, has another shape, or
+// names a font that is not installed leaves the options as they were and gives Damaged. Messages of
+// the reader and of the settings list go to the interpreter's error channel.
+TOptionsFileResult LoadOptionsFile(TOptions& options, const QString& path);
+// Writes the options to the file, replacing it in one step; false when it cannot be written.
+bool SaveOptionsFile(const TOptions& options, const QString& path);

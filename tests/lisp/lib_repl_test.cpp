@@ -1,0 +1,150 @@
+// The zavolisp runner on a terminal (a pseudo-terminal here): prompt, expressions over several lines,
+// history; and through a pipe, without any of it.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path runnerPath() { return fs::read_symlink("/proc/self/exe").parent_path() / "zavolisp"; }
+
+// zavolisp started on a pseudo-terminal; everything it writes is collected in `seen`.
+class Terminal {
+public:
+    explicit Terminal(const std::string& program)
+    {
+        pid = forkpty(&fd, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            setenv("TERM", "xterm", 1);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Terminal()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    bool started() const { return pid > 0; }
+    void type(const std::string& keys) { ASSERT_EQ(write(fd, keys.data(), keys.size()), ssize_t(keys.size())); }
+    // Waits until `text` appears after position `from` of the output; false after a generous limit.
+    bool waitFor(const std::string& text, size_t from = 0, int limitMs = 20000)
+    {
+        for (int waited = 0; seen.find(text, from) == std::string::npos; waited += 100) {
+            if (waited >= limitMs)
+                return false;
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                char buf[512];
+                ssize_t n = read(fd, buf, sizeof buf);
+                if (n <= 0)
+                    return seen.find(text, from) != std::string::npos;
+                seen.append(buf, size_t(n));
+            }
+        }
+        return true;
+    }
+    int exitStatus()
+    {
+        int status = -1;
+        for (int waited = 0; waited < 20000; waited += 50) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            // Drain the output meanwhile; once the terminal is closed, the process may still be ending.
+            if (!waitFor("\x01never", 0, 100))
+                usleep(50000);
+        }
+        return -1;
+    }
+    // Types a line's keys and waits for `result` and then the next prompt: the line editor drops
+    // keys typed before it shows its prompt.
+    bool enter(const std::string& keys, const std::string& result)
+    {
+        const size_t at = seen.size();
+        type(keys);
+        if (!waitFor(result, at))
+            return false;
+        return waitFor("zavolisp> ", seen.find(result, at) + result.size());
+    }
+    std::string seen;
+
+private:
+    int fd = -1;
+    pid_t pid = -1;
+};
+
+class ReplTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(runnerPath()))
+            GTEST_SKIP() << "zavolisp is not built";
+    }
+};
+
+TEST_F(ReplTest, PromptExpressionOverTwoLinesAndHistory)
+{
+    Terminal t(runnerPath().string());
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("zavolisp> "));
+    // An open list asks for more; a parenthesis in a string or a comment does not count.
+    t.type("(str-cat \"(\" # (\r");
+    ASSERT_TRUE(t.waitFor("..> ")) << t.seen;
+    ASSERT_TRUE(t.enter("\")\")\r", "\"()\"\r\n")) << t.seen;
+
+    ASSERT_TRUE(t.enter("(times 6 7)\r", "42\r\n")) << t.seen;
+    // Up brings the last expression back; the two-line one before it comes back as one line.
+    ASSERT_TRUE(t.enter("\x1b[A\r", "42\r\n")) << t.seen;
+    ASSERT_TRUE(t.enter("\x1b[A\x1b[A\x1b[A\r", "\"()\"\r\n")) << t.seen;
+
+    t.type("\x04");  // Ctrl+D ends the loop
+    EXPECT_EQ(t.exitStatus(), 0);
+}
+
+TEST_F(ReplTest, HistoryIsKeptBetweenRuns)
+{
+    {
+        Terminal t(runnerPath().string());
+        ASSERT_TRUE(t.waitFor("zavolisp> "));
+        ASSERT_TRUE(t.enter("(plus 1000 337)\r", "1337\r\n")) << t.seen;
+        t.type("\x04");
+        ASSERT_EQ(t.exitStatus(), 0);
+    }
+    Terminal t(runnerPath().string());
+    ASSERT_TRUE(t.waitFor("zavolisp> "));
+    EXPECT_TRUE(t.enter("\x1b[A\r", "1337\r\n")) << t.seen;
+}
+
+TEST_F(ReplTest, PipeGetsNoPromptAndTheSameBytes)
+{
+    // What the runner wrote before it had a terminal loop, for input that spans lines, fails to read
+    // and fails to evaluate.
+    const std::string command = "printf '(plus 1\\n 2)\\n-x\\n(car nil) \"a\\n b\"\\n' | " + runnerPath().string();
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_EQ(out, "3\nNot a number!\n\nCar nedostal jako parametr cons!\n\n\"a\\n b\"\n");
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace

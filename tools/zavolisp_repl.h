@@ -1,0 +1,17 @@
+// zavolisp_repl.h - the interactive loop of zavolisp on a terminal: prompt, line editing, history.
+#pragma once
+
+struct LISP_Interpreter;
+struct LISP_Object;
+
+// Evaluates an expression read by the caller (null when reading failed), prints its result line
+// and tells whether there was a value.
+typedef bool (*ZL_EvalPrint)(LISP_Interpreter* interp, LISP_Object* expr);
+
+// Reads expressions from the terminal until end of input (Ctrl+D), each over as many lines as it
+// takes, and evaluates them with `evalPrint`. True when every expression gave a value.
+bool ZL_TerminalLoop(LISP_Interpreter* interp, ZL_EvalPrint evalPrint);
+
+// Whether `text` holds only complete expressions: no list or string left open, no quote waiting
+// for its expression. Comments run from '#' to the end of the line.
+bool ZL_Complete(const char* text);
