@@ -818,6 +818,7 @@ void EditComponent::onScnModified(int, int type, const char *, int, int, int, in
     m_editPending = true;
     QMetaObject::invokeMethod(this, [this] {
         m_editPending = false;
+        fitGutter();
         emit textEdited();
     }, Qt::QueuedConnection);
 }
@@ -898,7 +899,8 @@ void EditComponent::updateGutter()
 {
     setMarginLineNumbers(0, true);
     const bool numbers = m_gutterVisible && m_lineNumbers;
-    setMarginWidth(0, numbers ? QStringLiteral("000000") : QString());
+    m_gutterDigits = numbers ? lineNumberDigits() : 0;
+    setMarginWidth(0, numbers ? QString(m_gutterDigits, QLatin1Char('0')) : QString());
     if (!numbers)
         setMarginWidth(0, 0);
     int mask = 0;
@@ -907,6 +909,20 @@ void EditComponent::updateGutter()
     setMarginMarkerMask(1, mask);
     setMarginsFont(m_font);
     setMarginWidth(1, m_gutterVisible ? 18 : 0);
+}
+
+// Digits the line-number gutter is made wide for: those of the last line's number, at least six
+// so that the gutter keeps one width in ordinary files.
+int EditComponent::lineNumberDigits() const
+{
+    return std::max(6, int(QString::number(SendScintilla(SCI_GETLINECOUNT)).size()));
+}
+
+// Widens (or narrows) the gutter when the number of the last line gains or loses a digit.
+void EditComponent::fitGutter()
+{
+    if (m_gutterDigits > 0 && lineNumberDigits() != m_gutterDigits)
+        updateGutter();
 }
 
 bool EditComponent::setFontName(const QString &family)
@@ -1022,6 +1038,7 @@ TextFileResult EditComponent::loadFile(const QString &path)
     if (r.ok) {
         setTextFormat(format);
         clearMarkers();
+        fitGutter();
         SendScintilla(SCI_GOTOPOS, 0UL);
         m_forcedModified = false;
     }

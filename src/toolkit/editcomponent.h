@@ -144,6 +144,8 @@ private:
     void applyFont();
     void applyFont(const QColor &oldFore, const QColor &oldBack);
     void updateGutter();
+    void fitGutter();
+    int lineNumberDigits() const;
     QString docEol() const;
     long lineEndPos(int line) const;
     long positionOf(int x, int y) const;
@@ -175,6 +177,7 @@ private:
     bool m_lastModified = false;
     bool m_editPending = false;
     int m_updateDepth = 0;
+    int m_gutterDigits = 0;  // width of the line-number gutter in digits, 0 when hidden
     EditCommand m_selectMode = ecNormalSelect;
     long m_lineAnchor = -1;                // see selectionAnchor()
     std::pair<long, long> m_lineSelection;

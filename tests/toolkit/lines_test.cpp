@@ -1,7 +1,9 @@
 // Lines, caret, selection, word at the caret, flags and settings of the editing component.
 #include "editfixture.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -249,6 +251,39 @@ TEST_F(LinesTest, FontAndGutterSettings)
     ed->setGutterVisible(false);
     EXPECT_EQ(ed->marginWidth(0), 0);
     EXPECT_EQ(ed->marginWidth(1), 0);
+}
+
+// The line-number gutter is as wide as the number of the last line: from line 1,000,000 on
+// a six-digit gutter would cut the first digit off. Line counts grow by edits and by loading.
+TEST_F(LinesTest, GutterFitsTheLastLineNumber)
+{
+    ed->setLineNumbersInGutter(true);
+    auto fits = [this](const char *digits) {
+        return ed->marginWidth(0) >= ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                                        (unsigned long)QsciScintillaBase::STYLE_LINENUMBER, digits);
+    };
+    const int sixDigits = ed->marginWidth(0);
+    EXPECT_TRUE(fits("999999"));
+
+    ed->setText(QString(1'000'000, QLatin1Char('\n')));  // 1,000,001 lines with the empty last one
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fits("1000001"));
+    EXPECT_GT(ed->marginWidth(0), sixDigits);
+
+    ed->setText("a\nb\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ed->marginWidth(0), sixDigits);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1'000'000, '\n'));
+    }
+    ASSERT_TRUE(ed->loadFile(path).ok);  // no event loop needed after a load
+    EXPECT_TRUE(fits("1000001"));
+    EXPECT_GT(ed->marginWidth(0), sixDigits);
 }
 
 } // namespace
