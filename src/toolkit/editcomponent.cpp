@@ -360,6 +360,25 @@ void EditComponent::appendLineText(const QString &lines)
     SendScintilla(SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.constData());
 }
 
+void EditComponent::beginBulkEdit()
+{
+    if (m_bulkDepth++ == 0)
+        viewport()->setUpdatesEnabled(false);
+}
+
+void EditComponent::endBulkEdit()
+{
+    if (m_bulkDepth == 0 || --m_bulkDepth > 0)
+        return;
+    viewport()->setUpdatesEnabled(true);
+    // Now the caret's place is made visible once, and a selection is claimed as usual.
+    const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
+    SendScintilla(SCI_SETSEL, (unsigned long)anchor, caret);
+    SendScintilla(SCI_SCROLLCARET);
+    SendScintilla(SCI_CHOOSECARETX);
+    viewport()->update();
+}
+
 void EditComponent::beginUpdate()
 {
     if (m_updateDepth++ == 0) {
@@ -415,6 +434,12 @@ void EditComponent::setCaretXY(int x, int y)
 
 void EditComponent::moveTo(long pos, bool extend)
 {
+    if (m_bulkDepth > 0) {
+        // No scrolling, no layout for the caret's x, no claim of the X selection: SCI_SETSELECTION
+        // sets the range without the notifications SCI_SETSEL and SCI_GOTOPOS send.
+        SendScintilla(SCI_SETSELECTION, (unsigned long)pos, extend ? SendScintilla(SCI_GETANCHOR) : pos);
+        return;
+    }
     if (extend)
         SendScintilla(SCI_SETCURRENTPOS, (unsigned long)pos);
     else
@@ -551,6 +576,14 @@ bool EditComponent::selAvail() const
 void EditComponent::replaceSelection(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
+    if (m_bulkDepth > 0 && SendScintilla(SCI_GETSELECTIONS) == 1 && !SendScintilla(SCI_SELECTIONISRECTANGLE)) {
+        // As SCI_REPLACESEL, without laying the line out for the caret and scrolling to it.
+        SendScintilla(SCI_TARGETFROMSELECTION);
+        SendScintilla(SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
+        const long end = SendScintilla(SCI_GETTARGETEND);
+        SendScintilla(SCI_SETSELECTION, (unsigned long)end, end);
+        return;
+    }
     SendScintilla(SCI_REPLACESEL, bytes.constData());
 }
 
