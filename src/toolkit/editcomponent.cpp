@@ -3,6 +3,7 @@
 
 #include "colors.h"
 #include "keytable.h"
+#include "lexerattach.h"
 
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
@@ -104,6 +105,9 @@ EditComponent::EditComponent(QWidget *parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETEOLMODE, (unsigned long)SC_EOL_LF);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
+    // A highlighter styles the lines shown as they are painted and the rest of the text in idle
+    // time, forward from the last styled line, so that a jump to the end finds it styled.
+    SendScintilla(SCI_SETIDLESTYLING, (unsigned long)SC_IDLESTYLING_ALL);
 
     for (int i = 0; i < 10; ++i) {
         m_markerIds[i] = markerDefine(markerImage(i));
@@ -1047,7 +1051,7 @@ void EditComponent::applyFont(const QColor &oldFore, const QColor &oldBack)
 void EditComponent::setHighlighter(QsciLexer *lexer)
 {
     m_highlighter = lexer;
-    setLexer(lexer);
+    attachLexer(*this, lexer);
     if (lexer)
         applyFont(lexer->defaultColor(), lexer->defaultPaper());
     else
