@@ -11,6 +11,7 @@
 //       the text (Ctrl+End) and waits for that paint. Prints the process's CPU seconds at the end.
 //
 // The platform is the environment's (QT_QPA_PLATFORM; xcb under Xvfb to count X traffic).
+#include "app/hugepages.h"
 #include "app/mainwindow.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
@@ -147,6 +148,7 @@ int open(const QString &path, const QString &highlighter, bool jumpToEnd)
 
 int main(int argc, char **argv)
 {
+    UseHugePages(argv);  // as wox starts
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() > 2)

@@ -1,6 +1,7 @@
 // Entry point of wox: the editor, or a batch run of one script (wox --batch SCRIPT [FILE...]).
 #include "app/batch.h"
 #include "app/getstring.h"
+#include "app/hugepages.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_application.h"
 
@@ -9,6 +10,7 @@
 #include <exception>
 
 int main(int argc, char* argv[]) {
+  UseHugePages(argv);
   if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) return RunBatch(argc, argv);
 
   TApplication app(argc, argv);
