@@ -8,7 +8,8 @@
 //   window_bench open FILE HIGHLIGHTER [--end]
 //       opens FILE in the main window with the highlighter (c++, pascal, html, lisp, none) and ends
 //       at the first idle moment after the window painted; --end then also jumps to the end of
-//       the text (Ctrl+End) and waits for that paint. Prints the process's CPU seconds at the end.
+//       the text (Ctrl+End) and waits for that paint; --keys then types at the start, middle and end
+//       of the text. Prints the CPU seconds to the first idle moment (and of the rest).
 //
 // The platform is the environment's (QT_QPA_PLATFORM; xcb under Xvfb to count X traffic).
 #include "app/hugepages.h"
@@ -114,7 +115,7 @@ int replaceAll(const QString &path, const QString &find, const QString &by, bool
     return rc;
 }
 
-int open(const QString &path, const QString &highlighter, bool jumpToEnd)
+int open(const QString &path, const QString &highlighter, bool jumpToEnd, bool typeKeys)
 {
     TfrmMain *w = mainWindow();
     LISP_Release(LISP_EvalText(w->Interpreter,
@@ -133,6 +134,22 @@ int open(const QString &path, const QString &highlighter, bool jumpToEnd)
         jumped = cpuSeconds() - opened;
     }
     EditComponent *c = ed->Editor();
+    if (typeKeys) {
+        // A typed letter and its deletion, 500 times, at the start, in the middle and at the end.
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        const long lines = c->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+        for (long line : {0L, lines / 2, lines - 2}) {
+            ed->MoveCaret(5, int(line) + 1);
+            waitIdle();
+            const double t0 = cpuSeconds();
+            for (int i = 0; i < 500; ++i) {
+                QApplication::sendEvent(c, &letter);
+                QApplication::sendEvent(c, &back);
+            }
+            std::printf("keys at line %ld: %.1f us CPU a key\n", line + 1, (cpuSeconds() - t0) / 1000 * 1e6);
+        }
+    }
     const long length = c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const long firstShown = c->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
         (unsigned long)c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
@@ -156,7 +173,7 @@ int main(int argc, char **argv)
     if (args.size() >= 5 && args[1] == QLatin1String("replace"))
         return replaceAll(args[2], args[3], args[4], args.contains(QStringLiteral("--hook")));
     if (args.size() >= 4 && args[1] == QLatin1String("open"))
-        return open(args[2], args[3], args.contains(QStringLiteral("--end")));
-    std::fprintf(stderr, "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end]\n");
+        return open(args[2], args[3], args.contains(QStringLiteral("--end")), args.contains(QStringLiteral("--keys")));
+    std::fprintf(stderr, "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end] [--keys]\n");
     return 2;
 }
