@@ -9,7 +9,7 @@
 //       opens FILE in the main window with the highlighter (c++, pascal, html, lisp, none) and ends
 //       at the first idle moment after the window painted; --end then also jumps to the end of
 //       the text (Ctrl+End) and waits for that paint; --keys then types at the start, middle and end
-//       of the text. Prints the CPU seconds to the first idle moment (and of the rest).
+//       of the text; --all waits until idle time has styled the whole text. Prints the CPU seconds to the first idle moment (and of the rest).
 //
 // The platform is the environment's (QT_QPA_PLATFORM; xcb under Xvfb to count X traffic).
 #include "app/hugepages.h"
@@ -115,7 +115,7 @@ int replaceAll(const QString &path, const QString &find, const QString &by, bool
     return rc;
 }
 
-int open(const QString &path, const QString &highlighter, bool jumpToEnd, bool typeKeys)
+int open(const QString &path, const QString &highlighter, bool jumpToEnd, bool typeKeys, bool styleAll)
 {
     TfrmMain *w = mainWindow();
     LISP_Release(LISP_EvalText(w->Interpreter,
@@ -134,6 +134,14 @@ int open(const QString &path, const QString &highlighter, bool jumpToEnd, bool t
         jumped = cpuSeconds() - opened;
     }
     EditComponent *c = ed->Editor();
+    if (styleAll) {
+        // Idle time goes on styling forward until the whole text has its colours.
+        const double t0 = cpuSeconds();
+        const long n = c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        while (c->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) < n)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        std::printf("styled to the end in %.3f s CPU of idle time\n", cpuSeconds() - t0);
+    }
     if (typeKeys) {
         // A typed letter and its deletion, 500 times, at the start, in the middle and at the end.
         QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -173,7 +181,8 @@ int main(int argc, char **argv)
     if (args.size() >= 5 && args[1] == QLatin1String("replace"))
         return replaceAll(args[2], args[3], args[4], args.contains(QStringLiteral("--hook")));
     if (args.size() >= 4 && args[1] == QLatin1String("open"))
-        return open(args[2], args[3], args.contains(QStringLiteral("--end")), args.contains(QStringLiteral("--keys")));
-    std::fprintf(stderr, "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end] [--keys]\n");
+        return open(args[2], args[3], args.contains(QStringLiteral("--end")), args.contains(QStringLiteral("--keys")),
+                    args.contains(QStringLiteral("--all")));
+    std::fprintf(stderr, "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end] [--keys] [--all]\n");
     return 2;
 }
