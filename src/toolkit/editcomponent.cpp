@@ -935,16 +935,18 @@ void EditComponent::setLineNumbersInGutter(bool on)
 void EditComponent::updateGutter()
 {
     setMarginLineNumbers(0, true);
+    setMarginsFont(m_font);  // first: the width is measured in it
     const bool numbers = m_gutterVisible && m_lineNumbers;
     m_gutterDigits = numbers ? lineNumberDigits() : 0;
-    setMarginWidth(0, numbers ? QString(m_gutterDigits, QLatin1Char('0')) : QString());
-    if (!numbers)
-        setMarginWidth(0, 0);
+    // Scintilla draws the number right-aligned with a few pixels of padding on the right, so
+    // the digits alone would lose the left edge of the first one.
+    const QByteArray digits(m_gutterDigits, '0');
+    const long width = numbers ? SendScintilla(SCI_TEXTWIDTH, (unsigned long)STYLE_LINENUMBER, digits.constData()) : 0;
+    setMarginWidth(0, numbers ? int(width + SendScintilla(SCI_TEXTWIDTH, (unsigned long)STYLE_LINENUMBER, "0")) : 0);
     int mask = 0;
     for (int id : m_markerIds)
         mask |= 1 << id;
     setMarginMarkerMask(1, mask);
-    setMarginsFont(m_font);
     setMarginWidth(1, m_gutterVisible ? 18 : 0);
 }
 

@@ -258,9 +258,10 @@ TEST_F(LinesTest, FontAndGutterSettings)
 TEST_F(LinesTest, GutterFitsTheLastLineNumber)
 {
     ed->setLineNumbersInGutter(true);
+    // Scintilla pads the right-aligned number with 3 pixels on the right.
     auto fits = [this](const char *digits) {
-        return ed->marginWidth(0) >= ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
-                                                        (unsigned long)QsciScintillaBase::STYLE_LINENUMBER, digits);
+        return ed->marginWidth(0) >= 3 + ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                                            (unsigned long)QsciScintillaBase::STYLE_LINENUMBER, digits);
     };
     const int sixDigits = ed->marginWidth(0);
     EXPECT_TRUE(fits("999999"));
@@ -284,6 +285,8 @@ TEST_F(LinesTest, GutterFitsTheLastLineNumber)
     ASSERT_TRUE(ed->loadFile(path).ok);  // no event loop needed after a load
     EXPECT_TRUE(fits("1000001"));
     EXPECT_GT(ed->marginWidth(0), sixDigits);
+    ed->setFontSize(30);  // the gutter is measured in the new font
+    EXPECT_TRUE(fits("1000001"));
 }
 
 } // namespace
