@@ -3,6 +3,7 @@
 
 #include "app/about.h"
 #include "app/findreplace.h"
+#include "editor/editorbulk.h"
 #include "editor/editorwindow.h"
 #include "editor/printform.h"
 #include "toolkit/dialogservice.h"
@@ -106,7 +107,9 @@ void TfrmMain::CmdDoReplace(TfrmFind* sender) {
   const QString by = sender->ReplaceText();
   const Qt::CaseSensitivity cs = sender->MatchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
   long done = 0;  // where the last replacement ended, as a position in the document
+  TBulkEdit bulk(ed);  // no painting, scrolling or X selection claims until the loop ends
   for (;;) {
+    bulk.Step();
     CmdDoFind(sender);
     if (!ed || ActiveEditor() != ed) break;
     const QString found = ed->GetSelectedText();

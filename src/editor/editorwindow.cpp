@@ -322,7 +322,8 @@ void TEditorForm::DoCommandProcessed(EditCommand command)
         panels_[1]->setText(QString::fromUtf8(smeEditor->insertMode() ? InsertText : OverwriteText));
     if (active_)
         owner_->SetUndoEnabled(CanUndo());
-    UpdateCaretPanel();
+    if (!smeEditor->inBulkEdit())  // a bulk run shows the caret's place when it ends
+        UpdateCaretPanel();
 }
 
 // Every command below the user commands passes here before the component runs it; the command

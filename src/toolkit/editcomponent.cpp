@@ -3,6 +3,7 @@
 
 #include "colors.h"
 #include "keytable.h"
+#include "lexerattach.h"
 
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
@@ -104,6 +105,9 @@ EditComponent::EditComponent(QWidget *parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETEOLMODE, (unsigned long)SC_EOL_LF);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
+    // A highlighter styles the lines shown as they are painted and the rest of the text in idle
+    // time, forward from the last styled line, so that a jump to the end finds it styled.
+    SendScintilla(SCI_SETIDLESTYLING, (unsigned long)SC_IDLESTYLING_ALL);
 
     for (int i = 0; i < 10; ++i) {
         m_markerIds[i] = markerDefine(markerImage(i));
@@ -360,6 +364,25 @@ void EditComponent::appendLineText(const QString &lines)
     SendScintilla(SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.constData());
 }
 
+void EditComponent::beginBulkEdit()
+{
+    if (m_bulkDepth++ == 0)
+        viewport()->setUpdatesEnabled(false);
+}
+
+void EditComponent::endBulkEdit()
+{
+    if (m_bulkDepth == 0 || --m_bulkDepth > 0)
+        return;
+    viewport()->setUpdatesEnabled(true);
+    // Now the caret's place is made visible once, and a selection is claimed as usual.
+    const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
+    SendScintilla(SCI_SETSEL, (unsigned long)anchor, caret);
+    SendScintilla(SCI_SCROLLCARET);
+    SendScintilla(SCI_CHOOSECARETX);
+    viewport()->update();
+}
+
 void EditComponent::beginUpdate()
 {
     if (m_updateDepth++ == 0) {
@@ -415,6 +438,12 @@ void EditComponent::setCaretXY(int x, int y)
 
 void EditComponent::moveTo(long pos, bool extend)
 {
+    if (m_bulkDepth > 0) {
+        // No scrolling, no layout for the caret's x, no claim of the X selection: SCI_SETSELECTION
+        // sets the range without the notifications SCI_SETSEL and SCI_GOTOPOS send.
+        SendScintilla(SCI_SETSELECTION, (unsigned long)pos, extend ? SendScintilla(SCI_GETANCHOR) : pos);
+        return;
+    }
     if (extend)
         SendScintilla(SCI_SETCURRENTPOS, (unsigned long)pos);
     else
@@ -563,6 +592,14 @@ bool EditComponent::selAvail() const
 void EditComponent::replaceSelection(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
+    if (m_bulkDepth > 0 && SendScintilla(SCI_GETSELECTIONS) == 1 && !SendScintilla(SCI_SELECTIONISRECTANGLE)) {
+        // As SCI_REPLACESEL, without laying the line out for the caret and scrolling to it.
+        SendScintilla(SCI_TARGETFROMSELECTION);
+        SendScintilla(SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
+        const long end = SendScintilla(SCI_GETTARGETEND);
+        SendScintilla(SCI_SETSELECTION, (unsigned long)end, end);
+        return;
+    }
     SendScintilla(SCI_REPLACESEL, bytes.constData());
 }
 
@@ -830,6 +867,7 @@ void EditComponent::onScnModified(int, int type, const char *, int, int, int, in
     m_editPending = true;
     QMetaObject::invokeMethod(this, [this] {
         m_editPending = false;
+        fitGutter();
         emit textEdited();
     }, Qt::QueuedConnection);
 }
@@ -909,16 +947,33 @@ void EditComponent::setLineNumbersInGutter(bool on)
 void EditComponent::updateGutter()
 {
     setMarginLineNumbers(0, true);
+    setMarginsFont(m_font);  // first: the width is measured in it
     const bool numbers = m_gutterVisible && m_lineNumbers;
-    setMarginWidth(0, numbers ? QStringLiteral("000000") : QString());
-    if (!numbers)
-        setMarginWidth(0, 0);
+    m_gutterDigits = numbers ? lineNumberDigits() : 0;
+    // Scintilla draws the number right-aligned with a few pixels of padding on the right, so
+    // the digits alone would lose the left edge of the first one.
+    const QByteArray digits(m_gutterDigits, '0');
+    const long width = numbers ? SendScintilla(SCI_TEXTWIDTH, (unsigned long)STYLE_LINENUMBER, digits.constData()) : 0;
+    setMarginWidth(0, numbers ? int(width + SendScintilla(SCI_TEXTWIDTH, (unsigned long)STYLE_LINENUMBER, "0")) : 0);
     int mask = 0;
     for (int id : m_markerIds)
         mask |= 1 << id;
     setMarginMarkerMask(1, mask);
-    setMarginsFont(m_font);
     setMarginWidth(1, m_gutterVisible ? 18 : 0);
+}
+
+// Digits the line-number gutter is made wide for: those of the last line's number, at least six
+// so that the gutter keeps one width in ordinary files.
+int EditComponent::lineNumberDigits() const
+{
+    return std::max(6, int(QString::number(SendScintilla(SCI_GETLINECOUNT)).size()));
+}
+
+// Widens (or narrows) the gutter when the number of the last line gains or loses a digit.
+void EditComponent::fitGutter()
+{
+    if (m_gutterDigits > 0 && lineNumberDigits() != m_gutterDigits)
+        updateGutter();
 }
 
 bool EditComponent::setFontName(const QString &family)
@@ -1027,7 +1082,7 @@ void EditComponent::applyFont(const QColor &oldFore, const QColor &oldBack)
 void EditComponent::setHighlighter(QsciLexer *lexer)
 {
     m_highlighter = lexer;
-    setLexer(lexer);
+    attachLexer(*this, lexer);
     if (lexer)
         applyFont(lexer->defaultColor(), lexer->defaultPaper());
     else
@@ -1051,6 +1106,7 @@ TextFileResult EditComponent::loadFile(const QString &path)
     if (r.ok) {
         setTextFormat(format);
         clearMarkers();
+        fitGutter();
         SendScintilla(SCI_GOTOPOS, 0UL);
         m_forcedModified = false;
     }

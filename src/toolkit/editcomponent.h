@@ -67,6 +67,12 @@ public:
     // Groups changes into one undo step and one repaint; calls nest.
     void beginUpdate();
     void endUpdate();
+    // Many commands in a row (Replace All): until the matching endBulkEdit, nothing is painted,
+    // caret moves neither scroll nor lay lines out, and selections are not offered to other
+    // programs as the X primary selection. Calls nest; the end shows the caret once.
+    void beginBulkEdit();
+    void endBulkEdit();
+    bool inBulkEdit() const { return m_bulkDepth > 0; }
 
     // Caret, both 1-based; the column counts characters (Unicode code points; a tab is one).
     // The caret may stand on the empty line after a final line break, lineCount() + 1.
@@ -144,6 +150,8 @@ private:
     void applyFont();
     void applyFont(const QColor &oldFore, const QColor &oldBack);
     void updateGutter();
+    void fitGutter();
+    int lineNumberDigits() const;
     QString docEol() const;
     long lineEndPos(int line) const;
     long positionOf(int x, int y) const;
@@ -176,6 +184,8 @@ private:
     bool m_lastModified = false;
     bool m_editPending = false;
     int m_updateDepth = 0;
+    int m_bulkDepth = 0;
+    int m_gutterDigits = 0;  // width of the line-number gutter in digits, 0 when hidden
     EditCommand m_selectMode = ecNormalSelect;
     long m_lineAnchor = -1;                // see selectionAnchor()
     std::pair<long, long> m_lineSelection;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -282,6 +284,42 @@ TEST_F(LinesTest, FontAndGutterSettings)
     ed->setGutterVisible(false);
     EXPECT_EQ(ed->marginWidth(0), 0);
     EXPECT_EQ(ed->marginWidth(1), 0);
+}
+
+// The line-number gutter is as wide as the number of the last line: from line 1,000,000 on
+// a six-digit gutter would cut the first digit off. Line counts grow by edits and by loading.
+TEST_F(LinesTest, GutterFitsTheLastLineNumber)
+{
+    ed->setLineNumbersInGutter(true);
+    // Scintilla pads the right-aligned number with 3 pixels on the right.
+    auto fits = [this](const char *digits) {
+        return ed->marginWidth(0) >= 3 + ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                                            (unsigned long)QsciScintillaBase::STYLE_LINENUMBER, digits);
+    };
+    const int sixDigits = ed->marginWidth(0);
+    EXPECT_TRUE(fits("999999"));
+
+    ed->setText(QString(1'000'000, QLatin1Char('\n')));  // 1,000,001 lines with the empty last one
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fits("1000001"));
+    EXPECT_GT(ed->marginWidth(0), sixDigits);
+
+    ed->setText("a\nb\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ed->marginWidth(0), sixDigits);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1'000'000, '\n'));
+    }
+    ASSERT_TRUE(ed->loadFile(path).ok);  // no event loop needed after a load
+    EXPECT_TRUE(fits("1000001"));
+    EXPECT_GT(ed->marginWidth(0), sixDigits);
+    ed->setFontSize(30);  // the gutter is measured in the new font
+    EXPECT_TRUE(fits("1000001"));
 }
 
 } // namespace

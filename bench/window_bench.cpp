@@ -1,0 +1,188 @@
+// Whole-window benchmarks, one measurement per process, for scripts that run them side by side
+// with other editors (bench/compare-*). Each prints one line of figures and checks its result.
+//
+//   window_bench replace FILE FIND BY [--hook]
+//       opens FILE in the main window, then "Nahradit vše" from the replace dialog; prints the CPU
+//       seconds of the replacement up to the next idle moment and the number of replacements.
+//       --hook sets a command hook that counts the caret commands it sees.
+//   window_bench open FILE HIGHLIGHTER [--end]
+//       opens FILE in the main window with the highlighter (c++, pascal, html, lisp, none) and ends
+//       at the first idle moment after the window painted; --end then also jumps to the end of
+//       the text (Ctrl+End) and waits for that paint; --keys then types at the start, middle and end
+//       of the text; --all waits until idle time has styled the whole text. Prints the CPU seconds to the first idle moment (and of the rest).
+//
+// The platform is the environment's (QT_QPA_PLATFORM; xcb under Xvfb to count X traffic).
+#include "app/hugepages.h"
+#include "app/mainwindow.h"
+#include "editor/editorwindow.h"
+#include "lisp/lisp.h"
+#include "toolkit/dialogservice.h"
+#include "toolkit/editcomponent.h"
+#include "app/findreplace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop until nothing is left to do: every posted event (paints included) handled.
+void waitIdle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+long evalNumber(TfrmMain *w, const char *text)
+{
+    LISP_Object *v = LISP_EvalText(w->Interpreter, text);
+    const long n = v && v->type == LISP_NUMBER ? v->data.number : -1;
+    LISP_Release(v);
+    return n;
+}
+
+TfrmMain *mainWindow()
+{
+    static QTemporaryDir dir;  // no autoload.lsp here
+    QDir::setCurrent(dir.path());
+    static ScriptedDialogService dialogs;
+    DialogService::Install(&dialogs);
+    auto *w = new TfrmMain();
+    w->resize(1024, 768);
+    w->show();
+    waitIdle();
+    return w;
+}
+
+int replaceAll(const QString &path, const QString &find, const QString &by, bool hook)
+{
+    TfrmMain *w = mainWindow();
+    TEditorForm *ed = w->OpenFile(path);
+    if (!ed || ed->LoadFailed())
+        return 2;
+    waitIdle();
+    const QString before = ed->Editor()->text();
+    const long expected = before.count(find);
+    if (hook)
+        LISP_Release(LISP_EvalText(w->Interpreter,
+            "(progn (setq moves 0) (setq selects 0) (editor-set-command-hook (quote (lambda (c s d) (progn "
+            "(cond ((eq c 17) (setq moves (plus moves 1))) ((eq c 117) (setq selects (plus selects 1)))) t)))))"));
+    w->ReplaceDialog->SetFindText(find);
+    w->ReplaceDialog->SetReplaceText(by);
+    w->ReplaceDialog->SetMatchCase(true);
+    QElapsedTimer wall;
+    wall.start();
+    const double t0 = cpuSeconds();
+    w->ReplaceDialog->ReplaceEverything();
+    waitIdle();
+    const double cpu = cpuSeconds() - t0;
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    QString after = before;
+    after.replace(find, by);
+    const bool same = ed->Editor()->text() == after;
+    std::printf("replace: %.3f s CPU, %.3f s wall, %ld replacements, text %s", cpu, seconds, expected,
+                same ? "right" : "WRONG");
+    int rc = same ? 0 : 1;
+    if (hook) {
+        // One caret move to the start, then a move and a selection for every match.
+        const long moves = evalNumber(w, "(progn moves)"), selects = evalNumber(w, "(progn selects)");
+        const bool all = moves == expected + 1 && selects == expected;
+        std::printf(", hook saw %ld moves and %ld selections%s", moves, selects, all ? "" : " (WRONG)");
+        if (!all)
+            rc = 1;
+    }
+    std::printf("\n");
+    return rc;
+}
+
+int open(const QString &path, const QString &highlighter, bool jumpToEnd, bool typeKeys, bool styleAll)
+{
+    TfrmMain *w = mainWindow();
+    LISP_Release(LISP_EvalText(w->Interpreter,
+        ("(setq editor-on-open-file (quote (editor-set-highlighter \"" + highlighter + "\")))").toUtf8().constData()));
+    TEditorForm *ed = w->OpenFile(path);
+    if (!ed || ed->LoadFailed())
+        return 2;
+    ed->SubWindow()->showMaximized();
+    waitIdle();
+    const double opened = cpuSeconds();
+    double jumped = 0;
+    if (jumpToEnd) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(ed->Editor(), &key);
+        waitIdle();
+        jumped = cpuSeconds() - opened;
+    }
+    EditComponent *c = ed->Editor();
+    if (styleAll) {
+        // Idle time goes on styling forward until the whole text has its colours.
+        const double t0 = cpuSeconds();
+        const long n = c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        while (c->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) < n)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        std::printf("styled to the end in %.3f s CPU of idle time\n", cpuSeconds() - t0);
+    }
+    if (typeKeys) {
+        // A typed letter and its deletion, 500 times, at the start, in the middle and at the end.
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        const long lines = c->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+        for (long line : {0L, lines / 2, lines - 2}) {
+            ed->MoveCaret(5, int(line) + 1);
+            waitIdle();
+            const double t0 = cpuSeconds();
+            for (int i = 0; i < 500; ++i) {
+                QApplication::sendEvent(c, &letter);
+                QApplication::sendEvent(c, &back);
+            }
+            std::printf("keys at line %ld: %.1f us CPU a key\n", line + 1, (cpuSeconds() - t0) / 1000 * 1e6);
+        }
+    }
+    const long length = c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long firstShown = c->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+        (unsigned long)c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+    const long styled = c->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    std::printf("open: %.3f s CPU to the first idle moment", opened);
+    if (jumpToEnd)
+        std::printf(", Ctrl+End %.3f s", jumped);
+    std::printf(", %ld bytes, styled to %ld, first shown at %ld\n", length, styled, firstShown);
+    return length > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    UseHugePages(argv);  // as wox starts
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    if (args.size() > 2)
+        args[2] = QFileInfo(args[2]).absoluteFilePath();  // the window runs in a folder of its own
+    if (args.size() >= 5 && args[1] == QLatin1String("replace"))
+        return replaceAll(args[2], args[3], args[4], args.contains(QStringLiteral("--hook")));
+    if (args.size() >= 4 && args[1] == QLatin1String("open"))
+        return open(args[2], args[3], args.contains(QStringLiteral("--end")), args.contains(QStringLiteral("--keys")),
+                    args.contains(QStringLiteral("--all")));
+    std::fprintf(stderr, "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end] [--keys] [--all]\n");
+    return 2;
+}
