@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "app/userfolders.h"
+#include "lisp/savefile.h"
 #include "toolkit/dialogservice.h"
 
 #include <QAction>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSaveFile>
 
 TRecentList::TRecentList(QString name) : name(std::move(name)) {}
 
@@ -29,10 +29,10 @@ void TRecentList::Load() {
 
 void TRecentList::Save() const {
   if (TfrmMain::BatchMode || !MakeUserFolder(UserDataFolder())) return;
-  QSaveFile f(FilePath());
-  if (!f.open(QIODevice::WriteOnly)) return;
-  for (const QString& path : items) f.write(path.toUtf8() + '\n');
-  f.commit();  // a list that cannot be kept is no reason to bother the user
+  QByteArray text;
+  for (const QString& path : items) text += path.toUtf8() + '\n';
+  // A list that cannot be kept is no reason to bother the user.
+  LISP_SaveText(QFile::encodeName(FilePath()).toStdString(), text.toStdString());
 }
 
 void TRecentList::Add(const QString& path) {

@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "app/userfolders.h"
+#include "lisp/savefile.h"
 #include "options/optionsfile.h"
 #include "toolkit/dialogservice.h"
 
@@ -10,7 +11,8 @@
 
 namespace {
 FILE* OpenScript(const QString& path) {
-  return QFileInfo(path).isDir() ? nullptr : std::fopen(QFile::encodeName(path).constData(), "r");
+  // A folder, pipe or device in its place would fail or block the start.
+  return LISP_OpenRegular(QFile::encodeName(path).constData());
 }
 }  // namespace
 

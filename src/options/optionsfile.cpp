@@ -2,10 +2,10 @@
 #include "options/optionsfile.h"
 
 #include "lisp/lisp.h"
+#include "lisp/savefile.h"
 #include "options/options.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <exception>
 
 namespace {
@@ -49,11 +49,7 @@ bool SaveOptionsFile(const TOptions& options, const QString& path) {
   Owned list{options.GetList()};
   if (!list.value) return false;
   const std::string written = LISP_ToString(list.value);
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write(Header);
-  f.write("(");
-  f.write(written.data(), qint64(written.size()));
-  f.write(options.HighlightByExtension ? " t)\n" : " nil)\n");
-  return f.commit();
+  std::string text = Header;
+  text += "(" + written + (options.HighlightByExtension ? " t)\n" : " nil)\n");
+  return LISP_SaveText(QFile::encodeName(path).toStdString(), text);
 }
