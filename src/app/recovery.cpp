@@ -215,8 +215,12 @@ void TRecovery::CopyStep(TEditorForm *editor, quint64 snapshot, quint64 edits, s
                          long from, long length)
 {
     auto it = entries.find(editor);
-    if (it == entries.end() || it->snapshot != snapshot || it->edits != edits)
-        return;  // the window went, a newer snapshot began, or the text changed
+    if (it == entries.end() || it->snapshot != snapshot)
+        return;  // the window went, or a newer snapshot began
+    if (it->edits != edits) {
+        it->snapshot = 0;  // the text changed: the idle time after the edit starts a new one
+        return;
+    }
     EditComponent *ed = editor->smeEditor;
     const long gap = ed->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION);
     // The two halves of the component's gap buffer are read where they lie: asking for a range
