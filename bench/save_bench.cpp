@@ -100,8 +100,9 @@ void BM_Save100MB(benchmark::State &state)
 }
 BENCHMARK(BM_Save100MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The GUI thread's share of writing a recovery file: the snapshot of the text. Reports the
-// slowest pause as well; the writes are awaited outside the measured time.
+// The GUI thread's share of writing a recovery file: the snapshot of the text, copied a few
+// megabytes per turn of the event loop. The time is that of the whole snapshot; slowest_ms is the
+// longest the window was held up in one turn. The writes are awaited outside the measured time.
 void BM_RecoverySnapshot100MB(benchmark::State &state)
 {
     TEditorForm *ed = editor(100);
@@ -109,15 +110,20 @@ void BM_RecoverySnapshot100MB(benchmark::State &state)
     TRecovery::Watch(mainWindow(), ed);
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
     double slowest = 0;
+    QElapsedTimer t;
     for (auto _ : state) {
         state.PauseTiming();
         QApplication::sendEvent(ed->smeEditor, &letter);  // the gap of the buffer at the caret
         recovery.WaitForWrites();
         state.ResumeTiming();
-        QElapsedTimer t;
         t.start();
         recovery.WriteNow(ed);
         slowest = std::max(slowest, t.nsecsElapsed() / 1e6);
+        while (recovery.SnapshotPending()) {
+            t.start();
+            QCoreApplication::processEvents();
+            slowest = std::max(slowest, t.nsecsElapsed() / 1e6);
+        }
     }
     state.counters["slowest_ms"] = slowest;
     recovery.WaitForWrites();

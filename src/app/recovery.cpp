@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
@@ -16,7 +17,9 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +131,12 @@ void TRecovery::Track(TEditorForm *editor)
     connect(e.timer, &QTimer::timeout, this, [this, editor] { Write(editor); });
     EditComponent *ed = editor->smeEditor;
     connect(ed, &EditComponent::textEdited, this, [this, editor] { Changed(editor); });
+    // Told at once, not a turn later as textEdited is: a snapshot being copied must see every edit.
+    connect(ed, &QsciScintillaBase::SCN_MODIFIED, this, [this, editor] {
+        auto e = entries.find(editor);
+        if (e != entries.end())
+            e->edits++;
+    });
     connect(ed, &EditComponent::modifiedChanged, this, [this, editor](bool modified) {
         auto it = entries.find(editor);
         if (it == entries.end())
@@ -172,8 +181,9 @@ void TRecovery::WriteNow(TEditorForm *editor)
     Write(editor);
 }
 
-// The snapshot is taken here, on the GUI thread, by copying the two halves of the component's
-// gap buffer (no move of the text); the file is written on the recovery thread.
+// The snapshot is copied on the GUI thread, a few megabytes per turn of the event loop, so that
+// even a very large text never holds the window up for long; an edit in between abandons it (the
+// edit starts the idle time again). The file is written on the recovery thread.
 void TRecovery::Write(TEditorForm *editor)
 {
     auto it = entries.find(editor);
@@ -186,13 +196,6 @@ void TRecovery::Write(TEditorForm *editor)
     if (!EnsureFolder())
         return;
     EditComponent *ed = editor->smeEditor;
-    const long length = ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    const long gap = ed->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION);
-    auto part = [ed](long from, long n) {
-        return n > 0 ? reinterpret_cast<const char *>(ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
-                                                                        (unsigned long)from, n))
-                     : "";
-    };
     TRecoveryFile header;
     // Absolute: the next run may start in another folder.
     header.fileName = editor->FileName().isEmpty() ? QString() : QFileInfo(editor->FileName()).absoluteFilePath();
@@ -200,17 +203,50 @@ void TRecovery::Write(TEditorForm *editor)
     header.encoding = int(format.encoding);
     header.lineEnd = int(format.lineEnd);
     header.bom = format.bom;
-    std::string bytes = header.Header(length);
-    bytes.reserve(bytes.size() + size_t(length));
-    bytes.append(part(0, gap), size_t(gap));
-    bytes.append(part(gap, length - gap), size_t(length - gap));
+    const long length = ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    // Shared, not captured by value: the thread pool copies its task.
+    auto bytes = std::make_shared<std::string>(header.Header(length));
+    bytes->reserve(bytes->size() + size_t(length));
+    it->snapshot = ++snapshots;
+    CopyStep(editor, it->snapshot, it->edits, bytes, 0, length);
+}
 
+void TRecovery::CopyStep(TEditorForm *editor, quint64 snapshot, quint64 edits, std::shared_ptr<std::string> bytes,
+                         long from, long length)
+{
+    auto it = entries.find(editor);
+    if (it == entries.end() || it->snapshot != snapshot)
+        return;  // the window went, or a newer snapshot began
+    if (it->edits != edits) {
+        it->snapshot = 0;  // the text changed: the idle time after the edit starts a new one
+        return;
+    }
+    EditComponent *ed = editor->smeEditor;
+    const long gap = ed->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION);
+    // The two halves of the component's gap buffer are read where they lie: asking for a range
+    // across the gap would move the text.
+    const long end = std::min(length, from + CopyStepBytes);
+    for (long at = from; at < end;) {
+        const long n = at < gap ? std::min(end, gap) - at : end - at;
+        bytes->append(reinterpret_cast<const char *>(
+                          ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, (unsigned long)at, n)),
+                      size_t(n));
+        at += n;
+    }
+    if (end < length) {
+        QTimer::singleShot(0, this, [=, this] { CopyStep(editor, snapshot, edits, bytes, end, length); });
+        return;
+    }
+    it->snapshot = 0;
     const QString file = it->file;
     QPointer<TRecovery> self(this);
-    pool.start([self, file, bytes = std::move(bytes)] {
+    pool.start([self, file, bytes] {
         LISP_SaveError error;
         int sys;
-        if (LISP_SaveText(QFile::encodeName(file).toStdString(), bytes, &error, &sys))
+        const bool ok = LISP_SaveText(QFile::encodeName(file).toStdString(), *bytes, &error, &sys);
+        bytes->clear();
+        bytes->shrink_to_fit();  // freed here, not on the GUI thread
+        if (ok)
             return;
         const QString why = QString::fromStdString(LISP_SaveErrorText(error, sys, false));
         QMetaObject::invokeMethod(
@@ -223,6 +259,21 @@ void TRecovery::Write(TEditorForm *editor)
             },
             Qt::QueuedConnection);
     });
+}
+
+bool TRecovery::SnapshotPending() const
+{
+    for (const Entry &e : entries)
+        if (e.snapshot)
+            return true;
+    return false;
+}
+
+void TRecovery::WaitForWrites()
+{
+    while (SnapshotPending())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    pool.waitForDone();
 }
 
 void TRecovery::Remove(const QString &file)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <memory>
 #include <string>
 
 class QTimer;
@@ -48,15 +49,25 @@ public:
 
     // Takes the snapshot of a window now instead of after the idle time; for tests and benchmarks.
     void WriteNow(TEditorForm *editor);
-    void WaitForWrites() { pool.waitForDone(); }
+    // Lets the snapshots under way finish (running the event loop) and their files be written.
+    void WaitForWrites();
+    bool SnapshotPending() const;  // a snapshot is still being copied
     QString FileOf(TEditorForm *editor) const { return entries.value(editor).file; }
     QString Folder() const { return folder; }
 
 private:
+    // Bytes of a snapshot copied in one turn of the event loop.
+    static constexpr long CopyStepBytes = 1 << 20;
+
     struct Entry {
         QTimer *timer = nullptr;
         QString file;
+        quint64 edits = 0;     // changes of the text so far
+        quint64 snapshot = 0;  // the snapshot being copied, 0 when none
     };
+    void CopyStep(TEditorForm *editor, quint64 snapshot, quint64 edits, std::shared_ptr<std::string> bytes, long from,
+                  long length);
+
     void Track(TEditorForm *editor);
     void Changed(TEditorForm *editor);
     void Forget(TEditorForm *editor);
@@ -69,5 +80,6 @@ private:
     QHash<TEditorForm *, Entry> entries;
     QThreadPool pool;  // one thread: writes and removals happen in the order they were asked
     int serial = 0;
+    quint64 snapshots = 0;
     bool writeFailureShown = false;
 };

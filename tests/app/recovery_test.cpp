@@ -158,6 +158,29 @@ TEST_F(RecoveryTest, WhatCannotBeRestoredIsReportedAndKept) {
   for (const auto& r : dialogs.requests) EXPECT_NE(r.icon, DlgIcon::Question);
 }
 
+// A large text is copied over several turns of the event loop; an edit in between must not leave
+// a file that mixes the text before and after it.
+TEST_F(RecoveryTest, EditDuringASnapshotAbandonsIt) {
+  Start();
+  TRecovery recovery(w, Folder());
+  const QByteArray text = QByteArray("a line of sixty bytes, repeated to make a text of 3 MB...\n").repeated(52000);
+  TEditorForm* ed = EditorWith("big.txt", text);
+  ed->smeEditor->setCaretXY(1, 1);
+  ed->smeEditor->replaceSelection("b");  // modified; the buffer's gap at the start
+  recovery.WriteNow(ed);
+  ASSERT_TRUE(recovery.SnapshotPending());
+  ed->smeEditor->setCaretXY(1, 1);
+  ed->smeEditor->replaceSelection("c");  // before the copy has ended
+  recovery.WaitForWrites();
+  EXPECT_FALSE(QFileInfo::exists(recovery.FileOf(ed))) << "a snapshot of a changing text was written";
+  recovery.WriteNow(ed);
+  recovery.WaitForWrites();
+  TRecoveryFile f;
+  ASSERT_TRUE(f.Parse(ReadAll(recovery.FileOf(ed))));
+  EXPECT_EQ(f.text, "cb" + text);
+  EXPECT_EQ(f.fileName, Path("big.txt"));
+}
+
 TEST(RecoveryFile, ParsesWhatItWritesAndNothingElse) {
   TRecoveryFile f;
   f.fileName = "/tmp/ž.txt";
