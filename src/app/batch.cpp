@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "app/mainwindow_application.h"
+#include "app/scriptrun.h"
 #include "lisp/lisp.h"
 #include "lisp/stopsignals.h"
 #include "toolkit/dialogservice.h"
@@ -53,7 +54,8 @@ protected:
 
 // A stopped evaluation ends the whole run at once: nothing after it (further hooks, the script)
 // may run, and the exit status tells what stopped it.
-void EndStoppedRun(bool) {
+void EndStoppedRun(bool stopped) {
+  TScriptRunMonitor::End(stopped);
   if (!LISP_StopCause()) return;
   std::fflush(stdout);
   std::fflush(stderr);
@@ -86,7 +88,7 @@ int RunBatch(int argc, char* argv[]) {
   app.installEventFilter(&closer);
   TfrmMain::BatchMode = true;
   // The signals and the time limit only set the interpreter's stop flag.
-  LISP_RunHooks hooks{nullptr, nullptr, EndStoppedRun};
+  LISP_RunHooks hooks{TScriptRunMonitor::Begin, nullptr, EndStoppedRun};
   LISP_SetRunHooks(&hooks);
   LISP_StopOnSignals();
   if (timeout > 0) LISP_StopAfter(timeout);

@@ -9,6 +9,7 @@
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
 #include "toolkit/helpviewer.h"
+#include "lisp/lisp.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -97,6 +98,9 @@ void TfrmMain::CmdDoReplace(TfrmFind* sender) {
     if (!ed->GetSelectedText().isEmpty()) ed->ReplaceSelection(sender->ReplaceText());
     return;
   }
+  // All the replacements are one undo step; a stop ends the loop.
+  EditGroup group(ed->Editor());
+  const unsigned stops = LISP_StopCount();
   ed->MoveCaret(1, 1);
   sender->SetDown(true);
   // Each replacement leaves the caret after the inserted text, so the next search starts there and
@@ -111,7 +115,7 @@ void TfrmMain::CmdDoReplace(TfrmFind* sender) {
   for (;;) {
     bulk.Step();
     CmdDoFind(sender);
-    if (!ed || ActiveEditor() != ed) break;
+    if (!ed || ActiveEditor() != ed || LISP_StopCount() != stops || LISP_CheckInterrupt()) break;
     const QString found = ed->GetSelectedText();
     if (found.isEmpty()) break;
     EditComponent* c = ed->Editor();

@@ -2,6 +2,7 @@
 #include "app/scriptrun.h"
 
 #include "lisp/lisp.h"
+#include "toolkit/editcomponent.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -69,6 +70,8 @@ TScriptRunMonitor::~TScriptRunMonitor() {
 }
 
 void TScriptRunMonitor::Begin() {
+  // Whatever the run changes in a document is one undo step.
+  EditComponent::beginScriptEdits();
   if (!monitor) return;
   // A stop pressed as the previous run ended is not meant for this one.
   LISP_ClearInterrupt();
@@ -86,6 +89,7 @@ void TScriptRunMonitor::Poll() {
 }
 
 void TScriptRunMonitor::End(bool) {
+  EditComponent::endScriptEdits();
   if (!monitor) return;
   monitor->running = false;
   qApp->removeEventFilter(monitor);

@@ -37,10 +37,13 @@ public:
 protected:
   bool eventFilter(QObject* obj, QEvent* event) override;
 
-private:
+public:
+  // The interpreter's run hooks; a batch run without the monitor uses them for the undo steps.
   static void Begin();
-  static void Poll();
   static void End(bool stopped);
+
+private:
+  static void Poll();
   void OnPoll();
   void Pause();
   void ShowStopWindow();

@@ -18,6 +18,9 @@ static int evalDepth = 0;  // evaluations entered through the public entry point
 constexpr int pollInterval = 2048;
 int lisp::pollCountdown = pollInterval;
 bool lisp::interrupting = false;
+static unsigned stopCount = 0;
+
+unsigned LISP_StopCount() { return stopCount; }
 
 void LISP_Interrupt() { requested.store(true, std::memory_order_relaxed); }
 
@@ -97,6 +100,7 @@ EvalScope::~EvalScope()
         return;
     bool stopped = interrupting;
     if (stopped) {
+        stopCount++;
         clearReturnMarks(interp->global);
         interrupting = false;
         requested.store(false, std::memory_order_relaxed);

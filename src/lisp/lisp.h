@@ -292,6 +292,9 @@ void LISP_Interrupt();
 void LISP_ClearInterrupt();
 // True from a request until the outermost evaluation has ended.
 bool LISP_InterruptPending();
+// How many evaluations a stop has ended so far: a host loop that runs hooks one after another
+// compares it to end the loop as well.
+unsigned LISP_StopCount();
 // For the long loops of host functions: looks at the request (and runs the poll hook) every few
 // calls; true when the evaluation must stop, after the message has been sent once.
 bool LISP_CheckInterrupt();

@@ -87,9 +87,14 @@ QImage markerImage(int n)
 
 } // namespace
 
+// The documents script runs group their edits in (editundo.cpp).
+void registerEditGroups(EditComponent *component);
+void forgetEditGroups(EditComponent *component);
+
 EditComponent::EditComponent(QWidget *parent) : QsciScintilla(parent)
 {
     installPlainAccessibility();
+    registerEditGroups(this);
     standardCommands()->clearKeys();
     standardCommands()->clearAlternateKeys();
     // Only the notifications we use: with insert and delete notifications on, QScintilla
@@ -121,7 +126,10 @@ EditComponent::EditComponent(QWidget *parent) : QsciScintilla(parent)
     updateGutter();
 }
 
-EditComponent::~EditComponent() = default;
+EditComponent::~EditComponent()
+{
+    forgetEditGroups(this);
+}
 
 // ---------------------------------------------------------------------------------------
 // Command processing
@@ -130,6 +138,14 @@ void EditComponent::CommandProcessor(EditCommand command, char32_t character, co
 {
     QPointer<EditComponent> alive(this);  // a handler may close the window holding us
     EditCommandData d = data;
+    // A command, its hook's edits and its replacement are one undo step (typed characters that
+    // nothing else changed with join each other, see typeText); undo and redo are no step.
+    const bool grouped = command != ecUndo && command != ecRedo;
+    if (grouped) {
+        if (command != ecChar)
+            m_typingPos = -1;
+        beginEditGroup();
+    }
     if (command < ecUserFirst && onProcessCommand) {
         onProcessCommand(command, character, d);
         if (!alive)
@@ -139,6 +155,8 @@ void EditComponent::CommandProcessor(EditCommand command, char32_t character, co
         ExecuteCommand(command, character, d);
     if (alive && onCommandProcessed)
         onCommandProcessed(command, character, d);
+    if (alive && grouped)
+        endEditGroup();
 }
 
 void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const EditCommandData &data)
@@ -192,8 +210,8 @@ void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const Edit
     case ecChar: typeChar(character); break;
     case ecImeStr:
     case ecString: insertText(data.text); break;
-    case ecUndo: SendScintilla(SCI_UNDO); break;
-    case ecRedo: SendScintilla(SCI_REDO); break;
+    case ecUndo: undoRedo(false); break;
+    case ecRedo: undoRedo(true); break;
     case ecCut: SendScintilla(SCI_CUT); break;
     case ecPaste: SendScintilla(SCI_PASTE); break;
     case ecBlockIndent: blockIndent(+1); break;
@@ -660,7 +678,7 @@ void EditComponent::typeChar(char32_t ch)
             return;
         }
     }
-    replaceSelection(text);
+    typeText(text);
 }
 
 void EditComponent::insertText(const QString &text)
@@ -862,6 +880,7 @@ void EditComponent::clearMarkers()
 
 void EditComponent::onScnModified(int, int type, const char *, int, int, int, int, int, int, int)
 {
+    openEditGroup(type);
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) || m_editPending)
         return;
     m_editPending = true;

@@ -8,6 +8,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QColor>
 #include <QPoint>
+#include <QPointer>
 #include <functional>
 #include <utility>
 
@@ -143,7 +144,21 @@ protected:
     void inputMethodEvent(QInputMethodEvent *e) override;
     bool focusNextPrevChild(bool next) override;
 
+public:
+    // Undo steps (editundo.cpp). While an edit group is open (a script run, a hook, a command),
+    // everything it changes in a document is one undo step; a document it does not change gets
+    // no step. Groups nest; Ctrl+Z and editor-undo close the step made so far first.
+    void beginEditGroup();
+    void endEditGroup();
+    // Every document at once, around a script run.
+    static void beginScriptEdits();
+    static void endScriptEdits();
+
 private:
+    void openEditGroup(int modificationType);
+    void closeEditGroup();
+    void undoRedo(bool redo);
+    void typeText(const QString &text);
     void onScnModified(int position, int type, const char *text, int length, int linesAdded,
                        int line, int foldNow, int foldPrev, int token, int annotationLinesAdded);
     void emitModifiedIfChanged();
@@ -186,6 +201,10 @@ private:
     int m_updateDepth = 0;
     int m_bulkDepth = 0;
     int m_gutterDigits = 0;  // width of the line-number gutter in digits, 0 when hidden
+    int m_editGroups = 0;       // edit groups of this document now open
+    bool m_undoActionOpen = false;  // the undo action of an open group was started
+    long m_typingPos = -1;      // where the last typed character ended, -1 after anything else
+    qint64 m_typedAt = 0;       // when it was typed (ms since the epoch)
     EditCommand m_selectMode = ecNormalSelect;
     long m_lineAnchor = -1;                // see selectionAnchor()
     std::pair<long, long> m_lineSelection;
@@ -198,3 +217,24 @@ private:
     QsciLexer *m_highlighter = nullptr;
     TextFormat m_format;
 };
+
+// Keeps an edit group of a document open for a scope (the document may go meanwhile).
+class EditGroup {
+public:
+    explicit EditGroup(EditComponent *component) : c(component)
+    {
+        if (c)
+            c->beginEditGroup();
+    }
+    ~EditGroup()
+    {
+        if (c)
+            c->endEditGroup();
+    }
+    EditGroup(const EditGroup &) = delete;
+    EditGroup &operator=(const EditGroup &) = delete;
+
+private:
+    QPointer<EditComponent> c;
+};
+
