@@ -9,6 +9,7 @@
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
 #include "toolkit/helpviewer.h"
+#include "editor/modifiedmark.h"
 #include "toolkit/editcommands.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -172,6 +173,7 @@ void TEditorForm::Attach()
             [this](Qt::WindowStates, Qt::WindowStates now) { SetActive(now & Qt::WindowActive); });
     if (sub->windowState() & Qt::WindowActive || owner_->MdiArea()->currentSubWindow() == sub)
         SetActive(true);
+    ShowModifiedMark(this);
 }
 
 QMdiSubWindow *TEditorForm::SubWindow() const
