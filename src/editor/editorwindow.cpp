@@ -11,6 +11,7 @@
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
 #include "toolkit/helpviewer.h"
+#include "editor/modifiedmark.h"
 #include "toolkit/editcommands.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -175,6 +176,7 @@ void TEditorForm::Attach()
             [this](Qt::WindowStates, Qt::WindowStates now) { SetActive(now & Qt::WindowActive); });
     if (sub->windowState() & Qt::WindowActive || owner_->MdiArea()->currentSubWindow() == sub)
         SetActive(true);
+    ShowModifiedMark(this);
 }
 
 QMdiSubWindow *TEditorForm::SubWindow() const

@@ -18,6 +18,12 @@ TfrmFileInfo::TfrmFileInfo(QWidget* parent) : QDialog(parent) {
   btnGetFile->setAutoDefault(false);
   edtName = new QLineEdit(this);
   connect(btnGetFile, &QPushButton::clicked, this, &TfrmFileInfo::CmdGetFile);
+  // A path typed into an empty name gives it the file's name (until the name is typed itself).
+  connect(edtFile, &QLineEdit::textEdited, this, [this](const QString& path) {
+    const QString name = QFileInfo(path.trimmed()).fileName();
+    if (edtName->text().isEmpty() || edtName->text() == autoName) edtName->setText(name);
+    autoName = name;
+  });
   auto* file = new QHBoxLayout;
   file->addWidget(edtFile, 1);
   file->addWidget(btnGetFile);
@@ -34,6 +40,7 @@ bool TfrmFileInfo::Execute(const QString& caption, const QString& name, const QS
   setWindowTitle(caption);
   edtName->setText(name);
   edtFile->setText(path);
+  autoName.clear();
   return exec() == QDialog::Accepted;
 }
 

@@ -20,4 +20,7 @@ public:
 
   QLineEdit *edtFile, *edtName;
   QPushButton *btnGetFile, *btnOK, *btnCancel;
+
+private:
+  QString autoName;  // the name last filled in from the path
 };

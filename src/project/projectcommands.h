@@ -114,3 +114,6 @@ private:
 
 // The project file filter of the open and save dialogs.
 inline constexpr const char* ProjectFileFilter = "Wox Projekty (*.wox)|*.wox|Všechny soubory (*.*)|*.*";
+
+// Delete, Enter and F2 on the project tree (projecttreekeys.cpp).
+void InstallProjectTreeKeys(TProjectCommands* commands, TProjectTree* tree);

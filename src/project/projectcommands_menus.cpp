@@ -30,6 +30,7 @@ TProjectCommands::TProjectCommands(TfrmMain* main)
   view->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view, &QWidget::customContextMenuRequested, this, &TProjectCommands::ShowPopup);
   connect(view, &QTreeWidget::itemDoubleClicked, this, [this] { CmdPOpen(); });
+  InstallProjectTreeKeys(this, tree);
   connect(tree, &TProjectTree::selectionChanged, this, &TProjectCommands::trvProjectChange);
   connect(main->tbtProjectAdd, &QAction::triggered, this, &TProjectCommands::CmdPAddFile);
   connect(main->tbtProjectRemove, &QAction::triggered, this, &TProjectCommands::CmdPRemove);

@@ -39,6 +39,8 @@ TfrmProjectInfo::TfrmProjectInfo(TfrmEditProp* editor, QWidget* parent) : QDialo
   bold.setBold(true);
   pmnPropEdit->setFont(bold);   // the default item
   pmnProp->setDefaultAction(pmnPropEdit);
+  // A double click on a row edits it, as the default item of its menu says.
+  connect(lsvProperities, &QTreeWidget::itemDoubleClicked, this, [this] { CmdEditProp(); });
   pmnProp->addSeparator();
   pmnPropSet = pmnProp->addAction(QStringLiteral("Nastavit..."), this, &TfrmProjectInfo::CmdSetProp);
   pmnPropRemove = pmnProp->addAction(QStringLiteral("Odstranit"), this, &TfrmProjectInfo::CmdRemoveProp);

@@ -7,6 +7,8 @@
 #include <Qsci/qscilexercpp.h>
 #include <QAction>
 #include <QActionGroup>
+#include <QLabel>
+#include <QStatusBar>
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
@@ -278,4 +280,45 @@ TEST_F(EditorWinTest, EveryHighlighterKeepsTheEditorFont)
         EXPECT_EQ(f.sizes, QSet<int>{size});
         EXPECT_EQ(f.lineHeight, height);
     }
+}
+
+// A modified document says so in its child window's caption, the Okno menu and the status bar;
+// the name scripts read stays the file name, and saving takes the mark away.
+TEST_F(EditorWinTest, ModifiedMarkInCaptionWindowMenuAndStatusBar)
+{
+    auto *ed = Open(Write("hello.c", "int x;\n"));
+    auto *label = ed->stbEditor->findChild<QLabel *>(QStringLiteral("lblModified"));
+    ASSERT_TRUE(label);
+    auto windowMenu = [&] {
+        emit main->mnuWindow->aboutToShow();
+        QStringList texts;
+        for (QAction *a : main->mnuWindow->actions())
+            texts << a->text();
+        return texts.join('|');
+    };
+    auto name = [&] {
+        LISP_Object *r = LISP_EvalText(main->Interpreter, "(editor-get-name)");
+        std::string s = r ? LISP_ToString(r) : "<no value>";
+        LISP_Release(r);
+        return s;
+    };
+    EXPECT_EQ(ed->SubWindow()->windowTitle(), "hello.c");
+    EXPECT_EQ(label->text(), "");
+
+    ed->Editor()->setFocus();
+    QTest::keyClicks(ed->Editor(), "y");
+    Settle();
+    EXPECT_EQ(ed->SubWindow()->windowTitle(), "hello.c *");
+    EXPECT_TRUE(windowMenu().contains("hello.c *"));
+    EXPECT_EQ(label->text(), "Změněno");
+    EXPECT_EQ(ed->Caption(), "hello.c");
+    EXPECT_EQ(name(), "\"hello.c\"");
+
+    ASSERT_TRUE(ed->SaveTo(Path("renamed.c")));
+    Settle();
+    EXPECT_EQ(ed->SubWindow()->windowTitle(), "renamed.c");
+    EXPECT_EQ(label->text(), "");
+    QTest::keyClicks(ed->Editor(), "z");
+    Settle();
+    EXPECT_EQ(ed->SubWindow()->windowTitle(), "renamed.c *");
 }

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QTest>
 #include <QMenu>
 #include <QPushButton>
 
@@ -388,3 +389,49 @@ TEST_F(TreeTest, ItemPropertiesDialogs) {
   EXPECT_EQ(f->FileName(), StdPath("y"));
   EXPECT_EQ(Labels(Top()), (QStringList{"docs", "renamed"}));
 }
+
+namespace {
+
+// Delete removes the selected item (with the question the options ask for), Enter opens a
+// file or opens and closes a folder, F2 starts renaming in place.
+TEST_F(TreeTest, KeysDeleteEnterAndF2) {
+  Write("x", "");
+  Write("y", "text\n");
+  TProjectFolder* d = project->Root()->AddFolder("d");
+  d->AddFile("x", StdPath("x"));
+  project->Root()->AddFile("y", StdPath("y"));
+  w->show();
+  w->RefreshProjectTree();
+  QTreeWidgetItem* folder = Child(Top(), "d");
+  Select(folder);
+  const bool open = folder->isExpanded();
+  QTest::keyClick(tree, Qt::Key_Return);
+  EXPECT_NE(folder->isExpanded(), open);
+  QTest::keyClick(tree, Qt::Key_Return);
+  EXPECT_EQ(folder->isExpanded(), open);
+
+  Select(Child(Top(), "y"));
+  QTest::keyClick(tree, Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_TRUE(w->ActiveEditor());
+  EXPECT_EQ(w->ActiveEditor()->FileName(), Path("y"));
+
+  Select(Child(Top(), "y"));
+  QTest::keyClick(tree, Qt::Key_F2);
+  EXPECT_NE(tree->viewport()->findChild<QLineEdit*>(), nullptr);
+  tree->closePersistentEditor(Child(Top(), "y"));
+  QCoreApplication::processEvents();
+
+  w->Options->ConfirmRemoveFile = true;
+  Select(Child(Top(), "y"));
+  tree->setFocus();
+  dialogs.requests.clear();
+  dialogs.answers = {DlgAnswer::No, DlgAnswer::Yes};
+  QTest::keyClick(tree, Qt::Key_Delete);
+  ASSERT_EQ(dialogs.requests.size(), 1u);
+  EXPECT_EQ(dialogs.requests[0].text, "Opravdu chcete soubor 'y' odstranit?");
+  EXPECT_NE(project->Root()->FirstFile(), nullptr);
+  QTest::keyClick(tree, Qt::Key_Delete);
+  EXPECT_EQ(project->Root()->FirstFile(), nullptr);
+}
+
+}  // namespace

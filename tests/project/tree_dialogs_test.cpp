@@ -2,6 +2,7 @@
 #include "tree_fixture.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QSet>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -207,3 +208,36 @@ TEST_F(TreeTest, PropertiesDialogShowsOnlyAWellFormedBox) {
   EXPECT_FALSE(shown);
   Eval("(setcdr (car (project-get-prop-list)) nil)");
 }
+
+namespace {
+
+// A double click on a property row edits it; a path typed into "Přidat soubor" names an
+// unnamed file, until a name is typed.
+TEST_F(TreeTest, PropertyRowDoubleClickAndTypedPath) {
+  TfrmProjectInfo* d = c->frmProjectInfo;
+  TfrmEditProp* e = c->frmEditProp;
+  Eval("(setcar (project-get-prop-list) (quote ((\"b\" 2))))");
+  ASSERT_TRUE(d->Fill(project->Properties()));
+  d->PropBox = project->Properties();
+  QString shown;
+  WhenModal([&](QWidget*) {
+    shown = e->edtPropName->text();
+    e->btnCancel->click();
+  });
+  QTreeWidgetItem* row = d->lsvProperities->topLevelItem(0);
+  ASSERT_TRUE(row);
+  d->lsvProperities->setCurrentItem(row);  // the press of a double click selects the row
+  emit d->lsvProperities->itemDoubleClicked(row, 1);
+  EXPECT_EQ(shown, "b");
+
+  TfrmFileInfo* f = c->frmFileInfo;
+  f->edtName->clear();
+  f->edtFile->clear();
+  QTest::keyClicks(f->edtFile, "/tmp/src/main.c");
+  EXPECT_EQ(f->edtName->text(), "main.c");
+  f->edtName->setText("own");
+  QTest::keyClicks(f->edtFile, "pp");
+  EXPECT_EQ(f->edtName->text(), "own");
+}
+
+}  // namespace
