@@ -392,7 +392,8 @@ void EditComponent::endBulkEdit()
 {
     if (m_bulkDepth == 0 || --m_bulkDepth > 0)
         return;
-    viewport()->setUpdatesEnabled(true);
+    if (m_updateDepth == 0)  // an enclosing beginUpdate keeps painting off until its end
+        viewport()->setUpdatesEnabled(true);
     // Now the caret's place is made visible once, and a selection is claimed as usual.
     const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
     SendScintilla(SCI_SETSEL, (unsigned long)anchor, caret);
