@@ -7,28 +7,48 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cstdio>
+#include <utility>
 
 void TfrmMain::ConsoleAddLine(const QString& text) {
   if (!memConsole) return;
+  if (consoleBatch > 0) {
+    consolePending << text;
+    return;
+  }
+  ConsoleAppend({text});
+}
+
+void TfrmMain::ConsoleAppend(const QStringList& lines) {
   // Appended by hand: appendPlainText drops an empty first line, which load and run relies on.
+  // Many lines go in as one text: the view lays them out once instead of once per line.
   QTextDocument* doc = memConsole->document();
   QTextCursor cursor(doc);
   cursor.movePosition(QTextCursor::End);
   if (consoleHasLines || !doc->isEmpty()) cursor.insertBlock();
-  cursor.insertText(text);
+  cursor.insertText(lines.join(QLatin1Char('\n')));
   consoleHasLines = true;
   memConsole->verticalScrollBar()->setValue(memConsole->verticalScrollBar()->maximum());
   if (consoleEcho || BatchMode) {
-    QByteArray line = text.toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fputc('\n', stdout);
+    for (const QString& text : lines) {
+      QByteArray line = text.toUtf8();
+      std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+      std::fputc('\n', stdout);
+    }
     std::fflush(stdout);
   }
+}
+
+void TfrmMain::BeginConsoleBatch() { ++consoleBatch; }
+
+void TfrmMain::EndConsoleBatch() {
+  if (consoleBatch == 0 || --consoleBatch > 0 || consolePending.isEmpty() || !memConsole) return;
+  ConsoleAppend(std::exchange(consolePending, {}));
 }
 
 void TfrmMain::ConsoleClear() {
   if (memConsole) memConsole->clear();
   consoleHasLines = false;
+  consolePending.clear();
 }
 
 QStringList TfrmMain::ConsoleLines() const {
@@ -36,7 +56,7 @@ QStringList TfrmMain::ConsoleLines() const {
   QStringList lines;
   const QTextDocument* doc = memConsole->document();
   // An empty document still has one (empty) block: it holds no line.
-  if (!consoleHasLines && doc->isEmpty()) return {};
+  if (!consoleHasLines && doc->isEmpty()) return consolePending;
   for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) lines << b.text();
-  return lines;
+  return lines + consolePending;
 }

@@ -93,6 +93,11 @@ public:
   QStringList ConsoleLines() const;
   // When set, every console line is also written to standard output (batch mode).
   void SetConsoleEcho(bool on) { consoleEcho = on; }
+  // Lines added between these calls are shown together at the end, in their order: thousands of
+  // lines (the missing files of a large project) then cost one insertion, not one each. Nested
+  // calls count; ConsoleLines() sees the held lines too.
+  void BeginConsoleBatch();
+  void EndConsoleBatch();
 
   // ---- Hooks ----
   enum class HookResult { Unbound, NoValue, Nil, Value };
@@ -265,6 +270,9 @@ private:
   bool filesPending = false;
   bool consoleEcho = false;
   bool consoleHasLines = false;  // the console holds lines, maybe only an empty one
+  int consoleBatch = 0;          // BeginConsoleBatch depth
+  QStringList consolePending;    // lines held back by it
+  void ConsoleAppend(const QStringList& lines);
   bool startupFailed = false;
 
 };

@@ -47,7 +47,10 @@ void TProjectCommands::RefreshProjectTree() {
 }
 
 bool TProjectCommands::OpenProject(const QString& path) {
+  // A project of thousands of missing files reports each on the console: shown in one go.
+  main->BeginConsoleBatch();
   const bool loaded = project->Load(Std(path));
+  main->EndConsoleBatch();
   if (loaded) {
     emit projectFileUsed(path);
     RunProjectHook("project-on-open", true);
@@ -68,7 +71,9 @@ void TProjectCommands::SaveProject(const QString& path) {
 }
 
 bool TProjectCommands::SetProject(LISP_Object* list) {
+  main->BeginConsoleBatch();
   const bool ok = project->SetList(list);
+  main->EndConsoleBatch();
   RefreshProjectTree();
   return ok;
 }
