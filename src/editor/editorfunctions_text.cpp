@@ -3,6 +3,10 @@
 #include "editor/editorfunctions_args.h"
 
 #include "editor/editorwindow.h"
+#include "toolkit/editcomponent.h"
+#include "toolkit/textfile.h"
+
+#include <cstring>
 
 namespace editorapi {
 namespace {
@@ -25,7 +29,8 @@ LISP_Object *EditorGetLine(LISP_Interpreter *interp, LISP_Object *args)
         return nullptr;
     }
     TEditorForm *ed = Active();
-    return ed ? NewString(ed->GetLine(index->data.number)) : LISP_NIL;
+    // The document holds valid UTF-8: its bytes are the string, with no detour through UTF-16.
+    return ed ? LISP_MakeString(ed->Editor()->lineUtf8(index->data.number).constData()) : LISP_NIL;
 }
 
 LISP_Object *EditorSetLine(LISP_Interpreter *interp, LISP_Object *args)
@@ -40,7 +45,12 @@ LISP_Object *EditorSetLine(LISP_Interpreter *interp, LISP_Object *args)
     TEditorForm *ed = Active();
     if (!ed)
         return LISP_NIL;
-    ed->PutLine(v[0]->data.number, QString::fromUtf8(v[1]->data.text));
+    const char *text = v[1]->data.text;
+    const qsizetype length = qsizetype(std::strlen(text));
+    if (isValidUtf8(text, length))  // as it is; other bytes become U+FFFD through QString
+        ed->Editor()->setLineUtf8(v[0]->data.number, QByteArray::fromRawData(text, length));
+    else
+        ed->PutLine(v[0]->data.number, QString::fromUtf8(text));
     return v[1].release();
 }
 

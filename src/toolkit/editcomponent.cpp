@@ -336,22 +336,31 @@ int EditComponent::lineCount() const
 
 QString EditComponent::line(int index) const
 {
+    return QString::fromUtf8(lineUtf8(index));
+}
+
+QByteArray EditComponent::lineUtf8(int index) const
+{
     if (index < 0 || index >= lineCount())
-        return QString();
+        return QByteArray();
     const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)index);
     const long end = lineEndPos(index);
     const auto *p = reinterpret_cast<const char *>(
         SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)start, end - start));
-    return QString::fromUtf8(p, end - start);
+    return QByteArray(p, end - start);
 }
 
 void EditComponent::setLine(int index, const QString &text)
+{
+    setLineUtf8(index, text.toUtf8());
+}
+
+void EditComponent::setLineUtf8(int index, const QByteArray &bytes)
 {
     if (index < 0)
         return;
     const int n = lineCount();
     if (index < n) {
-        const QByteArray bytes = text.toUtf8();
         SendScintilla(SCI_SETTARGETSTART, SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)index));
         SendScintilla(SCI_SETTARGETEND, lineEndPos(index));
         SendScintilla(SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
@@ -359,7 +368,7 @@ void EditComponent::setLine(int index, const QString &text)
     }
     // One append: the missing empty lines and the new one.
     const QString eol = docEol();
-    QString tail = eol.repeated(index - n) + text;
+    QString tail = eol.repeated(index - n) + QString::fromUtf8(bytes);
     appendLineText(tail);
 }
 

@@ -63,6 +63,9 @@ public:
     // Replaces line index; beyond the last line, empty lines are appended first so the text
     // becomes line index. A negative index changes nothing.
     void setLine(int index, const QString &text);
+    // The same with the text as UTF-8 bytes, which must be valid UTF-8.
+    QByteArray lineUtf8(int index) const;
+    void setLineUtf8(int index, const QByteArray &bytes);
     // Appends text as a new last line, ended by the document's line break.
     void addLine(const QString &text);
     // Groups changes into one undo step and one repaint; calls nest.

@@ -30,6 +30,17 @@ TEST_F(EditorApiTest, LinesAreZeroBasedAndEndAtTheFinalLineBreak)
     EXPECT_EQ(Run("(editor-get-modified)"), "t");
 }
 
+// Lines pass between the text and scripts as UTF-8 bytes; bytes that are not UTF-8 (half of a
+// character cut off by str-substring) are written as the replacement character.
+TEST_F(EditorApiTest, LinesKeepTheirCharactersAndReplaceBrokenBytes)
+{
+    TEditorForm *ed = Editor("žluťoučký kůň\nb\n");
+    EXPECT_EQ(Run("(str-length (editor-get-line 0))"), "19");
+    EXPECT_EQ(Run("(editor-set-line 1 (str-cat (editor-get-line 0) \"!\"))"), "\"žluťoučký kůň!\"");
+    EXPECT_EQ(Run("(editor-set-line 0 (str-substring \"ž\" 0 1))"), "\"\xC5\"");
+    EXPECT_EQ(Text(ed), QString::fromUtf8("\uFFFD\nžluťoučký kůň!\n"));
+}
+
 // A text without a final line break gets one before the added line.
 TEST_F(EditorApiTest, AddLineEndsAnUnfinishedLastLineFirst)
 {
