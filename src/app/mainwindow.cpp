@@ -146,7 +146,18 @@ TfrmMain::HookResult TfrmMain::CallHook(const char* name) {
   if (!Interpreter) return HookResult::Unbound;
   LISP_Object* value = LISP_LookupQuiet(Interpreter, name);
   if (!value) return HookResult::Unbound;
+  // A hook that opens a window whose hook opens a window... would make windows until memory
+  // runs out, long before the native stack does: hooks nest a bounded number of levels.
+  static int depth = 0;
+  constexpr int maxHookDepth = 16;
+  if (depth >= maxHookDepth) {
+    LISP_Release(value);
+    LISP_Error("Prilis hluboka rekurze!");
+    return HookResult::NoValue;
+  }
+  ++depth;
   LISP_Object* result = LISP_Eval(Interpreter, value);
+  --depth;
   LISP_Release(value);
   HookResult r = !result ? HookResult::NoValue : result == LISP_NIL ? HookResult::Nil : HookResult::Value;
   LISP_Release(result);

@@ -45,6 +45,12 @@ LISP_Object *EditorSetLine(LISP_Interpreter *interp, LISP_Object *args)
     TEditorForm *ed = Active();
     if (!ed)
         return LISP_NIL;
+    // A line far past the end would first add every line up to it: refuse what cannot fit.
+    constexpr int maxNewLines = 10000000;
+    if (v[0]->data.number > ed->LineCount() && v[0]->data.number - ed->LineCount() > maxNewLines) {
+        LISP_Error("Editor-set-line: tolik radku nelze pridat!");
+        return nullptr;
+    }
     const char *text = v[1]->data.text;
     const qsizetype length = qsizetype(std::strlen(text));
     if (isValidUtf8(text, length))  // as it is; other bytes become U+FFFD through QString

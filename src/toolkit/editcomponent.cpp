@@ -449,7 +449,7 @@ int EditComponent::caretY() const
 long EditComponent::positionOf(int x, int y) const
 {
     const int lines = int(SendScintilla(SCI_GETLINECOUNT));
-    const int line = std::clamp(y - 1, 0, lines - 1);
+    const int line = int(std::clamp<long long>((long long)y - 1, 0, lines - 1));  // y may be INT_MIN
     const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)line);
     const long end = lineEndPos(line);
     if (x <= 1)

@@ -48,6 +48,9 @@ void EditComponent::openEditGroup(int type)
     if (m_undoActionOpen || !(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) ||
         (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)) || (m_editGroups == 0 && scriptGroups == 0))
         return;
+    // A file being loaded is no undo step: the load empties the history (and its open actions).
+    if (!SendScintilla(SCI_GETUNDOCOLLECTION))
+        return;
     SendScintilla(SCI_BEGINUNDOACTION);
     m_undoActionOpen = true;
     m_typingPos = -1;

@@ -89,7 +89,9 @@ TEST_F(EditorApiTest, ClipboardAndUndo)
     EXPECT_EQ(Run("(progn (editor-paste) (editor-paste))"), "t");
     EXPECT_EQ(Text(ed), "abcabc");
     EXPECT_EQ(Run("(editor-undo)"), "t");
-    EXPECT_EQ(Text(ed), "abc");
+    EXPECT_EQ(Text(ed), "");  // both pastes were one script run: one undo step
+    EXPECT_EQ(Run("(editor-undo)"), "t");
+    EXPECT_EQ(Text(ed), "abc");  // the cut, a run of its own
 }
 
 TEST_F(EditorApiTest, ModifiedFlagAndNames)
