@@ -1,6 +1,5 @@
 // Main window: start-up, hooks, opening files, the close sequence and destruction.
 #include "app/mainwindow.h"
-#include "toolkit/mdiwindows.h"
 
 #include "app/about.h"
 #include "app/desktop.h"
@@ -15,6 +14,7 @@
 #include "project/projectcommands.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/helpviewer.h"
+#include "toolkit/mdiwindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -216,6 +216,7 @@ TEditorForm* TfrmMain::OpenFile(const QString& name) {
   // One window per file: a file that is open already is shown, not opened a second time.
   if (TEditorForm* open = FindEditor(name)) {
     ActivateEditor(open);
+    if (TDesktop* desktop = TDesktop::Of(this)) desktop->RecentFiles.Add(open->FileName());
     return open;
   }
   auto* editor = new TEditorForm(this, name);

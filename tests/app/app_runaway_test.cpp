@@ -9,18 +9,23 @@ class RunawayTest : public AppTest {};
 TEST_F(RunawayTest, WindowOpeningHooksEndLikeARecursion) {
   Start();
   Write("same.txt", "x\n");
-  const char* const scripts[] = {
-      "(progn (setq editor-on-create '(file-new)) (file-new))",
-      "(progn (setq editor-on-open-file '(file-open \"same.txt\")) (file-open \"same.txt\"))",
+  // Opening the file that is being opened finds its window: no recursion, one window.
+  const struct {
+    const char* script;
+    bool recursion;
+    int maxWindows;
+  } cases[] = {
+      {"(progn (setq editor-on-create '(file-new)) (file-new))", true, 40},
+      {"(progn (setq editor-on-open-file '(file-open \"same.txt\")) (file-open \"same.txt\"))", false, 1},
   };
-  for (const char* script : scripts) {
-    SCOPED_TRACE(script);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
     const int from = w->ConsoleLines().size();
     const int windows = w->MdiArea()->subWindowList().size();
-    w->RunScriptText(QString::fromUtf8(script));
+    w->RunScriptText(QString::fromUtf8(c.script));
     w->RunScriptText("(progn (setq editor-on-create nil) (setq editor-on-open-file nil))");
-    EXPECT_TRUE(LinesFrom(from).contains("Prilis hluboka rekurze!")) << LinesFrom(from).join('|').toStdString();
-    EXPECT_LE(w->MdiArea()->subWindowList().size() - windows, 40);
+    EXPECT_EQ(LinesFrom(from).contains("Prilis hluboka rekurze!"), c.recursion) << LinesFrom(from).join('|').toStdString();
+    EXPECT_LE(w->MdiArea()->subWindowList().size() - windows, c.maxWindows);
   }
 }
 
