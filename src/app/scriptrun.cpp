@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 TScriptRunMonitor* monitor = nullptr;  // the interpreter's hooks are plain functions
@@ -152,11 +153,18 @@ void TScriptRunMonitor::HideBusy() {
     QApplication::restoreOverrideCursor();
     busyCursor = false;
   }
-  if (stopWindow) stopWindow->hide();
+  if (stopWindow && stopWindow->isVisible()) {
+    stopWindow->hide();
+    // The stop window had the focus: give it back to the editor the run came from, unless a
+    // dialog the script opened takes it now.
+    if (modalDialogs == 0 && main->isVisible()) main->activateWindow();
+  }
   windowShown = false;
 }
 
 bool TScriptRunMonitor::InStopWindow(QObject* obj) const {
+  // Input from the window system reaches the window's QWindow before its widgets.
+  if (auto* handle = qobject_cast<QWindow*>(obj)) return stopWindow && handle == stopWindow->windowHandle();
   auto* w = qobject_cast<QWidget*>(obj);
   return stopWindow && w && w->window() == stopWindow;
 }

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include <atomic>
 #include <thread>
@@ -73,12 +74,16 @@ TEST_F(ScriptRunTest, StopWindowAndKeysEndTheRunAndDropTheInput) {
       PostKey(target, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
       switch (c.stop) {
         case Stop::Button: {
+          // As the window system delivers a click: to the stop window's QWindow, which hands it
+          // on to the button under the pointer.
           QPushButton* b = monitor->StopButton();
-          const QPointF at(b->width() / 2.0, b->height() / 2.0);
-          QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, b->mapToGlobal(at),
-                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-          QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, at, b->mapToGlobal(at),
-                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+          QWindow* window = b->window()->windowHandle();
+          const QPointF at = b->mapTo(b->window(), QPointF(b->width() / 2.0, b->height() / 2.0));
+          const QPointF global = b->window()->mapToGlobal(at);
+          QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                              Qt::LeftButton, Qt::NoModifier));
+          QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                              Qt::NoButton, Qt::NoModifier));
           break;
         }
         case Stop::Esc: PostKey(target, Qt::Key_Escape, Qt::NoModifier); break;
