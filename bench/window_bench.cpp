@@ -12,7 +12,6 @@
 //       of the text; --all waits until idle time has styled the whole text. Prints the CPU seconds to the first idle moment (and of the rest).
 //
 // The platform is the environment's (QT_QPA_PLATFORM; xcb under Xvfb to count X traffic).
-#include "app/hugepages.h"
 #include "app/mainwindow.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
@@ -173,7 +172,6 @@ int open(const QString &path, const QString &highlighter, bool jumpToEnd, bool t
 
 int main(int argc, char **argv)
 {
-    UseHugePages(argv);  // as wox starts
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() > 2)

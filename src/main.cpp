@@ -1,7 +1,6 @@
 // Entry point of wox: the editor, or a batch run of one script (wox --batch SCRIPT [FILE...]).
 #include "app/batch.h"
 #include "app/getstring.h"
-#include "app/hugepages.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_application.h"
 #include "app/recovery.h"
@@ -12,7 +11,6 @@
 #include <exception>
 
 int main(int argc, char* argv[]) {
-  UseHugePages(argv);
   if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) return RunBatch(argc, argv);
   if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(WoxUsage, stdout);
