@@ -3,6 +3,7 @@
 #include "options/highlighterslots.h"
 #include "options/options.h"
 #include "options_lisplexer.h"
+#include "options_window.h"
 #include "options_test_support.h"
 #include "toolkit/colors.h"
 #include "toolkit/editcomponent.h"
@@ -15,38 +16,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
-
-namespace {
-
-// An editing component with the four highlighters of an editor window.
-struct Window {
-  EditComponent component;
-  QsciLexerCPP c;
-  QsciLexerPascal pascal;
-  QsciLexerHTML html;
-  TestLispLexer lisp = MakeLispLexer();
-  THighlighterTargets Targets() { return {&component, &c, &pascal, &html, lisp.lisp}; }
-  QsciLexer* Lexer(TSlotHighlighter kind) {
-    switch (kind) {
-      case TSlotHighlighter::C: return &c;
-      case TSlotHighlighter::Pascal: return &pascal;
-      case TSlotHighlighter::HTML: return &html;
-      case TSlotHighlighter::LISP: return lisp.lexer.get();
-      default: return nullptr;
-    }
-  }
-  long Style(int message, int style) { return component.SendScintilla(message, static_cast<unsigned long>(style)); }
-};
-
-// Every slot with colours and a style of its own.
-THighlighterOptions Distinct() {
-  THighlighterOptions h;
-  for (int n = 1; n <= THighlighterOptions::SlotCount; ++n)
-    h.Slot(n) = {TColor(0x100000 + n * 0x030507), TColor(0xF0F0F0 - n * 0x010101), std::uint8_t(n % 8)};
-  return h;
-}
-
-}  // namespace
 
 // A slot's colours and style reach every style it covers, in the component itself.
 TEST(OptionsApply, EverySlotReachesItsStylesInEachHighlighter) {

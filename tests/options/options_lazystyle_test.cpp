@@ -4,6 +4,7 @@
 #include "options/highlighterslots.h"
 #include "options/options.h"
 #include "options_lisplexer.h"
+#include "options_window.h"
 #include "toolkit/editcomponent.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -16,30 +17,6 @@
 namespace {
 
 using Sci = QsciScintillaBase;
-
-struct Window {
-  EditComponent component;
-  QsciLexerCPP c;
-  QsciLexerPascal pascal;
-  QsciLexerHTML html;
-  TestLispLexer lisp = MakeLispLexer();
-  THighlighterTargets Targets() { return {&component, &c, &pascal, &html, lisp.lisp}; }
-  QsciLexer* Lexer(TSlotHighlighter kind) {
-    switch (kind) {
-      case TSlotHighlighter::C: return &c;
-      case TSlotHighlighter::Pascal: return &pascal;
-      case TSlotHighlighter::HTML: return &html;
-      default: return lisp.lexer.get();
-    }
-  }
-};
-
-THighlighterOptions Distinct() {
-  THighlighterOptions h;
-  for (int n = 1; n <= THighlighterOptions::SlotCount; ++n)
-    h.Slot(n) = {TColor(0x100000 + n * 0x030507), TColor(0xF0F0F0 - n * 0x010101), std::uint8_t(n % 8)};
-  return h;
-}
 
 // What a character looks like: its style and that style's colours and font style.
 struct Look {
