@@ -128,6 +128,10 @@ TEST_F(ReplTest, HistoryIsKeptBetweenRuns)
     }
     Terminal t(runnerPath().string());
     ASSERT_TRUE(t.waitFor("zavolisp> "));
+    // An empty line first: its new prompt comes from a line editor that is surely reading keys.
+    const size_t at = t.seen.size();
+    t.type("\r");
+    ASSERT_TRUE(t.waitFor("zavolisp> ", at)) << t.seen;
     EXPECT_TRUE(t.enter("\x1b[A\r", "1337\r\n")) << t.seen;
 }
 
