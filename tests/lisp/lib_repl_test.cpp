@@ -123,7 +123,10 @@ TEST_F(ReplTest, HistoryIsKeptBetweenRuns)
         Terminal t(runnerPath().string());
         ASSERT_TRUE(t.waitFor("zavolisp> "));
         ASSERT_TRUE(t.enter("(plus 1000 337)\r", "1337\r\n")) << t.seen;
+        // Ctrl+D ends the loop; a second one covers a first typed before the line editor read keys.
         t.type("\x04");
+        if (!t.waitFor("\n", t.seen.size(), 3000))
+            t.type("\x04");
         ASSERT_EQ(t.exitStatus(), 0);
     }
     Terminal t(runnerPath().string());
