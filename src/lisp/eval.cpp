@@ -750,8 +750,8 @@ static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Obje
 
 // setq of quick arithmetic to a variable bound to a number that nothing else holds and that
 // carries no mark: the number takes the new value in place instead of being replaced by a new
-// record. Nothing can tell the difference, as no other reference to it exists. nullptr when this
-// does not apply.
+// record. Nothing can tell the difference, as no other reference to it exists. setq of car or
+// cdr of a variable holding a pair stores the element. nullptr when neither applies.
 __attribute__((always_inline)) static inline LISP_Object* quickSetq(LISP_Interpreter* I, LISP_Object* args)
 {
     LISP_Object* sym = args->data.car;
@@ -759,12 +759,23 @@ __attribute__((always_inline)) static inline LISP_Object* quickSetq(LISP_Interpr
     if (LISP_TraceEnabled || sym->type != LISP_SYMBOL || !isPair(expr) || expr->data.car->type != LISP_SPECIAL)
         return nullptr;
     int code = expr->data.car->data.code;
-    if (!((code >= LISP_SP_PLUS && code <= LISP_SP_DIVIDE) || code == LISP_SP_MODULO))
+    bool element = code == LISP_SP_CAR || code == LISP_SP_CDR;
+    if (!element && !((code >= LISP_SP_PLUS && code <= LISP_SP_DIVIDE) || code == LISP_SP_MODULO))
         return nullptr;
     LISP_Binding* b = findBindingQuick(I, atomOf(sym->data.text));
     if (!b)
         return nullptr;
     LISP_Object* old = b->value;
+    if (element) {
+        // (setq p (cdr p)): the element is held before the old value goes, which may hold it.
+        LISP_Object* e = quickElement(I, code, expr->link.cdr);
+        if (!e)
+            return nullptr;
+        addRef(e)->flags &= ~LISP_FLAG_RETURN;
+        b->value = e;
+        release(old);
+        return addRef(e);
+    }
     if (old->type != LISP_NUMBER || old->count != 1 || old->flags || old->internal)
         return nullptr;
     LISP_Object* operands = expr->link.cdr;
@@ -1013,6 +1024,31 @@ static inline void leaveLoopFrame(LISP_Interpreter* I, LISP_Object* result)
     release(hold);
     if (clear)
         clearReturn(result);
+}
+
+// eval for the statements of a progn: a setq of two arguments, the commonest statement, is
+// evaluated here with the same step count, checks and results as the evaluator's own way.
+__attribute__((noinline)) static LISP_Object* statementSetq(LISP_Interpreter* I, LISP_Object* expr)
+{
+    LISP_Object* args = expr->link.cdr;
+    if (LISP_TraceEnabled || !twoArgs(args))
+        return eval(I, expr);
+    if (stackExhausted()) {
+        LISP_Error(msgTooDeep);
+        return nullptr;
+    }
+    if (interruptDue()) [[unlikely]]
+        return nullptr;
+    if (LISP_Object* r = quickSetq(I, args))
+        return r;
+    return formAssign(I, LISP_SP_SETQ, args, 2);
+}
+
+__attribute__((always_inline)) static inline LISP_Object* statement(LISP_Interpreter* I, LISP_Object* expr)
+{
+    if (isPair(expr) && expr->data.car == &LISP_SpecialRecords[LISP_SP_SETQ])
+        return statementSetq(I, expr);
+    return eval(I, expr);
 }
 
 // Evaluates expr. Forms whose result is the value of another expression (if, cond, progn)
@@ -1283,7 +1319,7 @@ tail:
         if (args == LISP_NIL)
             RETURN(nullptr);
         for (; args->link.cdr != LISP_NIL; args = args->link.cdr) {
-            a = eval(I, args->data.car);
+            a = statement(I, args->data.car);
             if (!a || (a->flags & LISP_FLAG_RETURN))
                 RETURN(clearReturn(a));
             release(a);
