@@ -807,6 +807,19 @@ static LISP_Object* binaryGeneral(LISP_Interpreter* I, LISP_Object* head, LISP_O
     if (!operands(I, args, &a, &ownA, &b, &ownB))
         return nullptr;
     int code = head->data.code;
+    if (code >= LISP_SP_PLUS && code <= LISP_SP_TIMES && a->type == LISP_NUMBER && b->type == LISP_NUMBER) {
+        // A fresh number only this form holds (the value of a call, say) takes the result in
+        // place of a new record: no other reference to it exists, so nothing can tell.
+        LISP_Object* spare = ownA && a->count == 1 && !a->flags && !a->internal   ? a
+                             : ownB && b->count == 1 && !b->flags && !b->internal ? b
+                                                                                  : nullptr;
+        if (spare) {
+            uint32_t x = uint32_t(a->data.number), y = uint32_t(b->data.number);
+            spare->data.number = int32_t(code == LISP_SP_PLUS ? x + y : code == LISP_SP_MINUS ? x - y : x * y);
+            drop(spare == a ? b : a, spare == a ? ownB : ownA);
+            return spare;
+        }
+    }
     LISP_Object* result = code == LISP_SP_EQ      ? formEq(a, b)
                           : code == LISP_SP_LESSP ? formLessp(a, b)
                                                   : formArith(code, a, b);
@@ -1219,6 +1232,14 @@ tail:
     case LISP_SP_TIMES:
     case LISP_SP_DIVIDE:
     case LISP_SP_MODULO:
+        // A first operand that calls a function rules the short way out at once: straight to
+        // the general one, as binaryForm would go after trying.
+        if (isPair(args) && isPair(args->data.car) && args->data.car->data.car->type != LISP_SPECIAL) {
+            if (!clearAtEnd && !pending)
+                return binaryGeneral(I, head, args);
+            result = binaryGeneral(I, head, args);
+            goto done;
+        }
         if (!clearAtEnd && !pending)
             return binaryForm(I, head, args);  // a tail call
         result = binaryForm(I, head, args);
