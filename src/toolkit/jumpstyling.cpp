@@ -15,7 +15,7 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-constexpr long piece = 1 << 20;         // scanned at a time; a scanner state is kept after each
+constexpr long piece = 256 << 10;       // scanned at a time; a scanner state is kept after each
 constexpr long nearby = 256 << 10;      // lines shown this close to the styled part are left to Scintilla
 constexpr long farthestBack = 4 << 20;  // starting the lexer further back than this would cost too much
 
@@ -91,6 +91,10 @@ private:
         const long start = plainLineStartBefore(from);
         if (start <= 0 || from - start > farthestBack)
             return;
+        if (start <= styled) {  // as near as any fresh start: style on in order up to the lines shown
+            send(Sci::SCI_COLOURISE, (unsigned long)styled, to);
+            return;
+        }
         // The lexer reads what the line before its start left behind. That line is not styled
         // yet: it gets the state of a styled line that ended in plain code too.
         const long model = plainLineStartBefore(styled);
