@@ -10,7 +10,8 @@
 //       at the first idle moment after the window painted; --end then also jumps to the end of
 //       the text (Ctrl+End) and waits for that paint, and checks that the lines shown then have
 //       the colours of styling the whole text in order; --end-at=F jumps once idle time has styled
-//       the fraction F of the text; --keys then types at the start, middle and end of the text;
+//       the fraction F of the text; --keys then types at the start, middle and end of the text,
+//       also with a paint after every key;
 //       --all waits until idle time has styled the whole text. Prints the CPU seconds to the first
 //       idle moment (and of the rest).
 //
@@ -178,7 +179,17 @@ int open(const QString &path, const QString &highlighter, double jumpAt, bool ty
                 QApplication::sendEvent(c, &letter);
                 QApplication::sendEvent(c, &back);
             }
-            std::printf("keys at line %ld: %.1f us CPU a key\n", line + 1, (cpuSeconds() - t0) / 1000 * 1e6);
+            const double keys = cpuSeconds() - t0;
+            // The same with the window painted after every key, as when typing by hand.
+            const double t1 = cpuSeconds();
+            for (int i = 0; i < 100; ++i) {
+                QApplication::sendEvent(c, &letter);
+                c->viewport()->repaint();
+                QApplication::sendEvent(c, &back);
+                c->viewport()->repaint();
+            }
+            std::printf("keys at line %ld: %.1f us CPU a key, %.1f us with its paint\n", line + 1, keys / 1000 * 1e6,
+                        (cpuSeconds() - t1) / 200 * 1e6);
         }
     }
     const long length = c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
