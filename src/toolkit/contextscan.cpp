@@ -369,7 +369,7 @@ long scanHtml(ScanState &s, const char *text, long n, long at)
                 mode = HUntil;
                 s.close = c == '?' ? "?>" : "%>";
                 s.matched = 0;
-            } else if (c == '/' || isWord(c)) {
+            } else if (c == '/' || (isWord(c) && !(c >= '0' && c <= '9'))) {  // a tag name starts with a letter
                 mode = HTagName;
                 s.word = 0;
                 s.wordLength = 0;

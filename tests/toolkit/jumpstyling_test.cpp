@@ -88,8 +88,9 @@ std::string difference(EditComponent &ed, long from, const std::vector<int> &got
 TEST(JumpStyling, LinesShownFarAheadGetTheColoursOfStylingInOrder)
 {
     ensureApplication();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const Case &c : cases)
+    for (const char *lineEnd : {"\n", "\r\n"}) {
+        SCOPED_TRACE(std::string(c.name) + (lineEnd[0] == '\r' ? ", CR LF" : ""));
         QByteArray text;
         while (text.size() < (600 << 10))
             text += c.filler;
@@ -97,6 +98,7 @@ TEST(JumpStyling, LinesShownFarAheadGetTheColoursOfStylingInOrder)
         for (int i = 0; i < 60; ++i)
             text += c.inside;
         text += c.tail;
+        text.replace("\n", lineEnd);
 
         std::unique_ptr<QsciLexer> lexer(c.lexer());
         EditComponent ed;
