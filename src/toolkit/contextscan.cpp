@@ -29,7 +29,7 @@ void keepTail(ScanState &s, const char *text, long n)
     memcpy(s.tail, last, 4);
 }
 
-// Packs a word's last characters, lower case, for comparing with a short tag name.
+// Packs a word's last characters, lower case, for comparing with a short name.
 void addToWord(ScanState &s, char c)
 {
     s.word = (s.word << 8) | (unsigned char)lower(c);
@@ -49,7 +49,7 @@ constexpr unsigned long long packed(const char *w)
 // preprocessor lines continued with a backslash, C# verbatim strings and raw strings.
 
 enum CMode { Code, Slash, Block, BlockStar, Line, Str, StrEscape, Chr, ChrEscape,
-             Pp, At, Verbatim, VerbatimQuote, RawDelimiter, Raw };
+             PpName, Pp, At, Verbatim, VerbatimQuote, RawDelimiter, Raw };
 
 // Characters that can change the mode in code; everything else is skipped in bulk.
 struct CodeChars {
@@ -111,8 +111,11 @@ long scanC(ScanState &s, const char *text, long n, long at)
             case '\n':
                 if (mode == Pp && continued(s, text, i))
                     break;
-                if (mode == Code)
+                if (mode == Code) {
                     plain = at + i + 1;
+                    if (s.depth == 0)
+                        s.outside = plain;
+                }
                 mode = Code;
                 break;
             case '/': s.back = mode; mode = Slash; break;
@@ -132,8 +135,11 @@ long scanC(ScanState &s, const char *text, long n, long at)
                 }
                 break;
             case '#':
-                if (mode == Code && blankBefore(s, text, i))
-                    mode = Pp;
+                if (mode == Code && blankBefore(s, text, i)) {
+                    mode = PpName;
+                    s.word = 0;
+                    s.wordLength = 0;
+                }
                 break;
             case '@':
                 if (mode == Code)
@@ -141,6 +147,20 @@ long scanC(ScanState &s, const char *text, long n, long at)
                 break;
             }
             continue;
+        case PpName:  // the directive's name: conditionals nest
+            if (isWord(text[i])) {
+                addToWord(s, text[i]);
+                continue;
+            }
+            if ((text[i] == ' ' || text[i] == '\t') && s.wordLength == 0)
+                continue;
+            if ((s.wordLength == 2 && s.word == packed("if")) || (s.wordLength == 5 && s.word == packed("ifdef"))
+                || (s.wordLength == 6 && s.word == packed("ifndef")))
+                ++s.depth;
+            else if (s.wordLength == 5 && s.word == packed("endif") && s.depth > 0)
+                --s.depth;
+            mode = Pp;
+            goto again;
         case Slash:
             if (text[i] == '*')
                 mode = Block;
@@ -333,6 +353,8 @@ long scanPascal(ScanState &s, const char *text, long n, long at)
     }
 done:
     s.mode = mode;
+    if (plain >= 0)
+        s.outside = plain;
     keepTail(s, text, n);
     return plain;
 }
@@ -457,6 +479,8 @@ long scanHtml(ScanState &s, const char *text, long n, long at)
     }
 done:
     s.mode = mode;
+    if (plain >= 0)
+        s.outside = plain;
     return plain;
 }
 

@@ -14,11 +14,14 @@ struct ScanState {
     std::string close;   // what ends the current mode where it varies (raw strings)
     int matched = 0;     // how much of what ends the current mode has been seen
     char tail[4] = {};   // the last bytes before the text handed in next
+    int depth = 0;       // preprocessor conditionals open
+    long outside = -1;   // the last plain line start outside any conditional, or -1
 };
 
 // Reads n bytes of text starting at document position `at`, carrying the state along; returns
 // the position of the last line start in them (after a line feed) where the lexer is in plain
-// code or text, or -1.
+// code or text, or -1, and keeps the last such one outside preprocessor conditionals in the
+// state (a lexer started inside one would not know whether its code is left out).
 using ContextScanner = long (*)(ScanState &, const char *text, long n, long at);
 
 // The scanner for a QScintilla lexer's name ("cpp", "pascal", "hypertext"), or null.

@@ -57,8 +57,13 @@ private:
             colouredFrom = colouredTo = -1;
     }
 
-    // The last line start at or before pos where the lexer starts afresh, or -1.
-    long plainLineStartBefore(long pos)
+    struct Starts {
+        long plain;    // the last line start where the lexer starts afresh, or -1
+        long outside;  // the same outside preprocessor conditionals
+    };
+
+    // Where the lexer could start afresh at or before pos.
+    Starts plainLineStartsBefore(long pos)
     {
         auto k = std::upper_bound(kept.begin(), kept.end(), pos, [](long p, const Kept &x) { return p < x.pos; });
         Kept at = k == kept.begin() ? Kept{0, ScanState(), -1} : *(k - 1);
@@ -67,7 +72,7 @@ private:
             // The range alone, so the gap in Scintilla's buffer moves at most across this piece.
             const auto *text = reinterpret_cast<const char *>(send(Sci::SCI_GETRANGEPOINTER, (unsigned long)at.pos, n));
             if (!text)
-                return -1;
+                return {-1, -1};
             const long plain = scan(at.state, text, n, at.pos);
             if (plain >= 0)
                 at.plain = plain;
@@ -75,7 +80,7 @@ private:
             if (n == piece && (kept.empty() || at.pos >= kept.back().pos + piece))
                 kept.push_back(at);
         }
-        return at.plain;
+        return {at.plain, at.state.outside};
     }
 
     void colourShown()
@@ -88,7 +93,12 @@ private:
         const long to = send(Sci::SCI_GETLINEENDPOSITION, (unsigned long)last);
         if (from <= styled + nearby || (from >= colouredFrom && to <= colouredTo))
             return;
-        const long start = plainLineStartBefore(from);
+        // Starting above a conditional still open lets the lexer see whether its code is left
+        // out, unless that is too far back.
+        const Starts found = plainLineStartsBefore(from);
+        long start = found.outside;
+        if (start <= 0 || from - start > farthestBack)
+            start = found.plain;
         if (start <= 0 || from - start > farthestBack)
             return;
         if (start <= styled) {  // as near as any fresh start: style on in order up to the lines shown
@@ -97,7 +107,7 @@ private:
         }
         // The lexer reads what the line before its start left behind. That line is not styled
         // yet: it gets the state of a styled line that ended in plain code too.
-        const long model = plainLineStartBefore(styled);
+        const long model = plainLineStartsBefore(styled).plain;
         if (model > 0) {
             const long state = send(Sci::SCI_GETLINESTATE, (unsigned long)send(Sci::SCI_LINEFROMPOSITION, (unsigned long)model) - 1);
             send(Sci::SCI_SETLINESTATE, (unsigned long)send(Sci::SCI_LINEFROMPOSITION, (unsigned long)start) - 1, state);

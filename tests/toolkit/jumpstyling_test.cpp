@@ -18,7 +18,7 @@ struct Case {
     const char *name;
     std::function<QsciLexer *()> lexer;
     const char *filler;  // a plain line, repeated to hold the end far from the start
-    const char *opener;  // starts what the first lines shown are inside of...
+    const char *opener;  // starts what the first lines shown are inside of (for C also left out)...
     const char *inside;  // ...repeated, longer than the window...
     const char *tail;    // ...then what the screen shows after it
     const char *edit;    // typed at the start of the third line from the end
@@ -26,8 +26,8 @@ struct Case {
 
 const Case cases[] = {
     {"C", [] { return new QsciLexerCPP; }, "int f(int a) { return a * 2; } // plain\n",
-     "/* a comment over many lines\n", "   with \"quotes\", 'x' and // slashes\n",
-     "*/ int after = 1;\n"
+     "#if 0\nint left_out;\n/* a comment over many lines\n", "   with \"quotes\", 'x' and // slashes\n",
+     "*/ int after = 1;\n#endif\n"
      "#define LONG(a) \\\n    do { (a); } \\\n    while (0)\n"
      "const char *s = \"continued \\\nstring\"; char c = '\\'';\n"
      "auto r = R\"x(raw /* not a comment\n text )\" still )x\"; int n = 1'000'000;\n"
@@ -115,6 +115,8 @@ TEST(JumpStyling, LinesShownFarAheadGetTheColoursOfStylingInOrder)
         const std::vector<int> shown = stylesFrom(ed, from);
         const std::vector<int> want = finalStylesFrom(ed, from);
         EXPECT_NE(want.front(), 0) << "the first line shown is inside the comment";
+        if (c.name == std::string("C"))
+            EXPECT_EQ(want.front(), 1 | 0x40) << "a comment in code left out";
         EXPECT_EQ(difference(ed, from, shown, want), "");
 
         // An edit among the lines shown that turns the rest into a comment.
