@@ -5,11 +5,15 @@
 //       opens FILE in the main window, then "Nahradit vše" from the replace dialog; prints the CPU
 //       seconds of the replacement up to the next idle moment and the number of replacements.
 //       --hook sets a command hook that counts the caret commands it sees.
-//   window_bench open FILE HIGHLIGHTER [--end]
+//   window_bench open FILE HIGHLIGHTER [--end | --end-at=F] [--keys] [--all]
 //       opens FILE in the main window with the highlighter (c++, pascal, html, lisp, none) and ends
 //       at the first idle moment after the window painted; --end then also jumps to the end of
-//       the text (Ctrl+End) and waits for that paint; --keys then types at the start, middle and end
-//       of the text; --all waits until idle time has styled the whole text. Prints the CPU seconds to the first idle moment (and of the rest).
+//       the text (Ctrl+End) and waits for that paint, and checks that the lines shown then have
+//       the colours of styling the whole text in order; --end-at=F jumps once idle time has styled
+//       the fraction F of the text; --keys then types at the start, middle and end of the text,
+//       also with a paint after every key;
+//       --all waits until idle time has styled the whole text. Prints the CPU seconds to the first
+//       idle moment (and of the rest).
 //
 // The platform is the environment's (QT_QPA_PLATFORM; xcb under Xvfb to count X traffic).
 #include "app/mainwindow.h"
@@ -31,6 +35,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <sys/resource.h>
 
 namespace {
@@ -114,8 +119,18 @@ int replaceAll(const QString &path, const QString &find, const QString &by, bool
     return rc;
 }
 
-int open(const QString &path, const QString &highlighter, bool jumpToEnd, bool typeKeys, bool styleAll)
+std::vector<int> stylesFrom(EditComponent *c, long from)
 {
+    std::vector<int> styles;
+    const long n = c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    for (long p = from; p < n; ++p)
+        styles.push_back(int(c->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, (unsigned long)p)));
+    return styles;
+}
+
+int open(const QString &path, const QString &highlighter, double jumpAt, bool typeKeys, bool styleAll)
+{
+    const bool jumpToEnd = jumpAt >= 0;
     TfrmMain *w = mainWindow();
     LISP_Release(LISP_EvalText(w->Interpreter,
         ("(setq editor-on-open-file (quote (editor-set-highlighter \"" + highlighter + "\")))").toUtf8().constData()));
@@ -126,13 +141,23 @@ int open(const QString &path, const QString &highlighter, bool jumpToEnd, bool t
     waitIdle();
     const double opened = cpuSeconds();
     double jumped = 0;
+    EditComponent *c = ed->Editor();
+    long shownFrom = -1, styledAtJump = 0;
+    std::vector<int> shown;
     if (jumpToEnd) {
+        const long n = c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        while (c->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) < long(jumpAt * double(n)))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        styledAtJump = c->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+        const double t0 = cpuSeconds();
         QKeyEvent key(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
         QApplication::sendEvent(ed->Editor(), &key);
         waitIdle();
-        jumped = cpuSeconds() - opened;
+        jumped = cpuSeconds() - t0;
+        shownFrom = c->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+            (unsigned long)c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+        shown = stylesFrom(c, shownFrom);
     }
-    EditComponent *c = ed->Editor();
     if (styleAll) {
         // Idle time goes on styling forward until the whole text has its colours.
         const double t0 = cpuSeconds();
@@ -154,7 +179,17 @@ int open(const QString &path, const QString &highlighter, bool jumpToEnd, bool t
                 QApplication::sendEvent(c, &letter);
                 QApplication::sendEvent(c, &back);
             }
-            std::printf("keys at line %ld: %.1f us CPU a key\n", line + 1, (cpuSeconds() - t0) / 1000 * 1e6);
+            const double keys = cpuSeconds() - t0;
+            // The same with the window painted after every key, as when typing by hand.
+            const double t1 = cpuSeconds();
+            for (int i = 0; i < 100; ++i) {
+                QApplication::sendEvent(c, &letter);
+                c->viewport()->repaint();
+                QApplication::sendEvent(c, &back);
+                c->viewport()->repaint();
+            }
+            std::printf("keys at line %ld: %.1f us CPU a key, %.1f us with its paint\n", line + 1, keys / 1000 * 1e6,
+                        (cpuSeconds() - t1) / 200 * 1e6);
         }
     }
     const long length = c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
@@ -162,10 +197,20 @@ int open(const QString &path, const QString &highlighter, bool jumpToEnd, bool t
         (unsigned long)c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
     const long styled = c->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
     std::printf("open: %.3f s CPU to the first idle moment", opened);
-    if (jumpToEnd)
-        std::printf(", Ctrl+End %.3f s", jumped);
+    bool right = true;
+    if (jumpToEnd) {
+        // The colours shown right after the jump against those of styling everything in order.
+        if (c->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) < length)
+            c->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+        right = shown == stylesFrom(c, shownFrom);
+        long coloured = 0;
+        for (int s : shown)
+            coloured += s != 0;
+        std::printf(", Ctrl+End (styled to %ld then) %.3f s, %zu bytes shown, %ld not in the default style, colours %s",
+                    styledAtJump, jumped, shown.size(), coloured, right ? "right" : "WRONG");
+    }
     std::printf(", %ld bytes, styled to %ld, first shown at %ld\n", length, styled, firstShown);
-    return length > 0 ? 0 : 1;
+    return length > 0 && right ? 0 : 1;
 }
 
 }  // namespace
@@ -179,8 +224,13 @@ int main(int argc, char **argv)
     if (args.size() >= 5 && args[1] == QLatin1String("replace"))
         return replaceAll(args[2], args[3], args[4], args.contains(QStringLiteral("--hook")));
     if (args.size() >= 4 && args[1] == QLatin1String("open"))
-        return open(args[2], args[3], args.contains(QStringLiteral("--end")), args.contains(QStringLiteral("--keys")),
-                    args.contains(QStringLiteral("--all")));
-    std::fprintf(stderr, "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end] [--keys] [--all]\n");
+    {
+        double jumpAt = args.contains(QStringLiteral("--end")) ? 0 : -1;
+        for (const QString &a : args)
+            if (a.startsWith(QLatin1String("--end-at=")))
+                jumpAt = a.mid(9).toDouble();
+        return open(args[2], args[3], jumpAt, args.contains(QStringLiteral("--keys")), args.contains(QStringLiteral("--all")));
+    }
+    std::fprintf(stderr, "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end | --end-at=F] [--keys] [--all]\n");
     return 2;
 }

@@ -1,6 +1,8 @@
 // lexerattach.cpp — giving an editor a highlighter without styling its whole text at once.
 #include "toolkit/lexerattach.h"
 
+#include "toolkit/jumpstyling.h"
+
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -13,6 +15,7 @@ using Sci = QsciScintillaBase;
 // marks the text unstyled without styling it.
 void attachLexer(QsciScintilla &ed, QsciLexer *lexer)
 {
+    styleJumpsAhead(ed, lexer ? lexer->lexer() : nullptr);
     if (!lexer) {
         ed.setLexer(nullptr);
         return;
