@@ -93,8 +93,19 @@ void TScriptRunMonitor::End(bool) {
   EditComponent::endScriptEdits();
   if (!monitor) return;
   monitor->running = false;
-  qApp->removeEventFilter(monitor);
   monitor->HideBusy();
+  if (monitor->modalDialogs == 0 && monitor->elapsed.elapsed() >= dropInputAfterMs) monitor->DropWaitingInput();
+  qApp->removeEventFilter(monitor);
+}
+
+// Keys and clicks that came while the run held the window up are still queued (by the window
+// system, or posted): handle the queue once more with the filter dropping them, so that they do
+// not reach the documents now that the run is over.
+void TScriptRunMonitor::DropWaitingInput() {
+  if (dropping) return;
+  dropping = true;
+  QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+  dropping = false;
 }
 
 void TScriptRunMonitor::OnPoll() {
@@ -186,7 +197,14 @@ bool TScriptRunMonitor::eventFilter(QObject* obj, QEvent* event) {
     }
     return false;
   }
-  if (!polling || !IsInput(t)) return false;
+  if (!(polling || dropping) || !IsInput(t)) return false;
+  // Only a close the user asked for is refused; the program's own closes go on.
+  if (t == QEvent::Close && !event->spontaneous()) return false;
+  if (dropping) {
+    // The run is over: a stop key or a close meant for it ends nothing now.
+    event->ignore();
+    return true;
+  }
   if (t == QEvent::KeyPress && IsStopKey(static_cast<QKeyEvent*>(event))) {
     LISP_Interrupt();
     return true;

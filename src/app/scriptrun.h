@@ -16,7 +16,8 @@ class QWidget;
 // cursor and from then on lets Qt repaint; after about a second it shows the small window
 // "Skript běží…" with the elapsed time and "Zastavit". Input meanwhile goes only to that window
 // (Esc and Ctrl+Break stop the script wherever they are pressed); everything else typed or clicked
-// is dropped, never delivered after the run. Timers and socket notifiers wait for the run to end,
+// is dropped, never delivered after the run: a run that held the window up for more than a poll
+// interval ends by taking the input that waited for it off the queue. Timers and socket notifiers wait for the run to end,
 // so nothing else of the editor runs in between and scripts see no difference. Modal dialogs a
 // script opens pause all this.
 class TScriptRunMonitor : public QObject {
@@ -27,6 +28,9 @@ public:
 
   static constexpr int busyCursorMs = 300;
   static constexpr int stopWindowMs = 1000;
+  // Runs shorter than this leave the input that came meanwhile to be handled as usual: it is late
+  // by less than a frame, and every quick hook call would otherwise handle events in the middle.
+  static constexpr int dropInputAfterMs = 20;
 
   // The stop window; null before the first long run (tests press its button).
   QDialog* StopWindow() const { return stopWindow; }
@@ -48,6 +52,7 @@ private:
   void Pause();
   void ShowStopWindow();
   void HideBusy();
+  void DropWaitingInput();
   bool InStopWindow(QObject* obj) const;
 
   QWidget* main;
@@ -59,6 +64,7 @@ private:
   bool running = false;
   bool busyCursor = false;
   bool polling = false;        // events are being processed from inside the run
+  bool dropping = false;       // the input that waited for the run is being taken off the queue
   int modalDialogs = 0;        // modal windows a script opened, now shown
   std::atomic<bool> windowShown{false};
 };
