@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 static const char usage[] =
@@ -25,8 +26,9 @@ static const char usage[] =
     "(SIGINT) and SIGTERM do: the message \"Skript byl přerušen!\" and an empty result line.\n"
     "In the interactive loop Ctrl+C ends only the expression being evaluated.\n"
     "Exit status: 0 when the expression gave a value (from standard input: every expression),\n"
-    "1 when not, 2 when FILE cannot be opened or the arguments are wrong, 124 when --timeout\n"
-    "stopped it, 130 after SIGINT, 143 after SIGTERM.\n"
+    "1 when not, 2 when FILE cannot be opened or the arguments are wrong, 3 when memory ran out\n"
+    "(the message \"Nedostatek pameti!\"), 124 when --timeout stopped it, 130 after SIGINT,\n"
+    "143 after SIGTERM.\n"
     "Set WOX_DEBUG=1 to copy the error and trace lines to standard error as well.\n";
 
 static void consoleLine(const char* text)
@@ -35,13 +37,25 @@ static void consoleLine(const char* text)
     fputc('\n', stdout);
 }
 
+static bool ranOutOfMemory = false;  // some expression did: the exit status says so
+
 // Evaluates an expression read by the caller (no value when reading failed) and prints its result
 // line; true when there was a value.
 static bool evalAndPrint(LISP_Interpreter* interp, LISP_Object* expr)
 {
     LISP_Object* result = expr ? LISP_Eval(interp, expr) : nullptr;
     LISP_Release(expr);
-    consoleLine(result ? LISP_ToString(result).c_str() : "");
+    if (result) {
+        try {
+            consoleLine(LISP_ToString(result).c_str());
+        } catch (const std::bad_alloc&) {
+            LISP_OutOfMemory();  // no room for the printed form
+            consoleLine("");
+        }
+    } else {
+        consoleLine("");
+    }
+    ranOutOfMemory = ranOutOfMemory || LISP_RanOutOfMemory();
     fflush(stdout);
     bool ok = result != nullptr;
     LISP_Release(result);
@@ -176,5 +190,7 @@ int main(int argc, char** argv)
     LISP_DestroyInterpreter(interp);
     if (int stop = LISP_StopStatus())
         return stop;
+    if (ranOutOfMemory)
+        return 3;
     return ok ? 0 : 1;
 }

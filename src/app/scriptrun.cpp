@@ -1,7 +1,9 @@
 // The editor while a script runs.
 #include "app/scriptrun.h"
 
+#include "app/mainwindow_application.h"
 #include "lisp/lisp.h"
+#include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
 
 #include <QApplication>
@@ -95,7 +97,14 @@ void TScriptRunMonitor::End(bool) {
   monitor->running = false;
   monitor->HideBusy();
   if (monitor->modalDialogs == 0 && monitor->elapsed.elapsed() >= dropInputAfterMs) monitor->DropWaitingInput();
-  qApp->removeEventFilter(monitor);
+  // A run started from the events handled there ends before them: the filter stays for the rest.
+  if (!monitor->dropping) qApp->removeEventFilter(monitor);
+  // The console has the interpreter's message; the box makes sure it is seen. It waits for the
+  // event loop, so that the code that ran the script goes on as after any other error.
+  if (LISP_RanOutOfMemory())
+    QMetaObject::invokeMethod(
+        monitor->main, [w = monitor->main] { DialogService::Current().Error(w, TApplication::OutOfMemoryMessage()); },
+        Qt::QueuedConnection);
 }
 
 // Keys and clicks that came while the run held the window up are still queued (by the window
