@@ -4,7 +4,6 @@
 #include "lisp/stopsignals.h"
 #include "zavolisp_repl.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -98,15 +97,9 @@ static bool interactive(LISP_Interpreter* interp)
             while ((c = fgetc(stdin)) != EOF && c != '\n') {
             }
         }
-        // Ctrl+C pressed at the prompt stops nothing that comes later.
-        if (LISP_StopCause() == SIGINT) {
-            LISP_ForgetStopCause();
-            LISP_ClearInterrupt();
-        }
-        allOk = evalAndPrint(interp, expr) && allOk;
-        if (LISP_StopCause() == SIGINT)
-            LISP_ForgetStopCause();  // it ended this expression only
-        else if (LISP_StopCause())
+        bool stopped = false;
+        allOk = ZL_EvalInLoop(interp, evalAndPrint, expr, &stopped) && allOk;
+        if (stopped)
             break;
     }
     if (prompt)
