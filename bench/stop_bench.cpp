@@ -82,22 +82,26 @@ void PressEsc(QWidget* to) {
   QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
 }
 
-// state.range(0): the script; state.range(1): 0 the button, 1 Esc.
+// state.range(0): the script; state.range(1): 0 the button, 1 Esc, both once the stop window is
+// up; 2 Esc 100 ms into the run, before the busy cursor.
 void BM_StopInTheEditor(benchmark::State& state) {
   TfrmMain* w = mainWindow();
   TScriptRunMonitor* monitor = w->RunMonitor;
   const QString script = QString::fromUtf8(scripts[state.range(0)]);
-  const bool esc = state.range(1) == 1;
+  const int press = int(state.range(1));
   for (auto _ : state) {
     std::atomic<Clock::rep> pressed{0};
     std::thread user([&] {
-      for (int i = 0; i < 30000 && !monitor->StopWindowShown(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      pressed = Clock::now().time_since_epoch().count();
-      if (esc)
-        PressEsc(w);
+      if (press == 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
       else
+        for (int i = 0; i < 30000 && !monitor->StopWindowShown(); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      pressed = Clock::now().time_since_epoch().count();
+      if (press == 0)
         PressButton(monitor->StopButton());
+      else
+        PressEsc(w);
     });
     const int from = int(w->ConsoleLines().size());
     w->RunScriptText(script);
@@ -115,11 +119,8 @@ void BM_StopInTheEditor(benchmark::State& state) {
 double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 BENCHMARK(BM_StopInTheEditor)
-    ->ArgNames({"script", "esc"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"script", "press"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Iterations(1)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true)

@@ -81,7 +81,7 @@ void TScriptRunMonitor::Begin() {
   monitor->running = true;
   monitor->modalDialogs = 0;
   monitor->elapsed.start();
-  monitor->nextPollMs = busyCursorMs;
+  monitor->nextPollMs = firstPollMs;
   qApp->installEventFilter(monitor);
 }
 
@@ -121,7 +121,7 @@ void TScriptRunMonitor::OnPoll() {
   if (modalDialogs > 0) return;
   const qint64 now = elapsed.elapsed();
   nextPollMs = now + pollEveryMs;
-  if (!busyCursor) {
+  if (!busyCursor && now >= busyCursorMs) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     busyCursor = true;
   }
@@ -201,7 +201,7 @@ bool TScriptRunMonitor::eventFilter(QObject* obj, QEvent* event) {
         HideBusy();
       } else if (modalDialogs > 0 && --modalDialogs == 0) {
         elapsed.restart();
-        nextPollMs = busyCursorMs;
+        nextPollMs = firstPollMs;
       }
     }
     return false;
