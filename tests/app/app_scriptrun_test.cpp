@@ -3,6 +3,7 @@
 #include "apptest.h"
 
 #include "app/scriptrun.h"
+#include "lisp/lisp.h"
 #include "toolkit/editcomponent.h"
 
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <new>
 #include <thread>
 
 namespace {
@@ -145,4 +147,25 @@ TEST_F(ScriptRunTest, InputDuringAShortRunIsDroppedToo) {
   PostKey(target, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
   Flush();
   EXPECT_EQ(ed->Editor()->text(), QStringLiteral("xabc\n"));
+}
+
+namespace {
+// A host function whose memory runs out, as a widget or a string of the host's would.
+LISP_Object* NoMemory(LISP_Interpreter*, LISP_Object*) { throw std::bad_alloc(); }
+}  // namespace
+
+// Memory running out in a script ends the run, nothing of it runs after that, the user is told in
+// the console and in a message box, and the window goes on.
+TEST_F(ScriptRunTest, OutOfMemoryEndsTheRunWithAMessageBox) {
+  Start();
+  LISP_RegisterBuiltin(w->Interpreter, "no-memory", NoMemory);
+  const int from = w->ConsoleLines().size();
+  w->RunScriptText(QStringLiteral("(progn (print 'before) (eval '(progn (no-memory) (print 'inner))) (print 'after))"));
+  Flush();
+  EXPECT_EQ(LinesFrom(from), (QStringList{"before", "Nedostatek pameti!"}));
+  EXPECT_EQ(dialogs.Messages(), QStringList{QStringLiteral("Nedostatek paměti: operaci nelze dokončit.")});
+  w->RunScriptText(QStringLiteral("(plus 1 2)"));
+  EXPECT_EQ(w->ConsoleLines().last(), QStringLiteral("3"));
+  Flush();
+  EXPECT_EQ(dialogs.Messages().size(), 1) << "the next run reported it again";
 }
