@@ -8,9 +8,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <string>
-
 #include <new>
+#include <string>
 
 // Runs `build` (which makes the text of a new string) and makes the string; when memory runs out
 // on the way, the evaluation ends with `noMemoryMessage`.
