@@ -4,12 +4,12 @@
 #include "lisp/stopsignals.h"
 #include "zavolisp_repl.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 static const char usage[] =
@@ -25,8 +25,9 @@ static const char usage[] =
     "(SIGINT) and SIGTERM do: the message \"Skript byl přerušen!\" and an empty result line.\n"
     "In the interactive loop Ctrl+C ends only the expression being evaluated.\n"
     "Exit status: 0 when the expression gave a value (from standard input: every expression),\n"
-    "1 when not, 2 when FILE cannot be opened or the arguments are wrong, 124 when --timeout\n"
-    "stopped it, 130 after SIGINT, 143 after SIGTERM.\n"
+    "1 when not, 2 when FILE cannot be opened or the arguments are wrong, 3 when memory ran out\n"
+    "(the message \"Nedostatek pameti!\"), 124 when --timeout stopped it, 130 after SIGINT,\n"
+    "143 after SIGTERM.\n"
     "Set WOX_DEBUG=1 to copy the error and trace lines to standard error as well.\n";
 
 static void consoleLine(const char* text)
@@ -35,13 +36,25 @@ static void consoleLine(const char* text)
     fputc('\n', stdout);
 }
 
+static bool ranOutOfMemory = false;  // some expression did: the exit status says so
+
 // Evaluates an expression read by the caller (no value when reading failed) and prints its result
 // line; true when there was a value.
 static bool evalAndPrint(LISP_Interpreter* interp, LISP_Object* expr)
 {
     LISP_Object* result = expr ? LISP_Eval(interp, expr) : nullptr;
     LISP_Release(expr);
-    consoleLine(result ? LISP_ToString(result).c_str() : "");
+    if (result) {
+        try {
+            consoleLine(LISP_ToString(result).c_str());
+        } catch (const std::bad_alloc&) {
+            LISP_OutOfMemory();  // no room for the printed form
+            consoleLine("");
+        }
+    } else {
+        consoleLine("");
+    }
+    ranOutOfMemory = ranOutOfMemory || LISP_RanOutOfMemory();
     fflush(stdout);
     bool ok = result != nullptr;
     LISP_Release(result);
@@ -84,15 +97,9 @@ static bool interactive(LISP_Interpreter* interp)
             while ((c = fgetc(stdin)) != EOF && c != '\n') {
             }
         }
-        // Ctrl+C pressed at the prompt stops nothing that comes later.
-        if (LISP_StopCause() == SIGINT) {
-            LISP_ForgetStopCause();
-            LISP_ClearInterrupt();
-        }
-        allOk = evalAndPrint(interp, expr) && allOk;
-        if (LISP_StopCause() == SIGINT)
-            LISP_ForgetStopCause();  // it ended this expression only
-        else if (LISP_StopCause())
+        bool stopped = false;
+        allOk = ZL_EvalInLoop(interp, evalAndPrint, expr, &stopped) && allOk;
+        if (stopped)
             break;
     }
     if (prompt)
@@ -176,5 +183,7 @@ int main(int argc, char** argv)
     LISP_DestroyInterpreter(interp);
     if (int stop = LISP_StopStatus())
         return stop;
+    if (ranOutOfMemory)
+        return 3;
     return ok ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 
 #include <editline/readline.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <csignal>
@@ -63,6 +65,20 @@ static const char* skipBlank(const char* p)
     }
 }
 
+bool ZL_EvalInLoop(LISP_Interpreter* interp, ZL_EvalPrint evalPrint, LISP_Object* expr, bool* endLoop)
+{
+    if (LISP_StopCause() == SIGINT) {
+        LISP_ForgetStopCause();
+        LISP_ClearInterrupt();
+    }
+    bool ok = evalPrint(interp, expr);
+    if (LISP_StopCause() == SIGINT)
+        LISP_ForgetStopCause();
+    else if (LISP_StopCause())
+        *endLoop = true;
+    return ok;
+}
+
 // $XDG_DATA_HOME/wox/zavolisp_history (default ~/.local/share/wox/...); empty without a home.
 static std::string historyPath()
 {
@@ -106,9 +122,42 @@ static void remember(const std::string& text)
         add_history(entry.c_str());
 }
 
+// The line editor reads keys in raw mode, but only from a moment after it has shown its prompt;
+// outside it the terminal would be in its normal line mode, where a Ctrl+D typed during an
+// evaluation, or right after the prompt appears, is taken by the terminal as an end of line and
+// reaches the line editor as a NUL character, so that it is lost. Between lines the terminal
+// therefore hands keys over as they are typed, without echo: the line editor gets them, Ctrl+D
+// included, when it reads. Ctrl+C still sends SIGINT.
+class KeysKept {
+public:
+    KeysKept() : kept(tcgetattr(STDIN_FILENO, &lineMode) == 0) { keep(); }
+    ~KeysKept()
+    {
+        if (kept)
+            tcsetattr(STDIN_FILENO, TCSANOW, &lineMode);
+    }
+    void keep()
+    {
+        if (!kept)
+            return;
+        termios t = lineMode;
+        t.c_lflag &= ~tcflag_t(ICANON | ECHO);
+        t.c_cc[VMIN] = 1;
+        t.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &t);
+    }
+
+private:
+    termios lineMode;
+    bool kept;
+};
+
 bool ZL_TerminalLoop(LISP_Interpreter* interp, ZL_EvalPrint evalPrint)
 {
     setlocale(LC_CTYPE, "");  // lets the line editor move over UTF-8 characters whole
+    // The line editor takes the terminal's mode now as the one to restore after each line.
+    rl_initialize();
+    KeysKept keys;
     using_history();
     stifle_history(historySize);
     const std::string history = historyPath();
@@ -119,6 +168,7 @@ bool ZL_TerminalLoop(LISP_Interpreter* interp, ZL_EvalPrint evalPrint)
     std::string pending;
     for (;;) {
         char* line = readline(pending.empty() ? promptFirst : promptMore);
+        keys.keep();
         if (!line)
             break;
         pending += line;
@@ -138,16 +188,7 @@ bool ZL_TerminalLoop(LISP_Interpreter* interp, ZL_EvalPrint evalPrint)
                 --reader.pos;  // the character the reader gave back
                 reader.pushed = -1;
             }
-            // Ctrl+C pressed at the prompt stops nothing that comes later.
-            if (LISP_StopCause() == SIGINT) {
-                LISP_ForgetStopCause();
-                LISP_ClearInterrupt();
-            }
-            allOk = evalPrint(interp, expr) && allOk;
-            if (LISP_StopCause() == SIGINT)
-                LISP_ForgetStopCause();  // it ended this expression only
-            else if (LISP_StopCause())
-                stopped = true;
+            allOk = ZL_EvalInLoop(interp, evalPrint, expr, &stopped) && allOk;
             if (!expr || stopped)
                 break;
         }

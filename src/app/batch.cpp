@@ -53,9 +53,10 @@ protected:
 };
 
 // A stopped evaluation ends the whole run at once: nothing after it (further hooks, the script)
-// may run, and the exit status tells what stopped it.
+// may run, and the exit status tells what stopped it. So does one that ran out of memory.
 void EndStoppedRun(bool stopped) {
   TScriptRunMonitor::End(stopped);
+  if (LISP_RanOutOfMemory()) BatchFail(TApplication::OutOfMemoryMessage().toUtf8().constData());
   if (!LISP_StopCause()) return;
   std::fflush(stdout);
   std::fflush(stderr);

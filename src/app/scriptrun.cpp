@@ -1,7 +1,9 @@
 // The editor while a script runs.
 #include "app/scriptrun.h"
 
+#include "app/mainwindow_application.h"
 #include "lisp/lisp.h"
+#include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
 
 #include <QApplication>
@@ -79,7 +81,7 @@ void TScriptRunMonitor::Begin() {
   monitor->running = true;
   monitor->modalDialogs = 0;
   monitor->elapsed.start();
-  monitor->nextPollMs = busyCursorMs;
+  monitor->nextPollMs = firstPollMs;
   qApp->installEventFilter(monitor);
 }
 
@@ -93,15 +95,33 @@ void TScriptRunMonitor::End(bool) {
   EditComponent::endScriptEdits();
   if (!monitor) return;
   monitor->running = false;
-  qApp->removeEventFilter(monitor);
   monitor->HideBusy();
+  if (monitor->modalDialogs == 0 && monitor->elapsed.elapsed() >= dropInputAfterMs) monitor->DropWaitingInput();
+  // A run started from the events handled there ends before them: the filter stays for the rest.
+  if (!monitor->dropping) qApp->removeEventFilter(monitor);
+  // The console has the interpreter's message; the box makes sure it is seen. It waits for the
+  // event loop, so that the code that ran the script goes on as after any other error.
+  if (LISP_RanOutOfMemory())
+    QMetaObject::invokeMethod(
+        monitor->main, [w = monitor->main] { DialogService::Current().Error(w, TApplication::OutOfMemoryMessage()); },
+        Qt::QueuedConnection);
+}
+
+// Keys and clicks that came while the run held the window up are still queued (by the window
+// system, or posted): handle the queue once more with the filter dropping them, so that they do
+// not reach the documents now that the run is over.
+void TScriptRunMonitor::DropWaitingInput() {
+  if (dropping) return;
+  dropping = true;
+  QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+  dropping = false;
 }
 
 void TScriptRunMonitor::OnPoll() {
   if (modalDialogs > 0) return;
   const qint64 now = elapsed.elapsed();
   nextPollMs = now + pollEveryMs;
-  if (!busyCursor) {
+  if (!busyCursor && now >= busyCursorMs) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     busyCursor = true;
   }
@@ -181,12 +201,19 @@ bool TScriptRunMonitor::eventFilter(QObject* obj, QEvent* event) {
         HideBusy();
       } else if (modalDialogs > 0 && --modalDialogs == 0) {
         elapsed.restart();
-        nextPollMs = busyCursorMs;
+        nextPollMs = firstPollMs;
       }
     }
     return false;
   }
-  if (!polling || !IsInput(t)) return false;
+  if (!(polling || dropping) || !IsInput(t)) return false;
+  // Only a close the user asked for is refused; the program's own closes go on.
+  if (t == QEvent::Close && !event->spontaneous()) return false;
+  if (dropping) {
+    // The run is over: a stop key or a close meant for it ends nothing now.
+    event->ignore();
+    return true;
+  }
   if (t == QEvent::KeyPress && IsStopKey(static_cast<QKeyEvent*>(event))) {
     LISP_Interrupt();
     return true;

@@ -12,21 +12,27 @@ class QPushButton;
 class QWidget;
 
 // Scripts run on the GUI thread, so the window cannot handle events while one runs. The monitor
-// is called by the interpreter at its stop checks: after about 300 ms of a run it shows the busy
-// cursor and from then on lets Qt repaint; after about a second it shows the small window
+// is called by the interpreter at its stop checks: from 50 ms into a run on it lets Qt repaint and
+// looks at the input every 20 ms (so that Esc stops a run at any moment within a fraction of a
+// second); after about 300 ms it shows the busy cursor; after about a second the small window
 // "Skript běží…" with the elapsed time and "Zastavit". Input meanwhile goes only to that window
 // (Esc and Ctrl+Break stop the script wherever they are pressed); everything else typed or clicked
-// is dropped, never delivered after the run. Timers and socket notifiers wait for the run to end,
-// so nothing else of the editor runs in between and scripts see no difference. Modal dialogs a
-// script opens pause all this.
+// is dropped, never delivered after the run: a run that held the window up for more than a poll
+// interval ends by taking the input that waited for it off the queue. Timers and socket notifiers
+// wait for the run to end, so nothing else of the editor runs in between and scripts see no
+// difference. Modal dialogs a script opens pause all this.
 class TScriptRunMonitor : public QObject {
   Q_OBJECT
 public:
   explicit TScriptRunMonitor(QWidget* mainWindow);
   ~TScriptRunMonitor() override;
 
+  static constexpr int firstPollMs = 50;
   static constexpr int busyCursorMs = 300;
   static constexpr int stopWindowMs = 1000;
+  // Runs shorter than this leave the input that came meanwhile to be handled as usual: it is late
+  // by less than a frame, and every quick hook call would otherwise handle events in the middle.
+  static constexpr int dropInputAfterMs = 20;
 
   // The stop window; null before the first long run (tests press its button).
   QDialog* StopWindow() const { return stopWindow; }
@@ -48,6 +54,7 @@ private:
   void Pause();
   void ShowStopWindow();
   void HideBusy();
+  void DropWaitingInput();
   bool InStopWindow(QObject* obj) const;
 
   QWidget* main;
@@ -59,6 +66,7 @@ private:
   bool running = false;
   bool busyCursor = false;
   bool polling = false;        // events are being processed from inside the run
+  bool dropping = false;       // the input that waited for the run is being taken off the queue
   int modalDialogs = 0;        // modal windows a script opened, now shown
   std::atomic<bool> windowShown{false};
 };

@@ -281,6 +281,7 @@ __attribute__((noinline)) static LISP_Object* runLongFrame(LISP_Interpreter* I, 
 {
     LISP_Binding* cells = static_cast<LISP_Binding*>(malloc(sizeof(LISP_Binding) * size_t(n)));
     if (!cells) {
+        LISP_OutOfMemory();
         release(hold);
         return nullptr;
     }
@@ -347,7 +348,7 @@ __attribute__((noinline)) static LISP_Object* callBuiltin(LISP_Interpreter* I, L
     try {
         return fn(I, args);
     } catch (const std::bad_alloc&) {
-        LISP_Error("Nedostatek pameti!");
+        LISP_OutOfMemory();
     } catch (const std::exception& e) {
         LISP_Error(e.what());
     } catch (...) {
@@ -911,8 +912,10 @@ __attribute__((noinline)) static bool nextLoopChunk()
     LoopChunk* c = loopChunk ? loopChunk->next : loopFirst;
     if (!c) {
         c = static_cast<LoopChunk*>(malloc(sizeof(LoopChunk)));
-        if (!c)
+        if (!c) {
+            LISP_OutOfMemory();
             return false;
+        }
         c->prev = loopChunk;
         c->next = nullptr;
         (loopChunk ? loopChunk->next : loopFirst) = c;

@@ -2,6 +2,7 @@
 #include "lisp/internal.h"
 
 #include <atomic>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -19,6 +20,7 @@ constexpr int pollInterval = 2048;
 int lisp::pollCountdown = pollInterval;
 bool lisp::interrupting = false;
 static unsigned stopCount = 0;
+static bool memoryFailed = false;  // this evaluation, or the last one, ran out of memory
 
 unsigned LISP_StopCount() { return stopCount; }
 
@@ -51,6 +53,22 @@ bool lisp::pollInterrupt()
     LISP_Error("Skript byl přerušen!");
     return true;
 }
+
+void LISP_OutOfMemory(const char* message)
+{
+    // An evaluation that goes on after memory ran out would mostly fail again, and report it
+    // again: once is enough, and nothing more of it runs.
+    if (evalDepth && interrupting)
+        return;
+    memoryFailed = true;
+    LISP_Error(message ? message : "Nedostatek pameti!");
+    if (evalDepth) {
+        interrupting = true;
+        pollCountdown = 0;
+    }
+}
+
+bool LISP_RanOutOfMemory() { return memoryFailed; }
 
 bool LISP_CheckInterrupt() { return interrupting || interruptDue(); }
 
@@ -88,8 +106,11 @@ static void clearReturnMarks(LISP_Namespace* global)
 
 EvalScope::EvalScope(LISP_Interpreter* i) : interp(i), stop(false)
 {
-    if (evalDepth++ == 0 && hooks.begin)
-        hooks.begin();
+    if (evalDepth++ == 0) {
+        memoryFailed = false;
+        if (hooks.begin)
+            hooks.begin();
+    }
     // A stop under way, or a request made before this evaluation began, ends it before it starts.
     stop = interrupting || (requested.load(std::memory_order_relaxed) && pollInterrupt());
 }
@@ -101,7 +122,11 @@ EvalScope::~EvalScope()
     bool stopped = interrupting;
     if (stopped) {
         stopCount++;
-        clearReturnMarks(interp->global);
+        try {
+            clearReturnMarks(interp->global);
+        } catch (const std::bad_alloc&) {
+            // Still no memory for the walk: the marks stay, as they would after an error.
+        }
         interrupting = false;
         requested.store(false, std::memory_order_relaxed);
         pollCountdown = pollInterval;

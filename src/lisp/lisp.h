@@ -104,6 +104,8 @@ LISP_Object* LISP_FindSpecial(const char* name);
 LISP_Object* LISP_MakeNumber(int32_t value);
 LISP_Object* LISP_MakeString(const char* text);
 LISP_Object* LISP_MakeStringN(const char* bytes, size_t length);  // text may contain no NUL; copies length bytes
+// The same, sending `noMemoryMessage` when there is no memory for the text (LISP_OutOfMemory).
+LISP_Object* LISP_MakeStringN(const char* bytes, size_t length, const char* noMemoryMessage);
 LISP_Object* LISP_MakeBuiltin(LISP_BuiltinFn fn);
 // A symbol of the lower-cased name, or the static record when the name is one of the special names.
 // Scripts get symbols from the reader; hosts use this to build call expressions.
@@ -300,6 +302,15 @@ unsigned LISP_StopCount();
 bool LISP_CheckInterrupt();
 // The same, looking at the request and running the poll hook on every call (loops that wait).
 bool LISP_CheckInterruptNow();
+
+// Memory ran out inside the interpreter (a record, a string, a frame) or in a library or host
+// function: the message (null: "Nedostatek pameti!") goes to the error channel and the evaluation under way ends as a
+// stopped one does, all of it, nested evaluations included; outside an evaluation only the
+// message is sent. The allocation that failed gives no value.
+void LISP_OutOfMemory(const char* message = nullptr);
+// True when the evaluation under way, or the last one, ran out of memory: from the failure until
+// the next outermost evaluation begins.
+bool LISP_RanOutOfMemory();
 
 // What a host may do while evaluations run on its thread: `poll` runs at the interrupt checks (a
 // window system processes its paint events there), `begin` and `end` run when an outermost

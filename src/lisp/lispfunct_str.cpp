@@ -8,14 +8,21 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
-static LISP_Object* newString(const char* bytes, size_t length, const char* noMemoryMessage)
+// Runs `build` (which makes the text of a new string) and makes the string; when memory runs out
+// on the way, the evaluation ends with `noMemoryMessage`.
+template <class Build>
+static LISP_Object* newString(Build build, const char* noMemoryMessage)
 {
-    LISP_Object* s = LISP_MakeStringN(bytes, length);
-    if (!s)
-        LISP_Error(noMemoryMessage);
-    return s;
+    try {
+        std::string text = build();
+        return LISP_MakeStringN(text.data(), text.size(), noMemoryMessage);
+    } catch (const std::bad_alloc&) {
+        LISP_OutOfMemory(noMemoryMessage);
+        return nullptr;
+    }
 }
 
 LISP_Object* LISP_FnNumberToStr(LISP_Interpreter* interp, LISP_Object* args)
@@ -51,9 +58,8 @@ LISP_Object* LISP_FnStrCat(LISP_Interpreter* interp, LISP_Object* args)
     if (v[0]->type != LISP_STRING || v[1]->type != LISP_STRING) {
         LISP_Error("Str-cat musi mit jako parametry retezce!");
     } else {
-        std::string text = v[0]->data.text;
-        text += v[1]->data.text;
-        result = newString(text.data(), text.size(), "Nepodarilo se alokovat pamet pro retezec!");
+        result = newString([&] { return std::string(v[0]->data.text) + v[1]->data.text; },
+                           "Nepodarilo se alokovat pamet pro retezec!");
     }
     LISP_ReleaseArgs(v, 2);
     return result;
@@ -95,9 +101,10 @@ static LISP_Object* mapCase(LISP_Interpreter* interp, LISP_Object* args, const c
     LISP_Object* text = LISP_StringArg(interp, args, displayName);
     if (!text)
         return nullptr;
-    std::string mapped = LISP_MapCase(text->data.text, upper);
+    LISP_Object* result = newString([&] { return LISP_MapCase(text->data.text, upper); },
+                                    "Nelze alokovat pamet pro retezec!");
     LISP_Release(text);
-    return newString(mapped.data(), mapped.size(), "Nelze alokovat pamet pro retezec!");
+    return result;
 }
 
 LISP_Object* LISP_FnStrLower(LISP_Interpreter* interp, LISP_Object* args)

@@ -71,8 +71,11 @@ size_t LISP_LiveObjects() { return liveRecords; }
 LISP_Object* lisp::allocRecord()
 {
     LISP_Object* o = static_cast<LISP_Object*>(malloc(sizeof(LISP_Object)));
-    if (o)
-        liveRecords++;
+    if (!o) {
+        LISP_OutOfMemory();
+        return nullptr;
+    }
+    liveRecords++;
     return o;
 }
 
@@ -104,8 +107,10 @@ PoolBlock* lisp::nextBlock()
             return currentBlock = b;
     }
     void* mem = aligned_alloc(poolBlockBytes, poolBlockBytes);
-    if (!mem)
+    if (!mem) {
+        LISP_OutOfMemory();
         return nullptr;
+    }
     PoolBlock* b = static_cast<PoolBlock*>(mem);
     b->free = nullptr;
     b->bump = static_cast<LISP_Object*>(mem) + 1;  // the header takes the first cell
@@ -120,11 +125,15 @@ PoolBlock* lisp::nextBlock()
 
 LISP_Object* LISP_MakeNumber(int32_t value) { return makeNumber(value); }
 
-LISP_Object* LISP_MakeStringN(const char* bytes, size_t length)
+LISP_Object* LISP_MakeStringN(const char* bytes, size_t length) { return LISP_MakeStringN(bytes, length, nullptr); }
+
+LISP_Object* LISP_MakeStringN(const char* bytes, size_t length, const char* noMemoryMessage)
 {
     char* copy = static_cast<char*>(malloc(length + 1));
-    if (!copy)
+    if (!copy) {
+        LISP_OutOfMemory(noMemoryMessage);
         return nullptr;
+    }
     memcpy(copy, bytes, length);
     copy[length] = 0;
     LISP_Object* o = newRecord(LISP_STRING);
@@ -154,8 +163,10 @@ LISP_Object* LISP_MakeBuiltin(LISP_BuiltinFn fn)
 LISP_Object* lisp::makeSymbolLower(const char* name, size_t length)
 {
     Atom* a = internAtom(name, length);
-    if (!a)
+    if (!a) {
+        LISP_OutOfMemory();
         return nullptr;
+    }
     if (a->special) {
         atomRelease(a);
         return a->special;

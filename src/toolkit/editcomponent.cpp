@@ -1130,6 +1130,9 @@ void EditComponent::setTextFormat(const TextFormat &format)
 
 TextFileResult EditComponent::loadFile(const QString &path)
 {
+    // The load empties the undo history: an undo step still open (a script run's edits, when the
+    // run reloads the file) ends first, or the document would be asked to end a step it forgot.
+    closeEditGroup();
     TextFormat format = m_format;
     const TextFileResult r = loadTextFile(*this, path, format);
     if (r.ok) {

@@ -115,3 +115,16 @@ TEST_F(BatchTest, OutOfMemoryWhileOpeningEndsTheRun) {
   EXPECT_EQ(r.status, 3) << r.out.toStdString() << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("wox: Nedostatek paměti")) << r.err.toStdString();
 }
+
+// A script that runs out of memory: the interpreter's message in the console, nothing more of the
+// script, then the run ends with status 3.
+TEST_F(BatchTest, OutOfMemoryInAScriptEndsTheRun) {
+  Write("grow.lsp",
+        "(progn (define 'tree '(lambda (n) (if (eq n 0) nil (cons (tree (minus n 1)) (tree (minus n 1))))))"
+        " (tree 28) (print 'after))");
+  BatchRun r = Run("sh -c 'ulimit -v 400000; exec $WOX --batch grow.lsp'");
+  EXPECT_EQ(r.status, 3) << r.out.toStdString() << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("Nedostatek pameti!\n")) << r.out.toStdString();
+  EXPECT_FALSE(r.out.contains("after")) << r.out.toStdString();
+  EXPECT_TRUE(r.err.contains("wox: Nedostatek paměti")) << r.err.toStdString();
+}

@@ -243,3 +243,41 @@ TEST_F(DiskWatchTest, BurstOfChangesGivesOneQuestion) {
   Flush();
   EXPECT_EQ(dialogs.requests.size(), 1u);
 }
+
+namespace {
+TDiskWatch* checkedWatch = nullptr;
+TEditorForm* checkedEditor = nullptr;
+// As the window's activation or the watcher's timer would during a run: the window looks at its
+// file now.
+LISP_Object* CheckDisk(LISP_Interpreter*, LISP_Object*) {
+  checkedWatch->Check(checkedEditor, true);
+  return LISP_T;
+}
+}  // namespace
+
+// A reload in the middle of a script run whose edits form one open undo step: the step ends with
+// the reload (which empties the history), the edits after it are the next step.
+TEST_F(DiskWatchTest, ReloadDuringAScriptRunEndsItsUndoStep) {
+  const QString path = Write("doc.txt", "one\ntwo\n");
+  TEditorForm* ed = w->OpenFile(path);
+  Flush();
+  checkedWatch = watch;
+  checkedEditor = ed;
+  LISP_RegisterBuiltin(w->Interpreter, "check-disk", CheckDisk);
+  dialogs.answers = {DlgAnswer::No};  // modified: No reloads
+  w->RunScriptText(QStringLiteral("(progn (editor-set-line 0 \"ONE\") (system \"printf 'disk\\\\n' > doc.txt\")"
+                                  " (check-disk) (editor-set-line 0 \"DISK\") (editor-add-line \"more\") t)"));
+  EXPECT_EQ(w->ConsoleLines().last(), QStringLiteral("t"));
+  EXPECT_EQ(dialogs.Messages().size(), 1);
+  EXPECT_EQ(Text(ed), QStringLiteral("DISK\nmore\n"));
+  ed->Editor()->CommandProcessor(ecUndo, 0);
+  EXPECT_EQ(Text(ed), QStringLiteral("disk\n")) << "the edits after the reload are one step";
+  ed->Editor()->CommandProcessor(ecUndo, 0);
+  EXPECT_EQ(Text(ed), QStringLiteral("disk\n")) << "nothing before the reload can be undone";
+  ed->Editor()->CommandProcessor(ecRedo, 0);
+  EXPECT_EQ(Text(ed), QStringLiteral("DISK\nmore\n"));
+  // The next run is a step of its own again.
+  w->RunScriptText(QStringLiteral("(editor-set-line 0 \"x\")"));
+  ed->Editor()->CommandProcessor(ecUndo, 0);
+  EXPECT_EQ(Text(ed), QStringLiteral("DISK\nmore\n"));
+}

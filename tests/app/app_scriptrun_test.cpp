@@ -3,6 +3,7 @@
 #include "apptest.h"
 
 #include "app/scriptrun.h"
+#include "lisp/lisp.h"
 #include "toolkit/editcomponent.h"
 
 #include <QDialog>
@@ -12,7 +13,10 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <new>
 #include <thread>
 
 namespace {
@@ -109,4 +113,59 @@ TEST_F(ScriptRunTest, StopWindowAndKeysEndTheRunAndDropTheInput) {
   PostKey(ed->Editor(), Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
   Flush();
   EXPECT_NE(ed->Editor()->text(), QStringLiteral("abc\n"));
+}
+
+// A run too short for the busy cursor still drops what was typed and clicked meanwhile: the
+// events wait in the queue while the script runs and must not reach the document after it.
+TEST_F(ScriptRunTest, InputDuringAShortRunIsDroppedToo) {
+  Start();
+  TEditorForm* ed = EditorWith("doc.txt", "abc\n");
+  ASSERT_NE(ed, nullptr);
+  QWidget* target = ed->Editor();
+  target->setFocus();
+  const QByteArray started = Path("started").toLocal8Bit(), posted = Path("posted").toLocal8Bit();
+  std::thread user([&] {
+    for (int i = 0; i < 3000 && access(started.constData(), F_OK) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    PostKey(target, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    PostKey(target, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    const QPointF at(2, 2);
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, target->mapToGlobal(at),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QFile(QString::fromLocal8Bit(posted)).open(QIODevice::WriteOnly);
+  });
+  // The script ends soon after the events were posted: 50 ms after, well before the busy cursor.
+  w->RunScriptText(QStringLiteral("(progn (system \"touch started\") "
+                                  "(system \"while [ ! -e posted ]; do sleep 0.005; done; sleep 0.05\"))"));
+  user.join();
+  Flush();
+  EXPECT_FALSE(w->RunMonitor->StopWindowShown());
+  EXPECT_EQ(ed->Editor()->text(), QStringLiteral("abc\n")) << "typed text reached the document after the run";
+  // The same keys after the run are typed as usual.
+  PostKey(target, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  Flush();
+  EXPECT_EQ(ed->Editor()->text(), QStringLiteral("xabc\n"));
+}
+
+namespace {
+// A host function whose memory runs out, as a widget or a string of the host's would.
+LISP_Object* NoMemory(LISP_Interpreter*, LISP_Object*) { throw std::bad_alloc(); }
+}  // namespace
+
+// Memory running out in a script ends the run, nothing of it runs after that, the user is told in
+// the console and in a message box, and the window goes on.
+TEST_F(ScriptRunTest, OutOfMemoryEndsTheRunWithAMessageBox) {
+  Start();
+  LISP_RegisterBuiltin(w->Interpreter, "no-memory", NoMemory);
+  const int from = w->ConsoleLines().size();
+  w->RunScriptText(QStringLiteral("(progn (print 'before) (eval '(progn (no-memory) (print 'inner))) (print 'after))"));
+  Flush();
+  EXPECT_EQ(LinesFrom(from), (QStringList{"before", "Nedostatek pameti!"}));
+  EXPECT_EQ(dialogs.Messages(), QStringList{QStringLiteral("Nedostatek paměti: operaci nelze dokončit.")});
+  w->RunScriptText(QStringLiteral("(plus 1 2)"));
+  EXPECT_EQ(w->ConsoleLines().last(), QStringLiteral("3"));
+  Flush();
+  EXPECT_EQ(dialogs.Messages().size(), 1) << "the next run reported it again";
 }

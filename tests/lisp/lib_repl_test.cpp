@@ -72,8 +72,8 @@ public:
         }
         return -1;
     }
-    // Types a line's keys and waits for `result` and then the next prompt: the line editor drops
-    // keys typed before it shows its prompt.
+    // Types a line's keys and waits for `result` and then the next prompt, so that what a later
+    // line prints is not taken for this one's.
     bool enter(const std::string& keys, const std::string& result)
     {
         const size_t at = seen.size();
@@ -123,18 +123,12 @@ TEST_F(ReplTest, HistoryIsKeptBetweenRuns)
         Terminal t(runnerPath().string());
         ASSERT_TRUE(t.waitFor("zavolisp> "));
         ASSERT_TRUE(t.enter("(plus 1000 337)\r", "1337\r\n")) << t.seen;
-        // Ctrl+D ends the loop; a second one covers a first typed before the line editor read keys.
+        // Ctrl+D typed as soon as the prompt shows ends the loop.
         t.type("\x04");
-        if (!t.waitFor("\n", t.seen.size(), 3000))
-            t.type("\x04");
-        ASSERT_EQ(t.exitStatus(), 0);
+        ASSERT_EQ(t.exitStatus(), 0) << t.seen;
     }
     Terminal t(runnerPath().string());
     ASSERT_TRUE(t.waitFor("zavolisp> "));
-    // An empty line first: its new prompt comes from a line editor that is surely reading keys.
-    const size_t at = t.seen.size();
-    t.type("\r");
-    ASSERT_TRUE(t.waitFor("zavolisp> ", at)) << t.seen;
     EXPECT_TRUE(t.enter("\x1b[A\r", "1337\r\n")) << t.seen;
 }
 

@@ -169,3 +169,17 @@ TEST_F(RunnerTest, InterruptEndsOnlyTheCurrentExpressionOfTheLoop)
     EXPECT_EQ(r.status, 1) << r.out;  // the stopped expression gave no value
     EXPECT_EQ(r.out, "Skript byl přerušen!\n\n3\n");
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Memory running out: the message, an empty result line and status 3. (The address sanitizer
+// cannot run under an address-space limit.)
+TEST_F(RunnerTest, OutOfMemoryEndsWithStatusThree)
+{
+    std::string grow = script("grow.lsp",
+        "(progn (define 'tree '(lambda (n) (if (eq n 0) nil (cons (tree (minus n 1)) (tree (minus n 1))))))"
+        " (tree 28) (print 'after))");
+    RunOutput r = shell("ulimit -v 300000; " + runner + " " + grow);
+    EXPECT_EQ(r.out, "Nedostatek pameti!\n\n");
+    EXPECT_EQ(r.status, 3);
+}
+#endif
