@@ -143,7 +143,8 @@ TEST_F(RunnerTest, TimeoutAndSignalsStopTheEvaluation)
         std::string command;
         int status;
     } cases[] = {
-        {runner + " --timeout 0.2 " + file, 124},
+        // In the test's folder: the loop touches a file in the current one.
+        {"cd " + dir.string() + " && " + runner + " --timeout 0.2 " + file, 124},
         {runner + " -e \"(system \\\"sleep 30\\\")\" --timeout 0.2", 124},
         {signalled("INT"), 130},
         {signalled("TERM"), 143},
