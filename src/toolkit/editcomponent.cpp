@@ -341,13 +341,18 @@ QString EditComponent::line(int index) const
 
 QByteArray EditComponent::lineUtf8(int index) const
 {
+    return lineView(index).toByteArray();
+}
+
+QByteArrayView EditComponent::lineView(int index) const
+{
     if (index < 0 || index >= lineCount())
-        return QByteArray();
+        return QByteArrayView();
     const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)index);
     const long end = lineEndPos(index);
     const auto *p = reinterpret_cast<const char *>(
         SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)start, end - start));
-    return QByteArray(p, end - start);
+    return QByteArrayView(p, end - start);
 }
 
 void EditComponent::setLine(int index, const QString &text)
@@ -361,15 +366,51 @@ void EditComponent::setLineUtf8(int index, const QByteArray &bytes)
         return;
     const int n = lineCount();
     if (index < n) {
-        SendScintilla(SCI_SETTARGETSTART, SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)index));
-        SendScintilla(SCI_SETTARGETEND, lineEndPos(index));
-        SendScintilla(SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)index);
+        replaceRange(start, lineEndPos(index), bytes);
         return;
     }
     // One append: the missing empty lines and the new one.
     const QString eol = docEol();
     QString tail = eol.repeated(index - n) + QString::fromUtf8(bytes);
     appendLineText(tail);
+}
+
+// Replaces the bytes from start to end by bytes, as one replacement of the whole range would:
+// the text, the caret and the selection end up the same. Only the part that differs is handed
+// to Scintilla when no caret or anchor stands inside the range, so a script that rewrites every
+// line to change a word leaves that word in the undo history instead of two copies of the line.
+void EditComponent::replaceRange(long start, long end, const QByteArray &bytes)
+{
+    const long oldLen = end - start;
+    const qsizetype newLen = bytes.size();
+    const long caret = SendScintilla(SCI_GETCURRENTPOS), anchor = SendScintilla(SCI_GETANCHOR);
+    const auto inside = [&](long p) { return p > start && p <= end; };
+    long from = start, to = end;
+    qsizetype b = 0, e = newLen;
+    if (!inside(caret) && !inside(anchor) && SendScintilla(SCI_GETSELECTIONS) == 1) {
+        const auto *old = reinterpret_cast<const char *>(
+            SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)start, oldLen));
+        if (QByteArrayView(old, oldLen) != QByteArrayView(bytes)) {
+            const qsizetype shorter = std::min<qsizetype>(oldLen, newLen);
+            while (b < shorter && old[b] == bytes[b])
+                ++b;
+            qsizetype s = 0;  // common suffix, not overlapping the prefix
+            while (s < shorter - b && old[oldLen - 1 - s] == bytes[newLen - 1 - s])
+                ++s;
+            // Cut on whole characters only.
+            while (b > 0 && b < newLen && (uchar(bytes[b]) & 0xC0) == 0x80)
+                --b;
+            while (s > 0 && (uchar(bytes[newLen - s]) & 0xC0) == 0x80)
+                --s;
+            from = start + b;
+            to = end - s;
+            e = newLen - s;
+        }
+    }
+    SendScintilla(SCI_SETTARGETSTART, (unsigned long)from);
+    SendScintilla(SCI_SETTARGETEND, to);
+    SendScintilla(SCI_REPLACETARGET, (unsigned long)(e - b), bytes.constData() + b);
 }
 
 void EditComponent::addLine(const QString &text)

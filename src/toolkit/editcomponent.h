@@ -65,6 +65,8 @@ public:
     void setLine(int index, const QString &text);
     // The same with the text as UTF-8 bytes, which must be valid UTF-8.
     QByteArray lineUtf8(int index) const;
+    // The bytes of line index inside the document, valid until the next change.
+    QByteArrayView lineView(int index) const;
     void setLineUtf8(int index, const QByteArray &bytes);
     // Appends text as a new last line, ended by the document's line break.
     void addLine(const QString &text);
@@ -174,6 +176,7 @@ private:
     long lineEndPos(int line) const;
     long positionOf(int x, int y) const;
     void appendLineText(const QString &lines);
+    void replaceRange(long start, long end, const QByteArray &bytes);
     void wordBounds(long *start, long *end) const;
     void move(EditCommand command, const EditCommandData &data);
     void moveTo(long pos, bool extend);
