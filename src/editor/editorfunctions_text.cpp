@@ -33,7 +33,8 @@ LISP_Object *EditorGetLine(LISP_Interpreter *interp, LISP_Object *args)
         return LISP_NIL;
     // The document holds valid UTF-8: its bytes are the string, copied once, with no detour
     // through UTF-16. A string ends at a NUL byte.
-    const QByteArrayView line = ed->Editor()->lineView(index->data.number);
+    QByteArray buffer;
+    const QByteArrayView line = ed->Editor()->lineView(index->data.number, buffer);
     const char *bytes = line.isEmpty() ? "" : line.data();
     return LISP_MakeStringN(bytes, qstrnlen(bytes, line.size()));
 }
