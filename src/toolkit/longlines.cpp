@@ -118,8 +118,7 @@ void EditComponent::breakLongLines()
         return;
     const QByteArray text = withDisplayBreaks(QByteArrayView(p, length));
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-    SendScintilla(SCI_CLEARALL);
-    SendScintilla(SCI_ALLOCATE, (unsigned long)(text.size() + text.size() / 8 + 65536));
+    SendScintilla(SCI_CLEARALL);  // keeps the room the load reserved, which the breaks fit in
     SendScintilla(SCI_APPENDTEXT, (unsigned long)text.size(), text.constData());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
