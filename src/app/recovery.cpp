@@ -204,6 +204,15 @@ void TRecovery::Write(TEditorForm *editor)
     header.lineEnd = int(format.lineEnd);
     header.bom = format.bom;
     const long length = ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    if (ed->hasDisplayBreaks()) {
+        // A text shown with display breaks is copied without them, in one pass.
+        const QByteArray text = ed->documentBytes();
+        auto bytes = std::make_shared<std::string>(header.Header(text.size()));
+        bytes->append(text.constData(), size_t(text.size()));
+        it->snapshot = ++snapshots;
+        CopyStep(editor, it->snapshot, it->edits, bytes, length, length);
+        return;
+    }
     // Shared, not captured by value: the thread pool copies its task.
     auto bytes = std::make_shared<std::string>(header.Header(length));
     bytes->reserve(bytes->size() + size_t(length));

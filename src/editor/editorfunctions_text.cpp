@@ -29,8 +29,14 @@ LISP_Object *EditorGetLine(LISP_Interpreter *interp, LISP_Object *args)
         return nullptr;
     }
     TEditorForm *ed = Active();
-    // The document holds valid UTF-8: its bytes are the string, with no detour through UTF-16.
-    return ed ? LISP_MakeString(ed->Editor()->lineUtf8(index->data.number).constData()) : LISP_NIL;
+    if (!ed)
+        return LISP_NIL;
+    // The document holds valid UTF-8: its bytes are the string, copied once, with no detour
+    // through UTF-16. A string ends at a NUL byte.
+    QByteArray buffer;
+    const QByteArrayView line = ed->Editor()->lineView(index->data.number, buffer);
+    const char *bytes = line.isEmpty() ? "" : line.data();
+    return LISP_MakeStringN(bytes, qstrnlen(bytes, line.size()));
 }
 
 LISP_Object *EditorSetLine(LISP_Interpreter *interp, LISP_Object *args)

@@ -177,7 +177,12 @@ void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const Edit
     case ecSelectAll:  // caret at the end
         SendScintilla(SCI_SETSEL, 0UL, SendScintilla(SCI_GETLENGTH));
         break;
-    case ecCopy: SendScintilla(SCI_COPY); break;
+    case ecCopy:
+        if (m_displayBreaks)
+            copyWithoutBreaks(false);
+        else
+            SendScintilla(SCI_COPY);
+        break;
     case ecScrollUp: SendScintilla(SCI_LINESCROLLUP); break;
     case ecScrollDown: SendScintilla(SCI_LINESCROLLDOWN); break;
     case ecScrollLeft: SendScintilla(SCI_LINESCROLL, -1L, 0L); break;
@@ -212,7 +217,12 @@ void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const Edit
     case ecString: insertText(data.text); break;
     case ecUndo: undoRedo(false); break;
     case ecRedo: undoRedo(true); break;
-    case ecCut: SendScintilla(SCI_CUT); break;
+    case ecCut:
+        if (m_displayBreaks)
+            copyWithoutBreaks(true);
+        else
+            SendScintilla(SCI_CUT);
+        break;
     case ecPaste: SendScintilla(SCI_PASTE); break;
     case ecBlockIndent: blockIndent(+1); break;
     case ecBlockUnindent: blockIndent(-1); break;
@@ -329,6 +339,11 @@ int EditComponent::lineCount() const
         return 0;
     int n = int(SendScintilla(SCI_GETLINECOUNT));
     const char last = char(SendScintilla(SCI_GETCHARAT, (unsigned long)(len - 1)));
+    if (m_displayBreaks) {
+        // A display break at the very end ends no line.
+        n -= int(brokenLines().size());
+        return last == '\n' && (len < 2 || char(SendScintilla(SCI_GETCHARAT, (unsigned long)(len - 2))) != '\r') ? n - 1 : n;
+    }
     if (last == '\n' || last == '\r')
         --n;
     return n;
@@ -341,13 +356,23 @@ QString EditComponent::line(int index) const
 
 QByteArray EditComponent::lineUtf8(int index) const
 {
+    QByteArray buffer;
+    return lineView(index, buffer).toByteArray();
+}
+
+QByteArrayView EditComponent::lineView(int index, QByteArray &buffer) const
+{
     if (index < 0 || index >= lineCount())
-        return QByteArray();
-    const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)index);
-    const long end = lineEndPos(index);
+        return QByteArrayView();
+    const long first = firstDocLine(index), last = lastDocLine(first);
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)first);
+    const long end = lineEndPos(int(last));
     const auto *p = reinterpret_cast<const char *>(
         SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)start, end - start));
-    return QByteArray(p, end - start);
+    if (first == last)
+        return QByteArrayView(p, end - start);
+    buffer = withoutDisplayBreaks(QByteArrayView(p, end - start));
+    return buffer;
 }
 
 void EditComponent::setLine(int index, const QString &text)
@@ -361,15 +386,52 @@ void EditComponent::setLineUtf8(int index, const QByteArray &bytes)
         return;
     const int n = lineCount();
     if (index < n) {
-        SendScintilla(SCI_SETTARGETSTART, SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)index));
-        SendScintilla(SCI_SETTARGETEND, lineEndPos(index));
-        SendScintilla(SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
+        const long first = firstDocLine(index);
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)first);
+        replaceRange(start, lineEndPos(int(lastDocLine(first))), forDocument(bytes));
         return;
     }
     // One append: the missing empty lines and the new one.
     const QString eol = docEol();
     QString tail = eol.repeated(index - n) + QString::fromUtf8(bytes);
     appendLineText(tail);
+}
+
+// Replaces the bytes from start to end by bytes, as one replacement of the whole range would:
+// the text, the caret and the selection end up the same. Only the part that differs is handed
+// to Scintilla when no caret or anchor stands inside the range, so a script that rewrites every
+// line to change a word leaves that word in the undo history instead of two copies of the line.
+void EditComponent::replaceRange(long start, long end, const QByteArray &bytes)
+{
+    const long oldLen = end - start;
+    const qsizetype newLen = bytes.size();
+    const long caret = SendScintilla(SCI_GETCURRENTPOS), anchor = SendScintilla(SCI_GETANCHOR);
+    const auto inside = [&](long p) { return p > start && p <= end; };
+    long from = start, to = end;
+    qsizetype b = 0, e = newLen;
+    if (!inside(caret) && !inside(anchor) && SendScintilla(SCI_GETSELECTIONS) == 1) {
+        const auto *old = reinterpret_cast<const char *>(
+            SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)start, oldLen));
+        if (QByteArrayView(old, oldLen) != QByteArrayView(bytes)) {
+            const qsizetype shorter = std::min<qsizetype>(oldLen, newLen);
+            while (b < shorter && old[b] == bytes[b])
+                ++b;
+            qsizetype s = 0;  // common suffix, not overlapping the prefix
+            while (s < shorter - b && old[oldLen - 1 - s] == bytes[newLen - 1 - s])
+                ++s;
+            // Cut on whole characters only.
+            while (b > 0 && b < newLen && (uchar(bytes[b]) & 0xC0) == 0x80)
+                --b;
+            while (s > 0 && (uchar(bytes[newLen - s]) & 0xC0) == 0x80)
+                --s;
+            from = start + b;
+            to = end - s;
+            e = newLen - s;
+        }
+    }
+    SendScintilla(SCI_SETTARGETSTART, (unsigned long)from);
+    SendScintilla(SCI_SETTARGETEND, to);
+    SendScintilla(SCI_REPLACETARGET, (unsigned long)(e - b), bytes.constData() + b);
 }
 
 void EditComponent::addLine(const QString &text)
@@ -387,7 +449,7 @@ void EditComponent::appendLineText(const QString &lines)
             s = docEol();  // end the unfinished last line first
     }
     s += lines + docEol();
-    const QByteArray bytes = s.toUtf8();
+    const QByteArray bytes = forDocument(s.toUtf8());
     SendScintilla(SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.constData());
 }
 
@@ -438,25 +500,33 @@ int EditComponent::caretX() const
     const long pos = SendScintilla(SCI_GETCURRENTPOS);
     const long line = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)pos);
     const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)line);
-    return int(SendScintilla(SCI_COUNTCHARACTERS, (unsigned long)start, pos)) + 1;
+    return int(charsBefore(line) + SendScintilla(SCI_COUNTCHARACTERS, (unsigned long)start, pos)) + 1;
 }
 
 int EditComponent::caretY() const
 {
-    return int(SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)SendScintilla(SCI_GETCURRENTPOS))) + 1;
+    return textLineOf(SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)SendScintilla(SCI_GETCURRENTPOS))) + 1;
 }
 
 long EditComponent::positionOf(int x, int y) const
 {
-    const int lines = int(SendScintilla(SCI_GETLINECOUNT));
+    const int lines = int(SendScintilla(SCI_GETLINECOUNT)) - int(m_displayBreaks ? brokenLines().size() : 0);
     const int line = int(std::clamp<long long>((long long)y - 1, 0, lines - 1));  // y may be INT_MIN
-    const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)line);
-    const long end = lineEndPos(line);
-    if (x <= 1)
-        return start;
-    if (x - 1 >= SendScintilla(SCI_COUNTCHARACTERS, (unsigned long)start, end))
-        return end;
-    return SendScintilla(SCI_POSITIONRELATIVE, (unsigned long)start, long(x - 1));
+    const long first = firstDocLine(line), last = lastDocLine(first);
+    long rest = std::max(0, x - 1);
+    for (long d = first;; ++d) {
+        // A line shown in pieces: the column is counted on through them.
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)d);
+        const long end = lineEndPos(int(d));
+        if (rest == 0)
+            return start;
+        const long chars = SendScintilla(SCI_COUNTCHARACTERS, (unsigned long)start, end);
+        if (rest < chars)
+            return SendScintilla(SCI_POSITIONRELATIVE, (unsigned long)start, rest);
+        if (d == last)
+            return end;
+        rest -= chars;
+    }
 }
 
 void EditComponent::setCaretXY(int x, int y)
@@ -514,7 +584,7 @@ void EditComponent::move(EditCommand c, const EditCommandData &data)
             if (base == ecPageBottom)
                 visible += std::max(0L, SendScintilla(SCI_LINESONSCREEN) - 1);
             const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, (unsigned long)visible);
-            target = positionOf(x, int(line) + 1);
+            target = positionOf(x, textLineOf(line) + 1);
             break;
         }
         case ecGotoXY:
@@ -602,7 +672,8 @@ QString EditComponent::selText() const
         return QString();
     QByteArray bytes(n, '\0');
     SendScintilla(SCI_GETSELTEXT, 0UL, bytes.data());
-    QString text = QString::fromUtf8(bytes.constData(), n - 1);
+    QString text = m_displayBreaks ? QString::fromUtf8(withoutDisplayBreaks(QByteArrayView(bytes.constData(), n - 1)))
+                                   : QString::fromUtf8(bytes.constData(), n - 1);
     if (SendScintilla(SCI_SELECTIONISRECTANGLE)) {
         // Scintilla ends every line of a column selection; the last needs no line break.
         const QString eol = docEol();
@@ -619,7 +690,7 @@ bool EditComponent::selAvail() const
 
 void EditComponent::replaceSelection(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = forDocument(text.toUtf8());
     if (m_bulkDepth > 0 && SendScintilla(SCI_GETSELECTIONS) == 1 && !SendScintilla(SCI_SELECTIONISRECTANGLE)) {
         // As SCI_REPLACESEL, without laying the line out for the caret and scrolling to it.
         SendScintilla(SCI_TARGETFROMSELECTION);
@@ -888,8 +959,9 @@ void EditComponent::clearMarkers()
 // ---------------------------------------------------------------------------------------
 // Flags and change tracking
 
-void EditComponent::onScnModified(int, int type, const char *, int, int, int, int, int, int, int)
+void EditComponent::onScnModified(int position, int type, const char *text, int length, int, int, int, int, int, int)
 {
+    noteChange(type, position, text, length);
     openEditGroup(type);
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) || m_editPending)
         return;
@@ -1137,6 +1209,7 @@ TextFileResult EditComponent::loadFile(const QString &path)
     const TextFileResult r = loadTextFile(*this, path, format);
     if (r.ok) {
         setTextFormat(format);
+        breakLongLines();
         clearMarkers();
         fitGutter();
         SendScintilla(SCI_GOTOPOS, 0UL);
@@ -1151,7 +1224,8 @@ TextFileResult EditComponent::saveFile(const QString &path, bool asUtf8)
     TextFormat format = m_format;
     if (asUtf8 && format.encoding != TextEncoding::Utf8)
         format = TextFormat{TextEncoding::Utf8, format.lineEnd, false};
-    const TextFileResult r = saveTextFile(*this, path, format);
+    const TextFileResult r = m_displayBreaks ? saveTextFile(documentBytes(), path, format)
+                                             : saveTextFile(*this, path, format);
     if (r.ok) {
         m_format = format;
         setDocumentModified(false);

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <functional>
 #include <utility>
+#include <vector>
 
 class QsciLexer;
 class QKeyEvent;
@@ -65,6 +66,9 @@ public:
     void setLine(int index, const QString &text);
     // The same with the text as UTF-8 bytes, which must be valid UTF-8.
     QByteArray lineUtf8(int index) const;
+    // The bytes of line index: inside the document, valid until the next change, or, for a line
+    // shown in pieces, in buffer.
+    QByteArrayView lineView(int index, QByteArray &buffer) const;
     void setLineUtf8(int index, const QByteArray &bytes);
     // Appends text as a new last line, ended by the document's line break.
     void addLine(const QString &text);
@@ -135,6 +139,10 @@ public:
     TextFileResult loadFile(const QString &path);
     TextFileResult saveFile(const QString &path, bool asUtf8 = false);  // asUtf8: leave an encoding that cannot hold the text
     TextFormat textFormat() const { return m_format; }
+    // Lines far longer than a screen are shown in pieces (longlines.cpp); the text itself, as
+    // lines, selections, the clipboard and files see it, has no breaks there.
+    bool hasDisplayBreaks() const { return m_displayBreaks; }
+    QByteArray documentBytes() const;  // the text as a file holds it
     void setTextFormat(const TextFormat &format);
 
 signals:
@@ -174,6 +182,21 @@ private:
     long lineEndPos(int line) const;
     long positionOf(int x, int y) const;
     void appendLineText(const QString &lines);
+    void replaceRange(long start, long end, const QByteArray &bytes);
+    // Display breaks (longlines.cpp).
+    static QByteArray withDisplayBreaks(QByteArrayView text);
+    static QByteArray withoutDisplayBreaks(QByteArrayView text);
+    QByteArray forDocument(const QByteArray &bytes) const;
+    void breakLongLines();
+    void noteChange(int type, long position, const char *text, long length);
+    bool hasLineEnd(long position, long length) const;
+    void checkInserted() const;
+    const std::vector<long> &brokenLines() const;
+    long firstDocLine(int index) const;
+    long lastDocLine(long first) const;
+    int textLineOf(long docLine) const;
+    long charsBefore(long docLine) const;
+    void copyWithoutBreaks(bool cut);
     void wordBounds(long *start, long *end) const;
     void move(EditCommand command, const EditCommandData &data);
     void moveTo(long pos, bool extend);
@@ -219,6 +242,13 @@ private:
     QColor m_background;
     QsciLexer *m_highlighter = nullptr;
     TextFormat m_format;
+    bool m_displayBreaks = false;          // see longlines.cpp
+    mutable bool m_breaksDirty = true;
+    mutable std::vector<long> m_brokenLines;
+    mutable std::pair<long, long> m_inserted;  // position and length of an insertion not yet checked
+    mutable long m_columnLine = -1;        // charsBefore() of this document line ...
+    mutable long m_columnStart = 0;        // ... starting here
+    mutable long m_columnChars = 0;
 };
 
 // Keeps an edit group of a document open for a scope (the document may go meanwhile).

@@ -344,6 +344,13 @@ TextFileResult saveTextFile(QsciScintillaBase &ed, const QString &path, const Te
 {
     const long length = ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const char *text = static_cast<const char *>(ed.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return saveTextFile(QByteArrayView(text, length), path, format);
+}
+
+TextFileResult saveTextFile(QByteArrayView bytes, const QString &path, const TextFormat &format)
+{
+    const char *text = bytes.data();
+    const long length = long(bytes.size());
 
     LISP_SaveFile file(QFile::encodeName(path).toStdString());
     auto failed = [&file] {

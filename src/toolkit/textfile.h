@@ -1,6 +1,7 @@
 // Text files: reading bytes into the editing component and writing them back unchanged.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 class QsciScintillaBase;
@@ -31,6 +32,8 @@ TextFileResult loadTextFile(QsciScintillaBase &editor, const QString &path, Text
 // failed save leaves the old file intact. A document holding characters its encoding lacks is
 // not written: the result is unfit, and the caller decides whether to save it as UTF-8.
 TextFileResult saveTextFile(QsciScintillaBase &editor, const QString &path, const TextFormat &format);
+// The same for bytes held elsewhere.
+TextFileResult saveTextFile(QByteArrayView bytes, const QString &path, const TextFormat &format);
 
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(const char *data, qsizetype size);

@@ -181,6 +181,21 @@ TEST_F(RecoveryTest, EditDuringASnapshotAbandonsIt) {
   EXPECT_EQ(f.fileName, Path("big.txt"));
 }
 
+// A text shown with display breaks (a very long line) is kept without them.
+TEST_F(RecoveryTest, LongLinesAreKeptWithoutTheirDisplayBreaks) {
+  Start();
+  TRecovery recovery(w, Folder());
+  const QByteArray text = "first\n" + QByteArray("words of a long line ").repeated(2000) + "\n";
+  TEditorForm* ed = EditorWith("long.txt", text);
+  ASSERT_TRUE(ed->smeEditor->hasDisplayBreaks());
+  ed->smeEditor->addLine("added");
+  recovery.WriteNow(ed);
+  recovery.WaitForWrites();
+  TRecoveryFile f;
+  ASSERT_TRUE(f.Parse(ReadAll(recovery.FileOf(ed))));
+  EXPECT_EQ(f.text, text + "added\n");
+}
+
 TEST(RecoveryFile, ParsesWhatItWritesAndNothingElse) {
   TRecoveryFile f;
   f.fileName = "/tmp/ž.txt";

@@ -118,6 +118,19 @@ TEST_F(EditorWinTest, ToolButtonsFollowActivationAndUndo)
     EXPECT_TRUE(allEnabled(false));
 }
 
+// A line shown in pieces is searched and selected whole: a match may span a display break.
+TEST_F(EditorWinTest, FindMatchesAcrossTheDisplayBreaksOfALongLine)
+{
+    QByteArray line(40000, 'a');  // no blank: the pieces end every 500 bytes
+    line.replace(497, 6, "NEEDLE");
+    auto *ed = Open(Write("long.txt", "x\n" + line + "\n"));
+    ASSERT_TRUE(ed->Editor()->hasDisplayBreaks());
+    ed->MoveCaret(1, 1);
+    ed->Find("needle", true, false);
+    EXPECT_EQ(ed->GetSelectedText(), "NEEDLE");
+    EXPECT_EQ(ed->StatusPanelText(0), "2:504");
+}
+
 TEST_F(EditorWinTest, FindWalksMatchesDownAndUp)
 {
     auto *ed = Open(Write("a.txt", "xxab\nno\nab ab\n"));

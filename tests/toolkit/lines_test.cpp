@@ -49,6 +49,49 @@ TEST_F(LinesTest, SettingLines)
     EXPECT_EQ(ed->text(), "a\nB\nc\n");
 }
 
+// setLine hands Scintilla only the part of the line that changed; text, caret, selection and undo
+// must come out as a replacement of the whole line gives them.
+TEST_F(LinesTest, SettingALineActsAsAWholeLineReplacement)
+{
+    struct Case {
+        const char *marked;
+        int index;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"|a value b\nnext\n", 0, "a amount b"},          // caret before the line
+        {"a value b\nne|xt\n", 0, "a amount b"},          // caret after it
+        {"a val|ue b\nnext\n", 0, "a amount b"},          // caret inside it
+        {"a value b|\nnext\n", 0, "a amount b"},          // caret at its end
+        {"^a value b\nne|xt\n", 0, "a b"},                // selection over it
+        {"x\n|same\n", 1, "same"},                        // unchanged text
+        {"|k\u00e1\u010d\n", 0, "k\u00e1\u0161"},      // two-byte characters differing in the last byte
+        {"|\u20ac1\n", 0, "\u20ac2\u20ac"},
+        {"|abcabc\n", 0, "abc"},                           // prefix and suffix overlap
+        {"|abc\n", 0, "abcabc"},
+        {"|abc\n", 0, ""},
+        {"|\nz\n", 0, "new"},
+    };
+    for (const Case &c : cases) {
+        const QString marked = QString::fromUtf8(c.marked);
+        set(marked);
+        ed->setLine(c.index, QString::fromUtf8(c.text));
+        const QString got = get();
+        set(marked);
+        const long start = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, (unsigned long)c.index);
+        ed->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, (unsigned long)start);
+        ed->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND,
+                          ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, (unsigned long)c.index));
+        const QByteArray bytes = QByteArray(c.text);
+        ed->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, (unsigned long)bytes.size(), bytes.constData());
+        EXPECT_EQ(got, get()) << c.marked;
+        set(marked);
+        ed->setLine(c.index, QString::fromUtf8(c.text));
+        ed->SendScintilla(QsciScintillaBase::SCI_UNDO);
+        EXPECT_EQ(get().remove('|').remove('^'), QString(marked).remove('|').remove('^')) << c.marked;
+    }
+}
+
 TEST_F(LinesTest, AddingLinesKeepsTheDocumentsLineBreaks)
 {
     ed->setText("one\ntwo");

@@ -1,0 +1,270 @@
+// longlines.cpp - very long lines shown in pieces.
+//
+// Scintilla lays a line out whole, measuring every character through Qt, each time the line is
+// shown after a change: about 0.6 s per MB, for every key typed in it. A document with lines far
+// longer than a screen is therefore shown with display breaks: such a line is cut into pieces of
+// about chunkBytes, each ended by CR LF. The document then holds LF line ends only (others are
+// never given display breaks), so every CR LF in it is a display break; Scintilla keeps the caret
+// out of the pair and deletes it whole. Undo and redo restore the breaks with the text. Lines,
+// columns, the selected text, the clipboard, saving and recovery see the text without them.
+#include "editcomponent.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype longLineBytes = 16384;  // lines longer than this get display breaks
+constexpr qsizetype chunkBytes = 500;
+
+bool continuationByte(char c) { return (uchar(c) & 0xC0) == 0x80; }
+
+// Where the piece starting at s ends: after a blank near the end of the piece when there is one,
+// otherwise at the start of the character chunkBytes on.
+qsizetype pieceEnd(const char *p, qsizetype s)
+{
+    for (qsizetype k = s + chunkBytes; k > s + chunkBytes * 3 / 4; --k)
+        if (p[k - 1] == ' ' || p[k - 1] == '\t')
+            return k;
+    qsizetype cut = s + chunkBytes;
+    while (cut > s + 1 && continuationByte(p[cut]))
+        --cut;
+    return cut;
+}
+
+bool hasLongLine(const char *p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n;) {
+        const auto *nl = static_cast<const char *>(std::memchr(p + i, '\n', size_t(n - i)));
+        const qsizetype end = nl ? nl - p : n;
+        if (end - i > longLineBytes)
+            return true;
+        i = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The text with display breaks in its long lines.
+QByteArray EditComponent::withDisplayBreaks(QByteArrayView text)
+{
+    const char *p = text.data();
+    const qsizetype n = text.size();
+    QByteArray out;
+    out.reserve(n + n / chunkBytes * 2 + 16);
+    for (qsizetype i = 0; i < n;) {
+        const auto *nl = static_cast<const char *>(std::memchr(p + i, '\n', size_t(n - i)));
+        const qsizetype end = nl ? nl - p : n;
+        qsizetype s = i;
+        if (end - i > longLineBytes) {
+            while (end - s > chunkBytes) {
+                const qsizetype cut = pieceEnd(p, s);
+                out.append(p + s, cut - s);
+                out.append("\r\n", 2);
+                s = cut;
+            }
+        }
+        out.append(p + s, end - s);
+        if (nl)
+            out.append('\n');
+        i = end + 1;
+    }
+    return out;
+}
+
+// The text without display breaks.
+QByteArray EditComponent::withoutDisplayBreaks(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const char *p = text.data();
+    for (qsizetype i = 0, n = text.size(); i < n;) {
+        const auto *cr = static_cast<const char *>(std::memchr(p + i, '\r', size_t(n - i)));
+        const qsizetype end = cr ? cr - p : n;
+        out.append(p + i, end - i);
+        i = end + (end + 1 < n && p[end + 1] == '\n' ? 2 : 1);
+    }
+    return out;
+}
+
+// Text on its way into the document: a CR would read as a display break, so in a document that
+// has them it is left out, and long lines get their breaks.
+QByteArray EditComponent::forDocument(const QByteArray &bytes) const
+{
+    if (!m_displayBreaks)
+        return bytes;
+    QByteArray plain = bytes;
+    plain.replace('\r', QByteArrayView());
+    return plain.size() > longLineBytes ? withDisplayBreaks(plain) : plain;
+}
+
+// After a load: long lines of an LF document without CRs get display breaks. The load emptied
+// the undo history and set the save point, and so does this.
+void EditComponent::breakLongLines()
+{
+    m_displayBreaks = false;
+    m_breaksDirty = true;
+    m_columnLine = -1;
+    SendScintilla(SCI_SETLAYOUTCACHE, (unsigned long)SC_CACHE_CARET);
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (m_format.lineEnd != LineEnd::LF || length <= longLineBytes)
+        return;
+    const auto *p = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    if (!hasLongLine(p, length) || std::memchr(p, '\r', size_t(length)))
+        return;
+    const QByteArray text = withDisplayBreaks(QByteArrayView(p, length));
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_CLEARALL);  // keeps the room the load reserved, which the breaks fit in
+    SendScintilla(SCI_APPENDTEXT, (unsigned long)text.size(), text.constData());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+    // Every line shown keeps its layout while it does not change: a page of pieces would
+    // otherwise be measured again on each key.
+    SendScintilla(SCI_SETLAYOUTCACHE, (unsigned long)SC_CACHE_PAGE);
+    m_displayBreaks = true;
+}
+
+// The document's bytes as the file holds them.
+QByteArray EditComponent::documentBytes() const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long gap = SendScintilla(SCI_GETGAPPOSITION);
+    // Both halves of the gap buffer where they lie: a range across the gap would move the text.
+    QByteArray bytes;
+    bytes.reserve(length);
+    for (long at = 0; at < length;) {
+        const long n = at < gap ? gap - at : length - at;
+        bytes.append(reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)at, n)), n);
+        at += n;
+    }
+    return m_displayBreaks ? withoutDisplayBreaks(bytes) : bytes;
+}
+
+// Keeps the list of broken lines and the column cache up to date with a change about to be made.
+// Scintilla tells where text is being inserted, not what: the inserted range is looked at when
+// the next change or question comes, when it is in the document.
+void EditComponent::noteChange(int type, long position, const char *text, long length)
+{
+    if (position < m_columnStart)
+        m_columnLine = -1;
+    if (!m_displayBreaks)
+        return;
+    checkInserted();
+    if (m_breaksDirty)
+        return;
+    if (type & SC_MOD_BEFOREINSERT) {
+        if (text)
+            m_breaksDirty = std::memchr(text, '\n', size_t(length)) || std::memchr(text, '\r', size_t(length));
+        else
+            m_inserted = {position, length};
+    } else if (type & SC_MOD_BEFOREDELETE) {
+        m_breaksDirty = hasLineEnd(position, length);
+    }
+}
+
+bool EditComponent::hasLineEnd(long position, long length) const
+{
+    const auto *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)position, length));
+    return !p || std::memchr(p, '\n', size_t(length)) || std::memchr(p, '\r', size_t(length));
+}
+
+void EditComponent::checkInserted() const
+{
+    if (m_inserted.second > 0 && !m_breaksDirty)
+        m_breaksDirty = hasLineEnd(m_inserted.first, m_inserted.second);
+    m_inserted = {0, 0};
+}
+
+// Document lines that end in a display break, in order.
+const std::vector<long> &EditComponent::brokenLines() const
+{
+    checkInserted();
+    if (!m_breaksDirty)
+        return m_brokenLines;
+    m_brokenLines.clear();
+    m_breaksDirty = false;
+    if (!m_displayBreaks)
+        return m_brokenLines;
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long gap = SendScintilla(SCI_GETGAPPOSITION);
+    for (long at = 0; at < length;) {
+        const long n = at < gap ? gap - at : length - at;
+        const auto *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)at, n));
+        for (const char *c = p; (c = static_cast<const char *>(std::memchr(c, '\r', size_t(p + n - c)))); ++c)
+            m_brokenLines.push_back(SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)(at + (c - p))));
+        at += n;
+    }
+    return m_brokenLines;
+}
+
+// The document line where line `index` of the text starts.
+long EditComponent::firstDocLine(int index) const
+{
+    if (!m_displayBreaks)
+        return index;
+    // The k-th broken line belongs to text line brokenLines()[k] - k, which never decreases.
+    const std::vector<long> &b = brokenLines();
+    long k = 0;
+    for (long step = long(b.size()); step > 0; step /= 2)
+        while (k + step <= long(b.size()) && b[k + step - 1] - (k + step - 1) < index)
+            k += step;
+    return index + k;
+}
+
+// The last document line of the text line that starts at document line first.
+long EditComponent::lastDocLine(long first) const
+{
+    if (!m_displayBreaks)
+        return first;
+    const std::vector<long> &b = brokenLines();
+    auto it = std::lower_bound(b.begin(), b.end(), first);
+    long last = first;
+    while (it != b.end() && *it == last) {
+        ++it;
+        ++last;
+    }
+    return last;
+}
+
+// The text line that document line docLine is part of.
+int EditComponent::textLineOf(long docLine) const
+{
+    if (!m_displayBreaks)
+        return int(docLine);
+    const std::vector<long> &b = brokenLines();
+    return int(docLine - (std::lower_bound(b.begin(), b.end(), docLine) - b.begin()));
+}
+
+// Characters of the text line before document line docLine, which is part of it. Remembered for
+// the caret's line, so a key typed at the end of a long line does not count it again.
+long EditComponent::charsBefore(long docLine) const
+{
+    if (!m_displayBreaks)
+        return 0;
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)docLine);
+    checkInserted();
+    if (m_columnLine == docLine && m_columnStart == start && !m_breaksDirty)
+        return m_columnChars;
+    long chars = 0;
+    for (long d = firstDocLine(textLineOf(docLine)); d < docLine; ++d)
+        chars += SendScintilla(SCI_COUNTCHARACTERS, (unsigned long)SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)d),
+                               lineEndPos(int(d)));
+    m_columnLine = docLine;
+    m_columnStart = start;
+    m_columnChars = chars;
+    return chars;
+}
+
+void EditComponent::copyWithoutBreaks(bool cut)
+{
+    if (!selAvail())
+        return;
+    QApplication::clipboard()->setText(selText());
+    if (cut)
+        replaceSelection(QString());
+}

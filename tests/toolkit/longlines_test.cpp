@@ -1,0 +1,145 @@
+// Very long lines shown in pieces: lines, caret, edits, selections and files see the text whole.
+#include "editfixture.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class LongLinesTest : public EditorTest
+{
+protected:
+    // A line of 40,000 bytes: words with blanks and two-byte letters.
+    static QByteArray longLine(int seed = 0)
+    {
+        QByteArray line;
+        for (int i = seed; line.size() < 40000; ++i)
+            line += (i % 7 == 0 ? "p\xc5\x99\xc3\xadklad" : "word") + QByteArray::number(i) + ' ';
+        return line;
+    }
+
+    void load(const QByteArray &bytes)
+    {
+        QFile f(dir.filePath("in.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ASSERT_TRUE(ed->loadFile(f.fileName()).ok);
+    }
+
+    long docLines() const { return ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT); }
+
+    QTemporaryDir dir;
+    const QByteArray line = longLine();
+    const QByteArray text = "short\n" + line + "\nlast\n";
+};
+
+TEST_F(LongLinesTest, ShownInPiecesReadAndSavedWhole)
+{
+    load(text);
+    ASSERT_TRUE(ed->hasDisplayBreaks());
+    EXPECT_GT(docLines(), 40000 / 1000);
+    for (long d = 0; d < docLines(); ++d)
+        EXPECT_LE(ed->SendScintilla(QsciScintillaBase::SCI_LINELENGTH, (unsigned long)d), 1000) << d;
+    EXPECT_EQ(ed->lineCount(), 3);
+    EXPECT_EQ(ed->lineUtf8(1), line);
+    EXPECT_EQ(ed->line(2), "last");
+    EXPECT_EQ(ed->documentBytes(), text);
+    const QString copy = dir.filePath("copy.txt");
+    ASSERT_TRUE(ed->saveFile(copy).ok);
+    QFile saved(copy);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), text);
+}
+
+TEST_F(LongLinesTest, CaretColumnsCountThroughThePieces)
+{
+    load(text);
+    const QString whole = QString::fromUtf8(line);
+    for (int x : {1, 2, 499, 500, 501, 7777, int(whole.size()), int(whole.size()) + 1}) {
+        ed->setCaretXY(x, 2);
+        EXPECT_EQ(ed->caretX(), x);
+        EXPECT_EQ(ed->caretY(), 2);
+        // A character typed there lands at that column of the line.
+        ed->ExecuteCommand(ecChar, U'#');
+        EXPECT_EQ(ed->line(1), QString(whole).insert(x - 1, '#')) << x;
+        EXPECT_EQ(ed->caretX(), x + 1);
+        ed->ExecuteCommand(ecDeleteLastChar);
+    }
+    EXPECT_EQ(ed->documentBytes(), text);
+    ed->setCaretXY(3, 3);
+    EXPECT_EQ(ed->caretX(), 3);
+    EXPECT_EQ(ed->caretY(), 3);
+}
+
+TEST_F(LongLinesTest, EditsAndUndoKeepTheText)
+{
+    load(text);
+    // A break deleted joins two pieces: the text stays the same.
+    ed->setCaretXY(1, 2);
+    ed->SendScintilla(QsciScintillaBase::SCI_LINEDOWN);
+    ed->ExecuteCommand(ecDeleteLastChar);
+    EXPECT_EQ(ed->documentBytes(), text);
+    EXPECT_EQ(ed->lineCount(), 3);
+    // A line break typed in a piece splits the line there.
+    ed->setCaretXY(1, 2);
+    ed->SendScintilla(QsciScintillaBase::SCI_LINEDOWN);
+    ed->SendScintilla(QsciScintillaBase::SCI_LINEDOWN);
+    const int x = ed->caretX();
+    ed->ExecuteCommand(ecLineBreak);
+    ed->ExecuteCommand(ecChar, U'Z');  // a second change before anything asks
+    EXPECT_EQ(ed->lineCount(), 4);
+    EXPECT_TRUE(ed->lineUtf8(2).startsWith('Z'));
+    EXPECT_EQ(ed->lineUtf8(1) + ed->lineUtf8(2).mid(1), line);
+    EXPECT_EQ(ed->lineUtf8(1).size(), QString::fromUtf8(line).left(x - 1).toUtf8().size());
+    // Lines set from scripts: short, then long again.
+    ed->setLine(2, "abc");
+    EXPECT_EQ(ed->line(2), "abc");
+    const QByteArray other = longLine(3);
+    ed->setLineUtf8(1, other);
+    EXPECT_EQ(ed->lineUtf8(1), other);
+    EXPECT_EQ(ed->lineCount(), 4);
+    ed->addLine(QString::fromUtf8(line));
+    EXPECT_EQ(ed->lineUtf8(4), line);
+    EXPECT_EQ(ed->documentBytes(), "short\n" + other + "\nabc\nlast\n" + line + "\n");
+    for (int i = 0; i < 5; ++i)
+        ed->SendScintilla(QsciScintillaBase::SCI_UNDO);
+    EXPECT_EQ(ed->documentBytes(), text);
+    EXPECT_EQ(ed->lineCount(), 3);
+    EXPECT_EQ(ed->lineUtf8(1), line);
+}
+
+TEST_F(LongLinesTest, SelectionAndClipboardHaveNoBreaks)
+{
+    load(text);
+    ed->ExecuteCommand(ecSelectAll);
+    EXPECT_EQ(ed->selText().toUtf8(), text);
+    ed->ExecuteCommand(ecCut);
+    EXPECT_EQ(QApplication::clipboard()->text().toUtf8(), text);
+    EXPECT_EQ(ed->lineCount(), 0);
+    ed->ExecuteCommand(ecPaste);
+    EXPECT_EQ(ed->documentBytes(), text);
+    // A CR would read as a display break: text put into such a document goes in without it.
+    ed->setCaretXY(1, 1);
+    ed->replaceSelection("a\r\nb");
+    EXPECT_EQ(ed->line(0), "a");
+    EXPECT_EQ(ed->line(1), "bshort");
+}
+
+TEST_F(LongLinesTest, OnlyLongLinesOfLfTextsAreBroken)
+{
+    const std::pair<QByteArray, bool> cases[] = {
+        {text, true},
+        {"short\nlines\n", false},
+        {"x\r\n" + line + "\r\n", false},     // CR LF line ends
+        {"x\n" + line + "\rmore\n", false},  // a CR inside the text
+    };
+    for (const auto &[bytes, broken] : cases) {
+        load(bytes);
+        EXPECT_EQ(ed->hasDisplayBreaks(), broken) << bytes.left(20).constData();
+        EXPECT_EQ(ed->documentBytes(), bytes);
+    }
+}
+
+}  // namespace
