@@ -1047,9 +1047,24 @@ void EditComponent::setLineNumbersInGutter(bool on)
 
 void EditComponent::updateGutter()
 {
-    setMarginLineNumbers(0, true);
-    setMarginsFont(m_font);  // first: the width is measured in it
     const bool numbers = m_gutterVisible && m_lineNumbers;
+    // Scintilla would number the pieces of a line shown with display breaks: the gutter then
+    // shows the text's own line numbers as margin text (longlines.cpp).
+    const bool text = numbers && m_displayBreaks;
+    if (text != m_gutterText) {
+        m_gutterText = text;
+        delete m_shownLineNumbers;
+        m_shownLineNumbers = nullptr;
+        SendScintilla(SCI_MARGINTEXTCLEARALL);
+    }
+    if (text) {
+        setMarginType(0, TextMarginRightJustified);
+        if (!m_shownLineNumbers)
+            m_shownLineNumbers = watchShownLineNumbers();
+    } else {
+        setMarginLineNumbers(0, true);
+    }
+    setMarginsFont(m_font);  // first: the width is measured in it
     m_gutterDigits = numbers ? lineNumberDigits() : 0;
     // Scintilla draws the number right-aligned with a few pixels of padding on the right, so
     // the digits alone would lose the left edge of the first one.
@@ -1067,13 +1082,14 @@ void EditComponent::updateGutter()
 // so that the gutter keeps one width in ordinary files.
 int EditComponent::lineNumberDigits() const
 {
-    return std::max(6, int(QString::number(SendScintilla(SCI_GETLINECOUNT)).size()));
+    const long lines = m_displayBreaks ? lineCount() + 1 : SendScintilla(SCI_GETLINECOUNT);
+    return std::max(6, int(QString::number(lines).size()));
 }
 
 // Widens (or narrows) the gutter when the number of the last line gains or loses a digit.
 void EditComponent::fitGutter()
 {
-    if (m_gutterDigits > 0 && lineNumberDigits() != m_gutterDigits)
+    if ((m_gutterDigits > 0 && lineNumberDigits() != m_gutterDigits) || m_gutterText != (m_displayBreaks && m_gutterDigits > 0))
         updateGutter();
 }
 

@@ -197,6 +197,8 @@ private:
     int textLineOf(long docLine) const;
     long charsBefore(long docLine) const;
     void copyWithoutBreaks(bool cut);
+    QObject *watchShownLineNumbers();
+    void numberShownLines();
     void wordBounds(long *start, long *end) const;
     void move(EditCommand command, const EditCommandData &data);
     void moveTo(long pos, bool extend);
@@ -227,6 +229,8 @@ private:
     int m_updateDepth = 0;
     int m_bulkDepth = 0;
     int m_gutterDigits = 0;  // width of the line-number gutter in digits, 0 when hidden
+    bool m_gutterText = false;  // the gutter's numbers are margin text (display breaks)
+    QObject *m_shownLineNumbers = nullptr;
     int m_editGroups = 0;       // edit groups of this document now open
     bool m_undoActionOpen = false;  // the undo action of an open group was started
     long m_typingPos = -1;      // where the last typed character ended, -1 after anything else

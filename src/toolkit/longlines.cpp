@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 
 #include <algorithm>
 #include <cstring>
@@ -267,4 +268,45 @@ void EditComponent::copyWithoutBreaks(bool cut)
     QApplication::clipboard()->setText(selText());
     if (cut)
         replaceSelection(QString());
+}
+
+// The gutter of a document with display breaks: the numbers of the text's lines, written as
+// margin text on the first piece of each line shown, just before the view is painted. Lines out
+// of sight may keep old numbers; they are renumbered when they come into view.
+QObject *EditComponent::watchShownLineNumbers()
+{
+    class Watch : public QObject {
+    public:
+        explicit Watch(EditComponent &ed) : QObject(&ed), ed(ed) { ed.viewport()->installEventFilter(this); }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ed.numberShownLines();
+            return false;
+        }
+        EditComponent &ed;
+    };
+    return new Watch(*this);
+}
+
+void EditComponent::numberShownLines()
+{
+    const long first = SendScintilla(SCI_DOCLINEFROMVISIBLE, (unsigned long)SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long end = std::min(SendScintilla(SCI_GETLINECOUNT), first + SendScintilla(SCI_LINESONSCREEN) + 2);
+    const std::vector<long> &broken = brokenLines();
+    long line = textLineOf(first);
+    char shown[32];
+    for (long d = first; d < end; ++d) {
+        const bool piece = d > 0 && std::binary_search(broken.begin(), broken.end(), d - 1);
+        if (d > first && !piece)
+            ++line;
+        const QByteArray number = piece ? QByteArray() : QByteArray::number(line + 1);
+        // Only what differs: each change of margin text asks for another paint.
+        const long n = SendScintilla(SCI_MARGINGETTEXT, (unsigned long)d, static_cast<const char *>(nullptr));
+        if (n == number.size() && (n == 0 || (n < long(sizeof shown) &&
+                                              (SendScintilla(SCI_MARGINGETTEXT, (unsigned long)d, shown), number == QByteArrayView(shown, n)))))
+            continue;
+        SendScintilla(SCI_MARGINSETTEXT, (unsigned long)d, number.constData());
+        SendScintilla(SCI_MARGINSETSTYLE, (unsigned long)d, long(STYLE_LINENUMBER));
+    }
 }

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -143,3 +144,39 @@ TEST_F(LongLinesTest, OnlyLongLinesOfLfTextsAreBroken)
 }
 
 }  // namespace
+
+// The gutter numbers the text's lines, not the pieces: the first piece of a line has its number,
+// the others none; lines added above renumber what is shown. Without breaks the gutter is
+// Scintilla's own number margin again.
+TEST_F(LongLinesTest, GutterNumbersTheLinesNotThePieces)
+{
+    ed->setLineNumbersInGutter(true);
+    load(text);
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    auto marginText = [&](long d) {
+        ed->viewport()->repaint();
+        char buffer[32] = {};
+        const long n = ed->SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, (unsigned long)d, buffer);
+        return QByteArray(buffer, int(std::min(n, 31L)));
+    };
+    EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_GETMARGINTYPEN, 0UL), long(QsciScintillaBase::SC_MARGIN_RTEXT));
+    EXPECT_EQ(marginText(0), "1");
+    EXPECT_EQ(marginText(1), "2");
+    EXPECT_EQ(marginText(2), "");
+    EXPECT_EQ(marginText(3), "");
+    // The last line, scrolled into view.
+    const long last = docLines() - 2;
+    ed->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, (unsigned long)(last - 3));
+    EXPECT_EQ(marginText(last), "3");
+    EXPECT_EQ(marginText(last - 1), "");
+    // Two lines added at the top move every number by two.
+    ed->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0UL);
+    ed->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "a\nb\n");
+    EXPECT_EQ(marginText(0), "1");
+    EXPECT_EQ(marginText(2), "3");
+    EXPECT_EQ(marginText(3), "4");
+    EXPECT_EQ(marginText(4), "");
+    load("short\nlines\n");
+    EXPECT_EQ(ed->SendScintilla(QsciScintillaBase::SCI_GETMARGINTYPEN, 0UL), long(QsciScintillaBase::SC_MARGIN_NUMBER));
+}
