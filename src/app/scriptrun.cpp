@@ -95,6 +95,7 @@ void TScriptRunMonitor::End(bool) {
   monitor->running = false;
   qApp->removeEventFilter(monitor);
   monitor->HideBusy();
+  emit monitor->runEnded();
 }
 
 void TScriptRunMonitor::OnPoll() {

@@ -118,3 +118,7 @@ void TProjectCommands::UpdateTitle() {
   }
   main->setWindowModified(modified);
 }
+
+void TProjectCommands::ShowModifiedMark() {
+  if (project->Modified() != main->isWindowModified()) UpdateTitle();
+}
