@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -61,10 +63,21 @@ void PlaceNewSubWindow(QMdiArea* area, QMdiSubWindow* child) {
   const int fits = std::max(1, std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
   const int offset = (n % fits) * step;
   child->setGeometry(offset, offset, size.width(), size.height());
+  // An opaque child lets the repaint skip the windows it covers at once: each activation marks
+  // the frame of every child for repainting, and with hundreds of children those behind the
+  // top ones were otherwise clipped against all the windows above them, one by one.
+  child->setAutoFillBackground(true);
   child->installEventFilter(new RefusedCloseWatch(child));
   // Every child's system menu binds Ctrl+F4 too: with two children the key was ambiguous and
   // did nothing. The area's one binding closes the active child.
   if (QMenu* menu = child->systemMenu())
     for (QAction* a : menu->actions())
       if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4)) a->setShortcut(QKeySequence());
+}
+
+QSize TMdiArea::sizeHint() const {
+  // Two thirds of the desktop, as QMdiArea starts from (areas nested in areas are not used here).
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize desktop = screen ? screen->virtualSize() : QSize(1024, 768);
+  return QSize(desktop.width() * 2 / 3, desktop.height() * 2 / 3);
 }
