@@ -63,16 +63,23 @@ void PlaceNewSubWindow(QMdiArea* area, QMdiSubWindow* child) {
   const int fits = std::max(1, std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
   const int offset = (n % fits) * step;
   child->setGeometry(offset, offset, size.width(), size.height());
-  // An opaque child lets the repaint skip the windows it covers at once: each activation marks
-  // the frame of every child for repainting, and with hundreds of children those behind the
-  // top ones were otherwise clipped against all the windows above them, one by one.
-  child->setAutoFillBackground(true);
   child->installEventFilter(new RefusedCloseWatch(child));
   // Every child's system menu binds Ctrl+F4 too: with two children the key was ambiguous and
   // did nothing. The area's one binding closes the active child.
   if (QMenu* menu = child->systemMenu())
     for (QAction* a : menu->actions())
       if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4)) a->setShortcut(QKeySequence());
+}
+
+TMdiArea::TMdiArea(QWidget* parent) : QMdiArea(parent) {
+  // Every activation makes QMdiArea lay out the title of every child again (to find its height),
+  // shaping each title text: with hundreds of windows that was the largest part of activating one.
+  // File names need no shaping in the scripts that can do without it; those that need it keep it.
+  QFont title = QApplication::font("QMdiSubWindowTitleBar");
+  if (!(title.styleStrategy() & QFont::PreferNoShaping)) {
+    title.setStyleStrategy(QFont::StyleStrategy(title.styleStrategy() | QFont::PreferNoShaping));
+    QApplication::setFont(title, "QMdiSubWindowTitleBar");
+  }
 }
 
 QSize TMdiArea::sizeHint() const {

@@ -10,9 +10,11 @@ class QMdiSubWindow;
 // child for its size hint (and every child lays out its title text) whenever the main window is
 // laid out again, which made each such pass cost milliseconds with hundreds of windows open. The
 // children are placed freely inside the area, so their hints never decided its size in practice.
+// Its constructor also turns off text shaping for the child windows' titles where the script of
+// the text does not need it (see QFont::PreferNoShaping).
 class TMdiArea : public QMdiArea {
 public:
-  using QMdiArea::QMdiArea;
+  explicit TMdiArea(QWidget* parent = nullptr);
   QSize sizeHint() const override;
 };
 
