@@ -82,16 +82,27 @@ void BM_KeystrokeWithWatchedFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeWithWatchedFiles)->Arg(1)->Arg(500)->Unit(benchmark::kMicrosecond);
 
+// One activation and what the event loop does after it (paints, layout, the check of the file).
+// Not inlined, so that a profiler can count this alone:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ActivateAndSettle*' \
+//     build/bench/disk_bench --benchmark_filter=Activate --benchmark_min_time=0.01
+[[gnu::noinline]] void ActivateAndSettle(TfrmMain* w, TEditorForm* editor) {
+  w->ActivateEditor(editor);
+  QCoreApplication::processEvents();
+}
+
 // Activating another window among range(0) open ones, with the check of its file that follows
 // the activation (run by the event loop).
 void BM_ActivateWindow(benchmark::State& state) {
   OpenFiles(int(state.range(0)));
   TfrmMain* w = MainWindow();
   const QList<TEditorForm*> editors = w->EditorWindows();
+  // Once outside the measurement: the first activation after opening lays everything out.
+  w->ActivateEditor(editors.back());
+  QCoreApplication::processEvents();
   int next = 0;
   for (auto _ : state) {
-    w->ActivateEditor(editors[next]);
-    QCoreApplication::processEvents();
+    ActivateAndSettle(w, editors[next]);
     next = (next + 7) % int(editors.size());
   }
   if (!Dialogs().requests.empty()) state.SkipWithError("a question was asked");

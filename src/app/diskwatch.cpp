@@ -2,6 +2,7 @@
 #include "app/diskwatch.h"
 
 #include "app/mainwindow.h"
+#include "app/savetarget.h"
 #include "editor/editorwindow.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
@@ -287,6 +288,7 @@ void TDiskWatch::Saved(TEditorForm* editor, const QString& path) {
 }
 
 bool DiskBeforeSave(TEditorForm* editor, const QString& path) {
+  if (!FreeFileForSave(editor, path)) return false;
   TDiskWatch* w = editor ? TDiskWatch::Of(editor->Owner()) : nullptr;
   return !w || w->BeforeSave(editor, path);
 }

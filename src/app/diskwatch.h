@@ -93,6 +93,7 @@ private:
   QSet<QString> reported;
 };
 
-// The calls of the save path, so that it needs no more than this header.
+// The calls of the save path, so that it needs no more than this header. DiskBeforeSave also
+// refuses a name another window shows (FreeFileForSave).
 bool DiskBeforeSave(TEditorForm* editor, const QString& path);
 void DiskSaved(TEditorForm* editor, const QString& path);

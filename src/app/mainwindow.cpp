@@ -84,7 +84,13 @@ TfrmMain::TfrmMain(const QStringList& commandLineFiles, QWidget* parent)
   connect(ReplaceDialog, &TfrmFind::replaceRequested, this, &TfrmMain::CmdDoReplace);
   HelpViewer = new THelpViewer(this);
   // Batch runs have no window to keep alive and nobody to press a stop button.
-  if (!BatchMode) RunMonitor = new TScriptRunMonitor(this);
+  if (!BatchMode) {
+    RunMonitor = new TScriptRunMonitor(this);
+    // A script may change the project's properties in place, where the model does not see it.
+    connect(RunMonitor, &TScriptRunMonitor::runEnded, this, [this] {
+      if (TProjectCommands* project = TProjectCommands::Of(this)) project->ShowModifiedMark();
+    });
+  }
 }
 
 void TfrmMain::FormCreate() {

@@ -274,5 +274,6 @@ private:
   QStringList consolePending;    // lines held back by it
   void ConsoleAppend(const QStringList& lines);
   bool startupFailed = false;
+  bool editorButtonsOff = false;  // the last editor window was deactivated: buttons go off when idle
 
 };

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -119,7 +120,7 @@ QAction* TfrmMain::MakeAction(const QString& text, const char* icon, const QKeyS
 }
 
 void TfrmMain::BuildPanels() {
-  mdiArea = new QMdiArea;
+  mdiArea = new TMdiArea;
   mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -408,9 +409,22 @@ bool TfrmMain::SetProjectVisible(bool on) {
 }
 
 void TfrmMain::SetEditorButtonsEnabled(bool on) {
-  for (QAction* a : {tbtEditCut, tbtEditCopy, tbtEditPaste, tbtEditUndo, tbtFileSave, tbtFilePrint, tbtEditSearch,
-                     tbtEditReplace, tbtProjectAdd})
-    a->setEnabled(on);
+  // Going from one editor window to another deactivates the first before it activates the second:
+  // the buttons would go off and on again, and each change lays the main window out anew. So they
+  // go off only when the event loop finds no editor window active.
+  editorButtonsOff = !on;
+  auto set = [this](bool enabled) {
+    for (QAction* a : {tbtEditCut, tbtEditCopy, tbtEditPaste, tbtEditUndo, tbtFileSave, tbtFilePrint, tbtEditSearch,
+                       tbtEditReplace, tbtProjectAdd})
+      a->setEnabled(enabled);
+  };
+  if (on) {
+    set(true);
+    return;
+  }
+  QTimer::singleShot(0, this, [this, set] {
+    if (editorButtonsOff && !ActiveEditor()) set(false);
+  });
 }
 
 void TfrmMain::SetUndoEnabled(bool on) { tbtEditUndo->setEnabled(on); }

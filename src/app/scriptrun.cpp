@@ -105,6 +105,7 @@ void TScriptRunMonitor::End(bool) {
     QMetaObject::invokeMethod(
         monitor->main, [w = monitor->main] { DialogService::Current().Error(w, TApplication::OutOfMemoryMessage()); },
         Qt::QueuedConnection);
+  emit monitor->runEnded();
 }
 
 // Keys and clicks that came while the run held the window up are still queued (by the window

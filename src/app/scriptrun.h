@@ -48,6 +48,10 @@ public:
   static void Begin();
   static void End(bool stopped);
 
+signals:
+  // An outermost evaluation has ended: what a script changed in place can be shown now.
+  void runEnded();
+
 private:
   static void Poll();
   void OnPoll();

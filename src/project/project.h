@@ -176,6 +176,10 @@ public:
   // left an empty project.
   bool LastReadCleared() const { return FLastReadCleared; }
   void ClearFileName() { FFileName.clear(); }
+  // The project file whose items could not be read when it was loaded (the project came out
+  // empty), until a load succeeds whole or a save replaces that file; "" otherwise. Saving over
+  // it would lose what the user could still repair by hand.
+  const std::string& UnreadFile() const { return FUnreadFile; }
 
   // True when the project differs from the file it was last loaded from or saved to (an untitled
   // project: from an empty one). Any change of items, names, paths or properties counts; folders
@@ -215,6 +219,7 @@ private:
   std::vector<TProjectListener*> FListeners;
   bool FReleasing = false;                        // whole content going: no per-item calls
   bool FLastReadCleared = false;
+  std::string FUnreadFile;
   bool FModified = false;
   std::string FSavedProperties;                   // the properties as the file holds them
   std::vector<std::string> FMissingFiles;

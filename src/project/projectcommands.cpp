@@ -59,11 +59,13 @@ bool TProjectCommands::OpenProject(const QString& path) {
   }
   RefreshProjectTree();
   if (loaded) ReportMissingFiles(main, project->MissingFiles());
+  if (loaded && !project->UnreadFile().empty()) ReportUnreadFile(main, path);
   UpdateTitle();
   return loaded;
 }
 
 void TProjectCommands::SaveProject(const QString& path) {
+  if (!MayOverwriteUnreadFile(path)) return;
   project->Save(Std(path));
   if (!project->FileName().empty()) emit projectFileUsed(Q(project->FileName()));
   RunProjectHook("project-on-save", false);

@@ -49,6 +49,12 @@ public:
   bool QueryProjectSave();
   // The main window's title: the project's name with a mark when it is modified.
   void UpdateTitle();
+  // UpdateTitle when the title's mark differs from the project's state (cheap when it does not:
+  // after every script run).
+  void ShowModifiedMark();
+  // False when path is the project file whose items could not be read and the user keeps it (a
+  // batch run always keeps it, with a console line).
+  bool MayOverwriteUnreadFile(const QString& path);
 
   // ---- Commands ----
   void CmdProjectNew();

@@ -23,6 +23,13 @@ LISP_Object* NewString(const std::string& text) { return LISP_MakeString(text.c_
 
 bool IsString(LISP_Object* obj) { return obj && obj->type == LISP_STRING; }
 
+// Both names lead to one existing file, or are the same name.
+bool SameFileOnDisk(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (a == b) return true;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
 // ---- writing entries ----
@@ -218,6 +225,8 @@ void TProject::Save(const std::string& path) {
             "Vlastnosti projektu obsahují cyklický seznam, který nelze zapsat.");
     return;
   }
+  // Compared before the write: the new file is another inode.
+  const bool overUnread = !FUnreadFile.empty() && SameFileOnDisk(FUnreadFile, path);
   LISP_SaveFile file(path);
   if (!file.open()) {
     LISP_Release(list);
@@ -237,6 +246,8 @@ void TProject::Save(const std::string& path) {
   // What the file holds now; the hook's own changes count as changes.
   SetModified(false);
   // The file is complete and in place before the hook runs, so the hook may read it.
+  // The file now holds this project: a file that could not be read is no longer there to keep.
+  if (overUnread) FUnreadFile.clear();
   RunPropertyHook("on-save");
   FFileName = path;
 }
@@ -264,6 +275,7 @@ bool TProject::Load(const std::string& path) {
     return false;
   }
   SetModified(false);
+  FUnreadFile = FLastReadCleared ? path : std::string();
   RunPropertyHook("on-load");
   FFileName = path;
   return true;

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "project/projectcommands.h"
 #include "toolkit/dialogservice.h"
+#include "toolkit/fileidentity.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -61,6 +62,31 @@ void ReportMissingFiles(TfrmMain* main, const std::vector<std::string>& missing)
   main->Dialogs().Message(main, text, DlgIcon::Warning, DlgButtons::Ok);
 }
 
+void ReportUnreadFile(TfrmMain* main, const QString& path) {
+  if (TfrmMain::BatchMode) return;  // the console has the reasons already
+  main->Dialogs().Message(main,
+                          QStringLiteral("Položky souboru projektu '%1' se nepodařilo načíst (podrobnosti jsou v "
+                                         "konzoli), proto je projekt prázdný.\nSoubor zůstane beze změny, dokud "
+                                         "ho výslovně nepřepíšete.").arg(path),
+                          DlgIcon::Warning, DlgButtons::Ok);
+}
+
+bool TProjectCommands::MayOverwriteUnreadFile(const QString& path) {
+  const QString unread = QString::fromStdString(project->UnreadFile());
+  if (unread.isEmpty() || !SameFile(unread, path)) return true;
+  if (TfrmMain::BatchMode) {
+    main->ConsoleAddLine(
+        QStringLiteral("Soubor projektu '%1' se nepodařilo načíst celý; projekt do něj nebyl uložen").arg(path));
+    return false;
+  }
+  // The safe answer, keeping the file, is the default one.
+  const bool keep = main->Dialogs().YesNo(
+      main, QStringLiteral("Soubor projektu '%1' se při otevření nepodařilo načíst celý, proto je projekt prázdný.\n"
+                           "Chcete soubor ponechat, jak je? (Ne: soubor se přepíše tímto projektem.)").arg(path));
+  if (keep) main->ConsoleAddLine(QStringLiteral("Projekt nebyl uložen do souboru '%1'").arg(path));
+  return !keep;
+}
+
 QString WithProjectSuffix(TfrmMain* main, const QString& chosen) {
   if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty()) return chosen;
   const QString path = chosen + QStringLiteral(".wox");
@@ -91,4 +117,8 @@ void TProjectCommands::UpdateTitle() {
     main->setWindowTitle(QStringLiteral("Wox – %1[*]").arg(name));
   }
   main->setWindowModified(modified);
+}
+
+void TProjectCommands::ShowModifiedMark() {
+  if (project->Modified() != main->isWindowModified()) UpdateTitle();
 }

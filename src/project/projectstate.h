@@ -12,6 +12,9 @@ class TProjectFile;
 // One message box naming the files a project file lists but the disk does not hold (the first
 // few of a long list, and how many more).
 void ReportMissingFiles(TfrmMain* main, const std::vector<std::string>& missing);
+// One message box: the items of the project file could not be read, so the project is empty and
+// the file is kept as it is.
+void ReportUnreadFile(TfrmMain* main, const QString& path);
 // A name chosen in the save dialog, with ".wox" added when it has no extension; an existing file
 // of that new name is replaced only after a question. Empty when cancelled.
 QString WithProjectSuffix(TfrmMain* main, const QString& chosen);

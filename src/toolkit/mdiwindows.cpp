@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -67,4 +69,22 @@ void PlaceNewSubWindow(QMdiArea* area, QMdiSubWindow* child) {
   if (QMenu* menu = child->systemMenu())
     for (QAction* a : menu->actions())
       if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4)) a->setShortcut(QKeySequence());
+}
+
+TMdiArea::TMdiArea(QWidget* parent) : QMdiArea(parent) {
+  // Every activation makes QMdiArea lay out the title of every child again (to find its height),
+  // shaping each title text: with hundreds of windows that was the largest part of activating one.
+  // File names need no shaping in the scripts that can do without it; those that need it keep it.
+  QFont title = QApplication::font("QMdiSubWindowTitleBar");
+  if (!(title.styleStrategy() & QFont::PreferNoShaping)) {
+    title.setStyleStrategy(QFont::StyleStrategy(title.styleStrategy() | QFont::PreferNoShaping));
+    QApplication::setFont(title, "QMdiSubWindowTitleBar");
+  }
+}
+
+QSize TMdiArea::sizeHint() const {
+  // Two thirds of the desktop, as QMdiArea starts from (areas nested in areas are not used here).
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize desktop = screen ? screen->virtualSize() : QSize(1024, 768);
+  return QSize(desktop.width() * 2 / 3, desktop.height() * 2 / 3);
 }

@@ -2,8 +2,21 @@
 // go through the children; new children open at a useful size, cascaded.
 #pragma once
 
-class QMdiArea;
+#include <QMdiArea>
+
 class QMdiSubWindow;
+
+// The document area. Its size hint is QMdiArea's own without the children's: QMdiArea asks every
+// child for its size hint (and every child lays out its title text) whenever the main window is
+// laid out again, which made each such pass cost milliseconds with hundreds of windows open. The
+// children are placed freely inside the area, so their hints never decided its size in practice.
+// Its constructor also turns off text shaping for the child windows' titles where the script of
+// the text does not need it (see QFont::PreferNoShaping).
+class TMdiArea : public QMdiArea {
+public:
+  explicit TMdiArea(QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+};
 
 // The keys, on the window holding the area.
 void InstallMdiKeys(QMdiArea* area);

@@ -100,3 +100,72 @@ TEST_F(OneWindowTest, ScriptsDropsAndDialogFindTheOpenWindow) {
   EXPECT_EQ(w->ActiveEditor(), first);
   EXPECT_EQ(w->EditorCount(), 4);  // the first and three untitled windows
 }
+
+namespace {
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+}  // namespace
+
+// Save As onto a file another window shows: an unmodified window is closed once the user agrees
+// (No keeps both windows and the file), a modified one makes the save fail without a question,
+// and batch runs refuse without asking. The name is compared by identity (here a link).
+TEST_F(OneWindowTest, SaveAsOntoAFileOpenInAnotherWindow) {
+  const QString target = Write("t.txt", "theirs\n");
+  ASSERT_TRUE(Link(target, Path("link.txt"), false));
+  const QString question =
+      QStringLiteral("Soubor '%1' je otevřený v jiném okně.\nChcete ho přepsat? To okno se zavře.").arg(Path("link.txt"));
+  TEditorForm* other = w->OpenFile(target);
+  TEditorForm* mine = EditorWith("m.txt", "mine\n");
+  ASSERT_EQ(w->EditorCount(), 2);
+
+  dialogs.saveAnswers = {Path("link.txt")};
+  dialogs.answers = {DlgAnswer::No};
+  EXPECT_FALSE(mine->SaveAs());
+  Flush();
+  EXPECT_EQ(dialogs.Messages(), QStringList{question});
+  EXPECT_EQ(dialogs.requests.back().buttons, DlgButtons::YesNo);
+  EXPECT_EQ(Read(target), "theirs\n");
+  EXPECT_EQ(w->EditorCount(), 2);
+  EXPECT_EQ(mine->FileName(), Path("m.txt"));
+
+  // The other window has unsaved changes: refused, nothing asked, nothing lost.
+  other->AddLine("edited");
+  dialogs.requests.clear();
+  dialogs.saveAnswers = {target};
+  EXPECT_FALSE(mine->SaveAs());
+  Flush();
+  ASSERT_EQ(dialogs.Messages().size(), 1);
+  EXPECT_EQ(dialogs.requests.back().icon, DlgIcon::Error);
+  EXPECT_TRUE(dialogs.Messages()[0].contains("neuložené změny"));
+  EXPECT_EQ(Read(target), "theirs\n");
+  EXPECT_TRUE(other->Modified());
+  EXPECT_EQ(w->EditorCount(), 2);
+
+  // Batch runs do not ask and do not close the window.
+  other->SetModified(false);
+  TfrmMain::BatchMode = true;
+  dialogs.requests.clear();
+  const int from = int(w->ConsoleLines().size());
+  EXPECT_FALSE(mine->SaveTo(target));
+  TfrmMain::BatchMode = false;
+  EXPECT_TRUE(dialogs.requests.empty());
+  EXPECT_EQ(LinesFrom(from), QStringList{QStringLiteral("Soubor '%1' je otevřený v jiném okně; neuložen").arg(target)});
+  EXPECT_EQ(w->EditorCount(), 2);
+
+  // Yes: the other window goes, the file holds this window's text, and it is the file's window.
+  dialogs.saveAnswers = {Path("link.txt")};
+  dialogs.answers = {DlgAnswer::Yes};
+  EXPECT_TRUE(mine->SaveAs());
+  Flush();
+  EXPECT_EQ(Read(target), "mine\n");
+  EXPECT_EQ(w->EditorCount(), 1);
+  EXPECT_EQ(w->FindEditor(target), mine);
+  EXPECT_EQ(w->OpenFile(target), mine);
+  EXPECT_EQ(w->EditorCount(), 1);
+  // Saving a window under its own name is no conflict.
+  dialogs.requests.clear();
+  EXPECT_TRUE(mine->SaveTo(target));
+  EXPECT_TRUE(dialogs.requests.empty());
+}

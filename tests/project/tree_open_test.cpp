@@ -96,3 +96,61 @@ TEST_F(TreeTest, OpeningFromInsideProjectOnOpenNeverReachesReleasedItems) {
   c->CmdPOpen();
   EXPECT_EQ(w->EditorCount(), 0);
 }
+
+// A project file with an entry that cannot be read opens as an empty project that keeps the
+// file's name (project-on-open sees it), and the file itself is kept: a save over it asks, with
+// keeping it the default; batch runs never write over it. Saving it whole, or opening a sound
+// file, ends that.
+TEST_F(TreeTest, ProjectFileWithAnUnreadableEntryIsKept) {
+  Write("a.c", "");
+  const QByteArray damaged = "((nil) (1 \"root\" nil t\n (0 \"a\" \"" + Path("a.c").toUtf8() +
+                             "\" nil)\n (2 \"what\" nil nil)))\n";
+  const QString file = Write("damaged.wox", damaged);
+  Eval("(setq project-on-open (quote (setq opened (project-get-file-name))))");
+  Eval("(setq project-on-save nil)");
+  dialogs.openAnswers = {{file}};
+  c->CmdProjectOpen();
+  EXPECT_EQ(Eval("(progn opened)"), "\"" + StdPath("damaged.wox") + "\"");
+  EXPECT_EQ(Eval("(project-get-file-name)"), "\"" + StdPath("damaged.wox") + "\"");
+  EXPECT_TRUE(project->Root()->IsEmpty());
+  ASSERT_EQ(dialogs.Messages().size(), 1);
+  EXPECT_TRUE(dialogs.Messages()[0].startsWith("Položky souboru projektu '" + file + "' se nepodařilo načíst"));
+
+  const QString keep = "Soubor projektu '" + file + "' se při otevření nepodařilo načíst celý, proto je projekt "
+                       "prázdný.\nChcete soubor ponechat, jak je? (Ne: soubor se přepíše tímto projektem.)";
+  dialogs.requests.clear();
+  dialogs.answers = {DlgAnswer::Yes};
+  c->mnuProjectSave->trigger();
+  EXPECT_EQ(dialogs.Messages(), QStringList{keep});
+  EXPECT_EQ(Read(file), damaged);
+  EXPECT_EQ(w->ConsoleLines().back(), "Projekt nebyl uložen do souboru '" + file + "'");
+  // Under another name (a link to it) as well; a script's save in a batch run keeps it silently.
+  ASSERT_TRUE(QFile::link(file, Path("link.wox")));
+  dialogs.requests.clear();
+  dialogs.answers = {DlgAnswer::Yes};
+  Eval(("(project-save \"" + StdPath("link.wox") + "\")").c_str());
+  EXPECT_EQ(dialogs.requests.size(), 1u);
+  TfrmMain::BatchMode = true;
+  Eval(("(project-save \"" + StdPath("damaged.wox") + "\")").c_str());
+  TfrmMain::BatchMode = false;
+  EXPECT_EQ(dialogs.requests.size(), 1u);
+  EXPECT_EQ(Read(file), damaged);
+  // Another file is no question; Ne overwrites this one, and then it is an ordinary project file.
+  c->SaveProject(Path("other.wox"));
+  EXPECT_EQ(dialogs.requests.size(), 1u);
+  dialogs.answers = {DlgAnswer::No};
+  c->SaveProject(file);
+  EXPECT_EQ(dialogs.requests.size(), 2u);
+  EXPECT_EQ(Read(file), kEmptyProject);
+  c->SaveProject(file);
+  EXPECT_EQ(dialogs.requests.size(), 2u);
+
+  // Opening a sound project file ends it as well.
+  Write("damaged.wox", damaged);
+  EXPECT_TRUE(c->OpenProject(file));
+  EXPECT_TRUE(c->OpenProject(Path("other.wox")));
+  dialogs.requests.clear();
+  c->SaveProject(file);
+  EXPECT_TRUE(dialogs.requests.empty());
+  EXPECT_EQ(Read(file), kEmptyProject);
+}

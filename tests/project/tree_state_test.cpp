@@ -19,20 +19,23 @@ TEST_F(TreeTest, TitleShowsTheProjectAndItsModifiedMark) {
   EXPECT_EQ(w->windowTitle(), "Wox – p.wox[*]");
   EXPECT_FALSE(w->isWindowModified());
 
+  // Script changes show as soon as the script has ended, with no menu opened in between; a
+  // property changed in place and changed back again takes the mark away.
   const struct {
     const char* name;
     const char* script;
+    bool modified;
   } scripts[] = {
-      {"project-set", "(project-set (project-get))"},
-      {"property", "(setcar (project-get-prop-list) (quote ((\"k\" 1))))"},
+      {"project-set", "(project-set (project-get))", true},
+      {"saved", "(project-save (project-get-file-name))", false},
+      {"property", "(setcar (project-get-prop-list) (quote ((\"k\" 1))))", true},
+      {"property changed back", "(setcar (project-get-prop-list) nil)", false},
   };
   for (const auto& s : scripts) {
     SCOPED_TRACE(s.name);
-    c->SaveProject(Path("p.wox"));
-    EXPECT_FALSE(w->isWindowModified());
     Eval(s.script);
-    c->mnuProjectClick();   // the menu opening looks again
-    EXPECT_TRUE(w->isWindowModified());
+    EXPECT_EQ(w->isWindowModified(), s.modified);
+    EXPECT_EQ(w->windowTitle(), "Wox – p.wox[*]");
   }
   // Renaming in the tree and moving by drag and drop.
   project->Root()->AddFolder("dir");
