@@ -8,6 +8,7 @@
 // window's QWindow, as the window system delivers it) or Esc, through the event queue. The time
 // is that from the press to the return of the run.
 #include "app/mainwindow.h"
+#include "window_support.h"
 #include "app/scriptrun.h"
 #include "toolkit/dialogservice.h"
 
@@ -42,14 +43,6 @@ const char* const scripts[] = {
     // A command that waits.
     "(system \"sleep 30\")",
 };
-
-void waitIdle() {
-  for (int i = 0; i < 3; ++i) {
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-}
 
 TfrmMain* mainWindow() {
   static TfrmMain* w = nullptr;

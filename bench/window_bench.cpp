@@ -17,6 +17,7 @@
 //
 // The platform is the environment's (QT_QPA_PLATFORM; xcb under Xvfb to count X traffic).
 #include "app/mainwindow.h"
+#include "window_support.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
 #include "toolkit/dialogservice.h"
@@ -39,31 +40,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage ru;
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the event loop until nothing is left to do: every posted event (paints included) handled.
-void waitIdle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
-long evalNumber(TfrmMain *w, const char *text)
-{
-    LISP_Object *v = LISP_EvalText(w->Interpreter, text);
-    const long n = v && v->type == LISP_NUMBER ? v->data.number : -1;
-    LISP_Release(v);
-    return n;
-}
 
 TfrmMain *mainWindow()
 {
