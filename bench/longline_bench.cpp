@@ -70,8 +70,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const double megabytes = argc > 1 ? std::atof(argv[1]) : 10;
     const int keys = argc > 2 ? std::atoi(argv[2]) : 200;
-    QTemporaryDir dir;  // no autoload.lsp here
-    QDir::setCurrent(dir.path());
+    QTemporaryDir dir;
     const QByteArray text = longLine(qsizetype(megabytes * 1024 * 1024));
     const QString path = dir.filePath(QStringLiteral("line.txt"));
     {
@@ -79,12 +78,7 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
             return 2;
     }
-    static ScriptedDialogService dialogs;
-    DialogService::Install(&dialogs);
-    auto *w = new TfrmMain();
-    w->resize(1024, 768);
-    w->show();
-    waitIdle();
+    TfrmMain *w = newBenchWindow();
 
     const double t0 = cpuSeconds();
     TEditorForm *ed = w->OpenFile(path);

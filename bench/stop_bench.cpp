@@ -47,14 +47,7 @@ const char* const scripts[] = {
 TfrmMain* mainWindow() {
   static TfrmMain* w = nullptr;
   if (!w) {
-    static QTemporaryDir dir;  // no autoload.lsp here
-    QDir::setCurrent(dir.path());
-    static ScriptedDialogService dialogs;
-    DialogService::Install(&dialogs);
-    w = new TfrmMain();
-    w->resize(1024, 768);
-    w->show();
-    waitIdle();
+    w = newBenchWindow();
     QPointingDevice::primaryPointingDevice();  // made here: the mouse events are made on another thread
   }
   return w;

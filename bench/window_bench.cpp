@@ -41,18 +41,7 @@
 
 namespace {
 
-TfrmMain *mainWindow()
-{
-    static QTemporaryDir dir;  // no autoload.lsp here
-    QDir::setCurrent(dir.path());
-    static ScriptedDialogService dialogs;
-    DialogService::Install(&dialogs);
-    auto *w = new TfrmMain();
-    w->resize(1024, 768);
-    w->show();
-    waitIdle();
-    return w;
-}
+TfrmMain *mainWindow() { return newBenchWindow(); }
 
 int replaceAll(const QString &path, const QString &find, const QString &by, bool hook)
 {

@@ -4,8 +4,11 @@
 
 #include "app/mainwindow.h"
 #include "lisp/lisp.h"
+#include "toolkit/dialogservice.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <sys/resource.h>
 
@@ -32,4 +35,19 @@ inline long evalNumber(TfrmMain *w, const char *text)
     const long n = v && v->type == LISP_NUMBER ? v->data.number : -1;
     LISP_Release(v);
     return n;
+}
+
+// A new main window, shown and idle, working in a folder of its own (so no autoload.lsp runs) with
+// scripted dialogs.
+inline TfrmMain *newBenchWindow()
+{
+    static QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    static ScriptedDialogService dialogs;
+    DialogService::Install(&dialogs);
+    auto *w = new TfrmMain();
+    w->resize(1024, 768);
+    w->show();
+    waitIdle();
+    return w;
 }
