@@ -132,8 +132,9 @@ TEST_F(LibFileTest, PipesAndDevicesAreRefused)
 {
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0666), 0);
     const bool root = geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
     const char* notRegular = "Cil neni obycejny soubor (roura, zarizeni nebo soket)!";
     for (const char* name : {"fifo", "null"}) {
         if (!root && std::string(name) == "null")

@@ -165,11 +165,13 @@ TEST_F(SaveFileTest, FailingSavesLeaveTheTargetByteForByte)
         else
             code = saveCode(path(target), newText);
         EXPECT_EQ(code, 10 + int(c.expected));
-        if (wasFile)
+        if (wasFile) {
             EXPECT_EQ(read(target), oldText);
+        }
         EXPECT_EQ(fs::symlink_status(dir / target).type(), typeBefore);
-        if (fs::exists(dir / c.folder))
+        if (fs::exists(dir / c.folder)) {
             EXPECT_EQ(entries(c.folder), before) << "something was created or removed";
+        }
     }
 }
 
@@ -178,8 +180,9 @@ TEST_F(SaveFileTest, ModeOwnerAndGroupAreKept)
     write("t", oldText);
     ASSERT_EQ(chmod(path("t").c_str(), 02751), 0);  // setgid survives too
     const bool changeOwner = root();
-    if (changeOwner)
+    if (changeOwner) {
         ASSERT_EQ(chown(path("t").c_str(), 1234, 5678), 0);
+    }
     struct stat before, after;
     ASSERT_EQ(stat(path("t").c_str(), &before), 0);
     ASSERT_TRUE(LISP_SaveText(path("t"), "new\n"));
