@@ -235,7 +235,7 @@ extern size_t stackLimit;
 extern uintptr_t stackFloor;  // lowest address evaluation may reach; 0 outside any evaluation
 void beginStack(char* base);  // records the base and the room left below it
 
-// Releases the lists setcar and setcdr unlinked during the evaluation that has just ended.
+// Releases the lists and symbols setcar and setcdr unlinked during the evaluation that has just ended.
 void releaseUnlinkedLists();
 
 // Frees the chunks of call frames beyond the first that deep recursion left; called only when

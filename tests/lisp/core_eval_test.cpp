@@ -221,6 +221,17 @@ const Case shortWayCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(ShortWays, EvalTable, ::testing::ValuesIn(shortWayCases));
 
+// Code that changes a lambda while it runs.
+const Case runningCodeCases[] = {
+    // An argument renames the parameter it is computed for: the call binds the name it read
+    // before the argument (the symbol replaced must outlive the call's use of it).
+    {"(define 'r1 '(lambda (a) a))", "(r1 (progn (setcar (car (cdr r1)) 'q) 5))", "5", {}},
+    {"(define 'r3 '(lambda (a b c) (cons a (cons b (cons c nil)))))", "(r3 (progn (setcar (car (cdr r3)) 'q) 1) 2 3)",
+     "(1 2 3)", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(RunningCode, EvalTable, ::testing::ValuesIn(runningCodeCases));
+
 using Evaluator = LispTest;
 
 TEST_F(Evaluator, TraceNamesFormsVariablesAndCalledSymbols)
