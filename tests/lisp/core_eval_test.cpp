@@ -232,6 +232,39 @@ const Case runningCodeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(RunningCode, EvalTable, ::testing::ValuesIn(runningCodeCases));
 
+// A call of one parameter that ends the body of the same lambda's call takes over that call's
+// frame. These cases change the lambda while it runs, or count on what the frame stands for.
+const char* const renames = "(progn (setq c 0) (setq zz 0) (define 'rn '(lambda (n) (if (eq (setq c (plus c 1)) 4)"
+                            " (cons n (cons zz nil)) (rn (progn (setcar (car (cdr rn)) 'zz) (plus n 10)))))))";
+const char* const returns = "(define 'rt '(lambda (n) (if (eq n 0) (return 7) (progn 1 (rt (minus n 1))))))";
+const char* const replaces = "(define 'f '(lambda (n) (if (eq n 0) 'done (progn (define 'f (cons 'lambda (cons '(n)"
+                             " (cons (cons 'progn (cons '(define 'f 0) (cons 'n nil))) nil)))) (f (minus n 1))))))";
+const char* const counts = "(define 'count '(lambda (n) (if (eq n 0) 'done (count (minus n 1)))))";
+// At the last of 100,000 calls the argument goes k calls deeper.
+#define NESTS(k)                                                                         \
+    "(progn (define 'down '(lambda (k) (if (eq k 0) 1 (down (minus k 1)))))"             \
+    " (define 'count2 '(lambda (n) (if (eq n 0) 'done"                                   \
+    " (count2 (if (eq n 1) (minus n (down " k ")) (minus n 1)))))))"
+const char* const tooDeep = "Prilis hluboka rekurze!";
+
+const Case takeOverCases[] = {
+    // The argument renames the parameter: this call binds the name read before the argument,
+    // the next one the new name in a frame of its own, and the one after takes that over.
+    {renames, "(rn 1)", "(11 21)", {}},
+    // The frame clears the return mark as the last of the calls it stands for would.
+    {returns, "(prog () (rt 3) 9)", "9", {}},
+    {returns, "(prog () (rt 0) 9)", "7", {}},
+    // A lambda defined anew is not the one the frame holds: its own call holds it while it runs.
+    {replaces, "(f 1)", "0", {}},
+    // The depth limit counts every call a frame stands for, and those under way in an argument.
+    {counts, "(count 102399)", "done", {}},
+    {counts, "(count 102400)", "<none>", {tooDeep}},
+    {NESTS("2398"), "(count2 100000)", "done", {}},
+    {NESTS("2399"), "(count2 100000)", "<none>", {tooDeep}},
+};
+
+INSTANTIATE_TEST_SUITE_P(TakeOver, EvalTable, ::testing::ValuesIn(takeOverCases));
+
 using Evaluator = LispTest;
 
 TEST_F(Evaluator, TraceNamesFormsVariablesAndCalledSymbols)
