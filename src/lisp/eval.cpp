@@ -1060,13 +1060,30 @@ __attribute__((always_inline)) static inline bool takeOverLoopFrame(LISP_Interpr
         return false;
     loopExtra++;  // the call counts as in use while its argument is evaluated
     LISP_Object* e = args->data.car;
-    LISP_Object* v = isPair(e) && isBinary(e->data.car) ? binaryFormInline(I, e->data.car, e->link.cdr)
-                                                         : evalArg(I, e);
+    LISP_Object* old = f->cells[0].value;
+    LISP_Object* v;
+    if (isPair(e) && isBinary(e->data.car)) {
+        // Quick arithmetic replacing a number only the parameter holds (a loop's counter) is
+        // stored in that record: no other reference to it exists, so nothing can tell.
+        int32_t r;
+        QuickResult q = LISP_TraceEnabled ? QUICK_NO : quickForm<2, true>(I, e->data.car->data.code, e->link.cdr, &r);
+        if (q == QUICK_NUMBER && old->type == LISP_NUMBER && old->count == 1 && !old->flags && !old->internal) {
+            old->data.number = r;
+            f->extra++;
+            f->clear |= clear;
+            return true;
+        }
+        v = q == QUICK_TRUE ? LISP_T : q == QUICK_FALSE ? LISP_NIL : q == QUICK_NUMBER ? makeNumberQuick(r) : nullptr;
+        if (!v)
+            v = binaryGeneral(I, e->data.car, e->link.cdr);
+    } else {
+        v = evalArg(I, e);
+    }
     if (!v) [[unlikely]] {
         loopExtra--;
         return false;
     }
-    LISP_Object* old = f->cells[0].value;
+    old = f->cells[0].value;  // the argument may have assigned the parameter
     f->cells[0].value = v;
     release(old);
     f->extra++;

@@ -256,6 +256,11 @@ const Case takeOverCases[] = {
     {returns, "(prog () (rt 0) 9)", "7", {}},
     // A lambda defined anew is not the one the frame holds: its own call holds it while it runs.
     {replaces, "(f 1)", "0", {}},
+    // A parameter's number is replaced in place only when nothing else holds it and it carries
+    // no return mark.
+    {"(define 'g '(lambda (k) (if (eq k 0) l (progn (setq l (cons k l)) (g (minus k 1))))))",
+     "(prog (l) (g 3))", "(1 2 3)", {}},
+    {"(define 'h '(lambda (k) (if (eq k 0) k (h (minus k 1)))))", "(prog () (h (return 2)) 9)", "9", {}},
     // The depth limit counts every call a frame stands for, and those under way in an argument.
     {counts, "(count 102399)", "done", {}},
     {counts, "(count 102400)", "<none>", {tooDeep}},
