@@ -251,6 +251,12 @@ const Case takeOverCases[] = {
     // The argument renames the parameter: this call binds the name read before the argument,
     // the next one the new name in a frame of its own, and the one after takes that over.
     {renames, "(rn 1)", "(11 21)", {}},
+    // The body and the parameter list are read anew at every call taken over.
+    {"(define 'sb '(lambda (n) (if (eq n 0) 'old (sb (progn (setcar (cdr (cdr sb))"
+     " '(if (eq n 0) 'new (sb (minus n 1)))) (minus n 1))))))",
+     "(sb 2)", "new", {}},
+    {"(define 'sd '(lambda (n) (if (eq n 0) 'end (sd (progn (setcdr (car (cdr sd)) '(m)) (minus n 1))))))", "(sd 2)",
+     "<none>", {"Seznam promennych predanych lambde neni stejne jako ocekavanypocet promennych!"}},
     // The frame clears the return mark as the last of the calls it stands for would.
     {returns, "(prog () (rt 3) 9)", "9", {}},
     {returns, "(prog () (rt 0) 9)", "7", {}},
