@@ -881,14 +881,22 @@ __attribute__((always_inline)) static inline TestResult truth(LISP_Interpreter* 
 // evaluation continues with the body. The frames are kept in chunks that are never moved (the
 // bindings are linked by address) and stay allocated for the next calls. A recursion through
 // such calls grows no native stack, so their number has a limit of its own.
+//
+// A call that ends the body of the frame on top, calling the same lambda list with the same
+// parameter name, takes over that frame instead of adding one: its binding is hidden by the new
+// one until both end together, so nothing can tell the two apart. The frame then stands for
+// several calls (`extra` of them beyond the first), and the limit counts every call it stands for.
 struct LoopFrame {
     LISP_Namespace ns;
     LISP_Binding cells[2];
     LISP_Object* hold;  // the function value held while the call runs, or nullptr
     bool clear;         // the result loses its return mark when the frame ends
+    int extra;          // calls taken over by this frame, ended with it
 };
 constexpr int loopChunkFrames = 128;
-constexpr int maxLoopChunks = 800;  // 102,400 frames
+constexpr int maxLoopChunks = 800;
+constexpr int maxLoopCalls = maxLoopChunks * loopChunkFrames;  // 102,400 calls
+static int loopExtra = 0;  // calls taken over by frames in use (the frames themselves not counted)
 struct LoopChunk {
     LoopChunk* prev;
     LoopChunk* next;
@@ -925,6 +933,7 @@ __attribute__((noinline)) static bool nextLoopChunk()
             f.ns.lambdaFrame = true;
             f.ns.inForce = false;
             f.ns.params = f.cells;
+            f.extra = 0;
         }
     }
     loopChunk = c;
@@ -962,6 +971,18 @@ void lisp::trimLoopChunks()
     loopFirst->next = nullptr;
 }
 
+// Whether one more call may start in a loop frame, a new one (`push`, which also makes sure the
+// current chunk has room) or one taken over; reports when the calls are too deep.
+__attribute__((noinline)) static bool loopRoom(bool push)
+{
+    int inUse = loopChunk ? (loopChunks - 1) * loopChunkFrames + int(loopTop - loopBegin) : 0;
+    if (inUse + loopExtra >= maxLoopCalls) {
+        LISP_Error(msgTooDeep);
+        return false;
+    }
+    return !push || loopTop != loopEnd || nextLoopChunk();
+}
+
 static inline void popLoopFrame()
 {
     if (--loopTop == loopBegin) [[unlikely]]
@@ -974,7 +995,7 @@ template <int N>
 __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
                                                                  LISP_Object* args, LISP_Object* hold, bool clear)
 {
-    if (loopTop == loopEnd && !nextLoopChunk()) [[unlikely]] {
+    if ((loopTop == loopEnd || loopExtra) && !loopRoom(true)) [[unlikely]] {
         release(hold);
         return false;
     }
@@ -1015,6 +1036,61 @@ __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interprete
     return true;
 }
 
+// The loop frame on top when a call of the lambda list fn with the one parameter name can take it
+// over: the frame is the evaluation's own (pending), in force with nothing above it, made for a
+// call of fn binding that one name. nullptr otherwise.
+__attribute__((always_inline)) static inline LoopFrame* frameToTakeOver(LISP_Interpreter* I, LISP_Object* fn,
+                                                                        LISP_Object* params)
+{
+    LoopFrame* f = loopTop - 1;
+    if (I->current != &f->ns || f->hold != fn || f->ns.paramCount != 1)
+        return nullptr;
+    LISP_Object* p = params->data.car;
+    return p->type == LISP_SYMBOL && p->data.text == f->cells[0].name ? f : nullptr;
+}
+
+// A call of one parameter taken over by frame f: the argument is evaluated as enterLoopFrame
+// does (the call counting as in use meanwhile) and replaces the parameter's value. On false
+// (an error reported) nothing has changed.
+__attribute__((always_inline)) static inline bool takeOverLoopFrame(LISP_Interpreter* I, LoopFrame* f,
+                                                                    LISP_Object* args, bool clear)
+{
+    // Room is sure while every chunk in use could be full; only near the limit is it counted.
+    if (loopExtra + loopChunks * loopChunkFrames >= maxLoopCalls && !loopRoom(false)) [[unlikely]]
+        return false;
+    loopExtra++;  // the call counts as in use while its argument is evaluated
+    LISP_Object* e = args->data.car;
+    LISP_Object* old = f->cells[0].value;
+    LISP_Object* v;
+    if (isPair(e) && isBinary(e->data.car)) {
+        // Quick arithmetic replacing a number only the parameter holds (a loop's counter) is
+        // stored in that record: no other reference to it exists, so nothing can tell.
+        int32_t r;
+        QuickResult q = LISP_TraceEnabled ? QUICK_NO : quickForm<2, true>(I, e->data.car->data.code, e->link.cdr, &r);
+        if (q == QUICK_NUMBER && old->type == LISP_NUMBER && old->count == 1 && !old->flags && !old->internal) {
+            old->data.number = r;
+            f->extra++;
+            f->clear |= clear;
+            return true;
+        }
+        v = q == QUICK_TRUE ? LISP_T : q == QUICK_FALSE ? LISP_NIL : q == QUICK_NUMBER ? makeNumberQuick(r) : nullptr;
+        if (!v)
+            v = binaryGeneral(I, e->data.car, e->link.cdr);
+    } else {
+        v = evalArg(I, e);
+    }
+    if (!v) [[unlikely]] {
+        loopExtra--;
+        return false;
+    }
+    old = f->cells[0].value;  // the argument may have assigned the parameter
+    f->cells[0].value = v;
+    release(old);
+    f->extra++;
+    f->clear |= clear;
+    return true;
+}
+
 // Ends the innermost loop frame after its body gave result.
 static inline void leaveLoopFrame(LISP_Interpreter* I, LISP_Object* result)
 {
@@ -1036,6 +1112,10 @@ static inline void leaveLoopFrame(LISP_Interpreter* I, LISP_Object* result)
     }
     LISP_Object* hold = f->hold;
     bool clear = f->clear;
+    if (f->extra) {
+        loopExtra -= f->extra;
+        f->extra = 0;
+    }
     popLoopFrame();
     release(hold);
     if (clear)
@@ -1116,6 +1196,15 @@ tail:
                 LISP_Object* params = isPair(rest) ? rest->data.car : nullptr;
                 int N = !params ? 0 : n == 1 ? (oneArg(params) ? 1 : 0) : n == 2 && twoArgs(params) ? 2 : 0;
                 if (N && isPair(rest->link.cdr)) [[likely]] {
+                    if (N == 1 && pending) {
+                        if (LoopFrame* f = frameToTakeOver(I, v, params)) {
+                            if (!takeOverLoopFrame(I, f, args, clearAtEnd))
+                                RETURN(nullptr);
+                            clearAtEnd = false;
+                            expr = rest->link.cdr->data.car;
+                            goto tail;
+                        }
+                    }
                     addRef(v);
                     if (!(N == 1 ? enterLoopFrame<1>(I, rest, args, v, clearAtEnd)
                                  : enterLoopFrame<2>(I, rest, args, v, clearAtEnd)))

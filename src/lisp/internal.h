@@ -235,7 +235,7 @@ extern size_t stackLimit;
 extern uintptr_t stackFloor;  // lowest address evaluation may reach; 0 outside any evaluation
 void beginStack(char* base);  // records the base and the room left below it
 
-// Releases the lists setcar and setcdr unlinked during the evaluation that has just ended.
+// Releases the lists and symbols setcar and setcdr unlinked during the evaluation that has just ended.
 void releaseUnlinkedLists();
 
 // Frees the chunks of call frames beyond the first that deep recursion left; called only when
@@ -327,11 +327,20 @@ inline void unlinkBinding(LISP_Binding* b)
     else
         unlinkDeep(b);
 }
+// Interpreters alive. While there is only one, every binding in force and every global binding
+// is that interpreter's, and lookups need not ask whose a binding is.
+extern int liveInterpreters;
+
 // The binding of the atom's name in the interpreter's chain in force, or nullptr.
 LISP_Binding* findBindingSlow(LISP_Interpreter* interp, Atom* atom);
 inline LISP_Binding* findBinding(LISP_Interpreter* interp, Atom* a)
 {
     LISP_Binding* b = a->top;
+    if (liveInterpreters == 1) {
+        if (!b)
+            b = a->globalBinding;  // not cached when another interpreter bound the name last
+        return b ? b : findBindingSlow(interp, a);
+    }
     if (b) {
         if (b->ns->globalNs == interp->global)
             return b;  // every local scope in force of this interpreter is in its chain
@@ -344,6 +353,8 @@ inline LISP_Binding* findBinding(LISP_Interpreter* interp, Atom* a)
 __attribute__((always_inline)) inline LISP_Binding* findBindingQuick(LISP_Interpreter* interp, Atom* a)
 {
     LISP_Binding* b = a->top;
+    if (liveInterpreters == 1)
+        return b ? b : a->globalBinding;
     if (b)
         return b->ns->globalNs == interp->global ? b : nullptr;
     return a->globalNs == interp->global ? a->globalBinding : nullptr;

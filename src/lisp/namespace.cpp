@@ -345,6 +345,8 @@ LISP_Object* lisp::assignSlow(LISP_Interpreter* interp, LISP_Object* symbol, LIS
 
 // ---------------------------------------------------------------- interpreters
 
+int lisp::liveInterpreters = 0;
+
 LISP_Interpreter* LISP_CreateInterpreter()
 {
     LISP_Interpreter* interp = new (std::nothrow) LISP_Interpreter;
@@ -356,6 +358,7 @@ LISP_Interpreter* LISP_CreateInterpreter()
         return nullptr;
     }
     interp->current = interp->global;
+    liveInterpreters++;
     return interp;
 }
 
@@ -363,6 +366,7 @@ void LISP_DestroyInterpreter(LISP_Interpreter* interp)
 {
     if (!interp)
         return;
+    liveInterpreters--;
     freeNamespace(interp->global);
     delete interp;
     collectCycles();

@@ -314,14 +314,15 @@ LISP_Object* LISP_Cdr(LISP_Object* obj)
 LISP_Object* LISP_CarRef(LISP_Object* obj) { return LISP_AddRef(LISP_Car(obj)); }
 LISP_Object* LISP_CdrRef(LISP_Object* obj) { return LISP_AddRef(LISP_Cdr(obj)); }
 
-// A list that setcar or setcdr unlinks may be code the evaluator is running (a script can cut
-// the rest off the progn it stands in): while an evaluation is under way, an unlinked list is
-// kept until the outermost evaluation ends. Other values go at once.
+// A list or symbol that setcar or setcdr unlinks may be code the evaluator is running (a script
+// can cut the rest off the progn it stands in, or rename a parameter of the lambda whose
+// argument it is computing): while an evaluation is under way, it is kept until the outermost
+// evaluation ends. Other values go at once.
 static std::vector<LISP_Object*> unlinkedLists;
 
 static void releaseUnlinked(LISP_Object* old)
 {
-    if (stackBase && old->type == LISP_CONS && !(old->flags & LISP_FLAG_STATIC)) {
+    if (stackBase && (old->type == LISP_CONS || old->type == LISP_SYMBOL) && !(old->flags & LISP_FLAG_STATIC)) {
         unlinkedLists.push_back(old);
         return;
     }

@@ -221,6 +221,61 @@ const Case shortWayCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(ShortWays, EvalTable, ::testing::ValuesIn(shortWayCases));
 
+// Code that changes a lambda while it runs.
+const Case runningCodeCases[] = {
+    // An argument renames the parameter it is computed for: the call binds the name it read
+    // before the argument (the symbol replaced must outlive the call's use of it).
+    {"(define 'r1 '(lambda (a) a))", "(r1 (progn (setcar (car (cdr r1)) 'q) 5))", "5", {}},
+    {"(define 'r3 '(lambda (a b c) (cons a (cons b (cons c nil)))))", "(r3 (progn (setcar (car (cdr r3)) 'q) 1) 2 3)",
+     "(1 2 3)", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(RunningCode, EvalTable, ::testing::ValuesIn(runningCodeCases));
+
+// A call of one parameter that ends the body of the same lambda's call takes over that call's
+// frame. These cases change the lambda while it runs, or count on what the frame stands for.
+const char* const renames = "(progn (setq c 0) (setq zz 0) (define 'rn '(lambda (n) (if (eq (setq c (plus c 1)) 4)"
+                            " (cons n (cons zz nil)) (rn (progn (setcar (car (cdr rn)) 'zz) (plus n 10)))))))";
+const char* const returns = "(define 'rt '(lambda (n) (if (eq n 0) (return 7) (progn 1 (rt (minus n 1))))))";
+const char* const replaces = "(define 'f '(lambda (n) (if (eq n 0) 'done (progn (define 'f (cons 'lambda (cons '(n)"
+                             " (cons (cons 'progn (cons '(define 'f 0) (cons 'n nil))) nil)))) (f (minus n 1))))))";
+const char* const counts = "(define 'count '(lambda (n) (if (eq n 0) 'done (count (minus n 1)))))";
+// At the last of 100,000 calls the argument goes k calls deeper.
+#define NESTS(k)                                                                         \
+    "(progn (define 'down '(lambda (k) (if (eq k 0) 1 (down (minus k 1)))))"             \
+    " (define 'count2 '(lambda (n) (if (eq n 0) 'done"                                   \
+    " (count2 (if (eq n 1) (minus n (down " k ")) (minus n 1)))))))"
+const char* const tooDeep = "Prilis hluboka rekurze!";
+
+const Case takeOverCases[] = {
+    // The argument renames the parameter: this call binds the name read before the argument,
+    // the next one the new name in a frame of its own, and the one after takes that over.
+    {renames, "(rn 1)", "(11 21)", {}},
+    // The body and the parameter list are read anew at every call taken over.
+    {"(define 'sb '(lambda (n) (if (eq n 0) 'old (sb (progn (setcar (cdr (cdr sb))"
+     " '(if (eq n 0) 'new (sb (minus n 1)))) (minus n 1))))))",
+     "(sb 2)", "new", {}},
+    {"(define 'sd '(lambda (n) (if (eq n 0) 'end (sd (progn (setcdr (car (cdr sd)) '(m)) (minus n 1))))))", "(sd 2)",
+     "<none>", {"Seznam promennych predanych lambde neni stejne jako ocekavanypocet promennych!"}},
+    // The frame clears the return mark as the last of the calls it stands for would.
+    {returns, "(prog () (rt 3) 9)", "9", {}},
+    {returns, "(prog () (rt 0) 9)", "7", {}},
+    // A lambda defined anew is not the one the frame holds: its own call holds it while it runs.
+    {replaces, "(f 1)", "0", {}},
+    // A parameter's number is replaced in place only when nothing else holds it and it carries
+    // no return mark.
+    {"(define 'g '(lambda (k) (if (eq k 0) l (progn (setq l (cons k l)) (g (minus k 1))))))",
+     "(prog (l) (g 3))", "(1 2 3)", {}},
+    {"(define 'h '(lambda (k) (if (eq k 0) k (h (minus k 1)))))", "(prog () (h (return 2)) 9)", "9", {}},
+    // The depth limit counts every call a frame stands for, and those under way in an argument.
+    {counts, "(count 102399)", "done", {}},
+    {counts, "(count 102400)", "<none>", {tooDeep}},
+    {NESTS("2398"), "(count2 100000)", "done", {}},
+    {NESTS("2399"), "(count2 100000)", "<none>", {tooDeep}},
+};
+
+INSTANTIATE_TEST_SUITE_P(TakeOver, EvalTable, ::testing::ValuesIn(takeOverCases));
+
 using Evaluator = LispTest;
 
 TEST_F(Evaluator, TraceNamesFormsVariablesAndCalledSymbols)
