@@ -27,15 +27,30 @@ public:
         setObjectName(QStringLiteral("jumpStyler"));
         ed.viewport()->installEventFilter(this);
         connect(&ed, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type) {
-            if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
+            if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) {
+                showStyledEnd();
+                if (send(Sci::SCI_GETENDSTYLED) >= send(Sci::SCI_GETLENGTH))
+                    idleStylingMayBeOff = true;  // done, and an edit is about to need some again
                 forgetFrom(position);
+            }
+        });
+        connect(&ed, &QsciScintillaBase::SCN_PAINTED, this, [this] {
+            // After each paint Scintilla styles on in idle time if the text is not styled to its end.
+            if (send(Sci::SCI_GETENDSTYLED) < send(Sci::SCI_GETLENGTH))
+                idleStylingMayBeOff = false;
+            else if (hiddenStyledEnd < 0)
+                idleStylingMayBeOff = true;
+            showStyledEnd();
         });
     }
 
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
+            showStyledEnd();  // a paint Scintilla gave up on sends no SCN_PAINTED
             colourShown();
+            hideStyledEnd();
+        }
         return false;
     }
 
@@ -83,14 +98,32 @@ private:
         return {at.plain, at.state.outside};
     }
 
+    struct Range {
+        long from, to;
+    };
+
+    // The lines shown and the one below them, to the start of the next: what Scintilla styles
+    // before it paints the window.
+    Range shownLines()
+    {
+        const long top = send(Sci::SCI_GETFIRSTVISIBLELINE);
+        const long lines = send(Sci::SCI_GETLINECOUNT);
+        const long first = send(Sci::SCI_DOCLINEFROMVISIBLE, (unsigned long)top);
+        const long last = send(Sci::SCI_DOCLINEFROMVISIBLE, (unsigned long)(top + send(Sci::SCI_LINESONSCREEN) + 1));
+        return {send(Sci::SCI_POSITIONFROMLINE, (unsigned long)first),
+                last + 1 < lines ? send(Sci::SCI_POSITIONFROMLINE, (unsigned long)last + 1) : send(Sci::SCI_GETLENGTH)};
+    }
+
+    bool shownWithin(long from, long to)
+    {
+        const Range shown = shownLines();
+        return shown.from >= from && shown.to <= to;
+    }
+
     void colourShown()
     {
         const long styled = send(Sci::SCI_GETENDSTYLED);
-        const long top = send(Sci::SCI_GETFIRSTVISIBLELINE);
-        const long first = send(Sci::SCI_DOCLINEFROMVISIBLE, (unsigned long)top);
-        const long last = send(Sci::SCI_DOCLINEFROMVISIBLE, (unsigned long)(top + send(Sci::SCI_LINESONSCREEN) + 1));
-        const long from = send(Sci::SCI_POSITIONFROMLINE, (unsigned long)first);
-        const long to = send(Sci::SCI_GETLINEENDPOSITION, (unsigned long)last);
+        const auto [from, to] = shownLines();
         if (from <= styled + nearby || (from >= colouredFrom && to <= colouredTo))
             return;
         // Starting above a conditional still open lets the lexer see whether its code is left
@@ -123,11 +156,41 @@ private:
         colouredTo = to;
     }
 
+    // Scintilla styles from where the styled part ends before every paint of lines beyond it, as
+    // much as it expects to manage in 20 ms: far down a large text each paint, each typed key,
+    // would do a slice of the idle time's work. While the lines shown are coloured ahead, the
+    // paint is told the text is styled to their end, and the real end is put back after it.
+    void hideStyledEnd()
+    {
+        const long styled = send(Sci::SCI_GETENDSTYLED);
+        if (colouredTo < 0 || styled >= colouredFrom || !shownWithin(colouredFrom, colouredTo))
+            return;
+        // A paint told the text is styled to its end would not set idle styling going.
+        if (idleStylingMayBeOff && colouredTo >= send(Sci::SCI_GETLENGTH))
+            return;
+        hiddenStyledEnd = styled;
+        toldStyledEnd = colouredTo;
+        send(Sci::SCI_STARTSTYLING, (unsigned long)toldStyledEnd, 0xff);
+    }
+
+    void showStyledEnd()
+    {
+        if (hiddenStyledEnd < 0)
+            return;
+        const long now = send(Sci::SCI_GETENDSTYLED);
+        // Below the false end only if something has to be styled again from there.
+        send(Sci::SCI_STARTSTYLING, (unsigned long)(now < toldStyledEnd ? std::min(now, hiddenStyledEnd) : hiddenStyledEnd), 0xff);
+        hiddenStyledEnd = -1;
+    }
+
     QsciScintilla &ed;
     ContextScanner scan;
     int lineEndStyle;  // given to the line end before the start, or -1
     std::vector<Kept> kept;  // scanner states at increasing positions
     long colouredFrom = -1, colouredTo = -1;
+    long hiddenStyledEnd = -1;  // the real end of the styled part while a paint is told otherwise...
+    long toldStyledEnd = -1;    // ...and what it is told
+    bool idleStylingMayBeOff = true;  // until a paint has seen the text not styled to its end
 };
 
 } // namespace
