@@ -11,7 +11,8 @@
 //       the text (Ctrl+End) and waits for that paint, and checks that the lines shown then have
 //       the colours of styling the whole text in order; --end-at=F jumps once idle time has styled
 //       the fraction F of the text; --keys then types at the start, middle and end of the text,
-//       also with a paint after every key; --keys-at=LINE types at that line only;
+//       also with a paint after every key, and with idle time between those keys;
+//       --keys-at=LINE types at that line only;
 //       --all waits until idle time has styled the whole text. Prints the CPU seconds to the first
 //       idle moment (and of the rest).
 //
@@ -157,8 +158,19 @@ int open(const QString &path, const QString &highlighter, double jumpAt, bool ty
                 QApplication::sendEvent(c, &back);
                 c->viewport()->repaint();
             }
-            std::printf("keys at line %ld: %.1f us CPU a key, %.1f us with its paint\n", line + 1, keys / 1000 * 1e6,
-                        (cpuSeconds() - t1) / 200 * 1e6);
+            const double painted = cpuSeconds() - t1;
+            // And with the event loop run between keys, so that idle time goes on styling the text
+            // (as long as it is not styled to its end); only the keys and their paints are counted.
+            double between = 0;
+            for (int i = 0; i < 200; ++i) {
+                const double t2 = cpuSeconds();
+                QApplication::sendEvent(c, i % 2 ? &back : &letter);
+                c->viewport()->repaint();
+                between += cpuSeconds() - t2;
+                QCoreApplication::processEvents();
+            }
+            std::printf("keys at line %ld: %.1f us CPU a key, %.1f us with its paint, %.1f us with idle time between keys\n",
+                        line + 1, keys / 1000 * 1e6, painted / 200 * 1e6, between / 200 * 1e6);
         }
     }
     const long length = c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);

@@ -35,6 +35,8 @@ public:
             }
         });
         connect(&ed, &QsciScintillaBase::SCN_PAINTED, this, [this] {
+            if (hiddenStyledEnd >= 0)
+                colouredPainted();
             // After each paint Scintilla styles on in idle time if the text is not styled to its end.
             if (send(Sci::SCI_GETENDSTYLED) < send(Sci::SCI_GETLENGTH))
                 idleStylingMayBeOff = false;
@@ -49,7 +51,6 @@ public:
         if (event->type() == QEvent::Paint) {
             showStyledEnd();  // a paint Scintilla gave up on sends no SCN_PAINTED
             colourShown();
-            hideStyledEnd();
         }
         return false;
     }
@@ -114,71 +115,77 @@ private:
                 last + 1 < lines ? send(Sci::SCI_POSITIONFROMLINE, (unsigned long)last + 1) : send(Sci::SCI_GETLENGTH)};
     }
 
-    bool shownWithin(long from, long to)
-    {
-        const Range shown = shownLines();
-        return shown.from >= from && shown.to <= to;
-    }
-
+    // Before a paint of lines far beyond the styled part. Scintilla styles the lines it paints
+    // that lie beyond the styled part, but from where that ends, as much as it expects to manage
+    // in 20 ms: far down a large text each paint, each typed key, would do a slice of idle
+    // time's work, and the lines shown would not get their colours. So the paint is told the
+    // text is styled up to a line start shortly before them, where the lexer can start afresh
+    // or where they are already coloured, and Scintilla colours them from there as it paints
+    // them. Colours given outside a paint would have the window painted twice.
     void colourShown()
     {
         const long styled = send(Sci::SCI_GETENDSTYLED);
         const auto [from, to] = shownLines();
-        if (from <= styled + nearby || (from >= colouredFrom && to <= colouredTo))
+        if (from <= styled + nearby)
             return;
-        // Starting above a conditional still open lets the lexer see whether its code is left
-        // out, unless that is too far back.
-        const Starts found = plainLineStartsBefore(from);
-        long start = found.outside;
-        if (start <= 0 || from - start > farthestBack)
-            start = found.plain;
-        if (start <= 0 || from - start > farthestBack)
-            return;
-        if (start <= styled) {  // as near as any fresh start: style on in order up to the lines shown
-            send(Sci::SCI_COLOURISE, (unsigned long)styled, to);
+        if (from < colouredFrom || from > colouredTo) {
+            // Starting above a conditional still open lets the lexer see whether its code is
+            // left out, unless that is too far back.
+            const Starts found = plainLineStartsBefore(from);
+            long start = found.outside;
+            if (start <= 0 || from - start > farthestBack)
+                start = found.plain;
+            if (start <= 0 || from - start > farthestBack)
+                return;
+            if (start <= styled) {  // as near as any fresh start: style on in order up to the lines shown
+                send(Sci::SCI_COLOURISE, (unsigned long)styled, to);
+                return;
+            }
+            // The lexer reads what the line before its start left behind. That line is not
+            // styled yet: it gets the state of a styled line that ended in plain code too.
+            const long model = plainLineStartsBefore(styled).plain;
+            if (model > 0) {
+                const long state = send(Sci::SCI_GETLINESTATE, (unsigned long)send(Sci::SCI_LINEFROMPOSITION, (unsigned long)model) - 1);
+                send(Sci::SCI_SETLINESTATE, (unsigned long)send(Sci::SCI_LINEFROMPOSITION, (unsigned long)start) - 1, state);
+            }
+            if (lineEndStyle >= 0) {
+                send(Sci::SCI_STARTSTYLING, (unsigned long)start - 1, 0xff);
+                send(Sci::SCI_SETSTYLING, 1UL, lineEndStyle);
+                send(Sci::SCI_STARTSTYLING, (unsigned long)styled, 0xff);
+            }
+            colouredFrom = colouredTo = start;
+        }
+        if (idleStylingMayBeOff && to >= send(Sci::SCI_GETLENGTH)) {
+            // A paint that styles to the end of the text would not set idle styling going.
+            send(Sci::SCI_COLOURISE, (unsigned long)colouredTo, to);
+            send(Sci::SCI_STARTSTYLING, (unsigned long)styled, 0xff);
+            colouredTo = to;
             return;
         }
-        // The lexer reads what the line before its start left behind. That line is not styled
-        // yet: it gets the state of a styled line that ended in plain code too.
-        const long model = plainLineStartsBefore(styled).plain;
-        if (model > 0) {
-            const long state = send(Sci::SCI_GETLINESTATE, (unsigned long)send(Sci::SCI_LINEFROMPOSITION, (unsigned long)model) - 1);
-            send(Sci::SCI_SETLINESTATE, (unsigned long)send(Sci::SCI_LINEFROMPOSITION, (unsigned long)start) - 1, state);
-        }
-        if (lineEndStyle >= 0) {
-            send(Sci::SCI_STARTSTYLING, (unsigned long)start - 1, 0xff);
-            send(Sci::SCI_SETSTYLING, 1UL, lineEndStyle);
-        }
-        send(Sci::SCI_COLOURISE, (unsigned long)start, to);
-        // Scintilla goes on styling in order from where it was; it will colour these lines again.
-        send(Sci::SCI_STARTSTYLING, (unsigned long)styled, 0xff);
-        colouredFrom = start;
-        colouredTo = to;
-    }
-
-    // Scintilla styles from where the styled part ends before every paint of lines beyond it, as
-    // much as it expects to manage in 20 ms: far down a large text each paint, each typed key,
-    // would do a slice of the idle time's work. While the lines shown are coloured ahead, the
-    // paint is told the text is styled to their end, and the real end is put back after it.
-    void hideStyledEnd()
-    {
-        const long styled = send(Sci::SCI_GETENDSTYLED);
-        if (colouredTo < 0 || styled >= colouredFrom || !shownWithin(colouredFrom, colouredTo))
-            return;
-        // A paint told the text is styled to its end would not set idle styling going.
-        if (idleStylingMayBeOff && colouredTo >= send(Sci::SCI_GETLENGTH))
-            return;
         hiddenStyledEnd = styled;
         toldStyledEnd = colouredTo;
+        paintTo = to;
         send(Sci::SCI_STARTSTYLING, (unsigned long)toldStyledEnd, 0xff);
     }
 
+    // After such a paint: what it coloured, and the rest of the lines shown if Scintilla stopped
+    // short of them (a start far back).
+    void colouredPainted()
+    {
+        colouredTo = std::max(colouredTo, send(Sci::SCI_GETENDSTYLED));
+        if (colouredTo < paintTo) {
+            send(Sci::SCI_COLOURISE, (unsigned long)colouredTo, paintTo);
+            colouredTo = paintTo;
+        }
+    }
+
+    // Scintilla goes on styling in order from where it was; it colours these lines again.
     void showStyledEnd()
     {
         if (hiddenStyledEnd < 0)
             return;
         const long now = send(Sci::SCI_GETENDSTYLED);
-        // Below the false end only if something has to be styled again from there.
+        // Below the false end only if an edit needs styling again from there.
         send(Sci::SCI_STARTSTYLING, (unsigned long)(now < toldStyledEnd ? std::min(now, hiddenStyledEnd) : hiddenStyledEnd), 0xff);
         hiddenStyledEnd = -1;
     }
@@ -190,6 +197,7 @@ private:
     long colouredFrom = -1, colouredTo = -1;
     long hiddenStyledEnd = -1;  // the real end of the styled part while a paint is told otherwise...
     long toldStyledEnd = -1;    // ...and what it is told
+    long paintTo = -1;          // the end of the lines shown in that paint
     bool idleStylingMayBeOff = true;  // until a paint has seen the text not styled to its end
 };
 

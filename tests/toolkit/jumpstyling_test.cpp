@@ -89,14 +89,16 @@ std::string difference(EditComponent &ed, long from, const std::vector<int> &got
 TEST(JumpStyling, LinesShownFarAheadGetTheColoursOfStylingInOrder)
 {
     ensureApplication();
+    // The comment over more lines than a paint styles, too.
     for (const Case &c : cases)
-    for (const char *lineEnd : {"\n", "\r\n"}) {
-        SCOPED_TRACE(std::string(c.name) + (lineEnd[0] == '\r' ? ", CR LF" : ""));
+    for (const char *lineEnd : {"\n", "\r\n"})
+    for (int insideLines : {60, 30000}) {
+        SCOPED_TRACE(std::string(c.name) + (lineEnd[0] == '\r' ? ", CR LF" : "") + ", " + std::to_string(insideLines));
         QByteArray text;
         while (text.size() < (600 << 10))
             text += c.filler;
         text += c.opener;
-        for (int i = 0; i < 60; ++i)
+        for (int i = 0; i < insideLines; ++i)
             text += c.inside;
         text += c.tail;
         text.replace("\n", lineEnd);
