@@ -121,7 +121,7 @@ private:
     // time's work, and the lines shown would not get their colours. So the paint is told the
     // text is styled up to a line start shortly before them, where the lexer can start afresh
     // or where they are already coloured, and Scintilla colours them from there as it paints
-    // them. Colours given outside a paint would have the window painted twice.
+    // them. Colouring them here, before its paint, would ask for the window to be painted again.
     void colourShown()
     {
         const long styled = send(Sci::SCI_GETENDSTYLED);
