@@ -15,7 +15,7 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-constexpr long piece = 256 << 10;       // scanned at a time; a scanner state is kept after each
+constexpr long piece = 64 << 10;        // scanned at a time; a scanner state is kept after each
 constexpr long nearby = 256 << 10;      // lines shown this close to the styled part are left to Scintilla
 constexpr long farthestBack = 4 << 20;  // starting the lexer further back than this would cost too much
 
