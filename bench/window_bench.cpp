@@ -11,7 +11,8 @@
 //       the text (Ctrl+End) and waits for that paint, and checks that the lines shown then have
 //       the colours of styling the whole text in order; --end-at=F jumps once idle time has styled
 //       the fraction F of the text; --keys then types at the start, middle and end of the text,
-//       also with a paint after every key;
+//       also with a paint after every key, and with idle time between those keys;
+//       --keys-at=LINE types at that line only;
 //       --all waits until idle time has styled the whole text. Prints the CPU seconds to the first
 //       idle moment (and of the rest).
 //
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -93,7 +95,7 @@ std::vector<int> stylesFrom(EditComponent *c, long from)
     return styles;
 }
 
-int open(const QString &path, const QString &highlighter, double jumpAt, bool typeKeys, bool styleAll)
+int open(const QString &path, const QString &highlighter, double jumpAt, bool typeKeys, long keysAt, bool styleAll)
 {
     const bool jumpToEnd = jumpAt >= 0;
     TfrmMain *w = mainWindow();
@@ -136,7 +138,10 @@ int open(const QString &path, const QString &highlighter, double jumpAt, bool ty
         QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
         const long lines = c->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
-        for (long line : {0L, lines / 2, lines - 2}) {
+        std::vector<long> at{0L, lines / 2, lines - 2};
+        if (keysAt > 0)
+            at = {std::min(keysAt, lines) - 1};
+        for (long line : at) {
             ed->MoveCaret(5, int(line) + 1);
             waitIdle();
             const double t0 = cpuSeconds();
@@ -153,8 +158,19 @@ int open(const QString &path, const QString &highlighter, double jumpAt, bool ty
                 QApplication::sendEvent(c, &back);
                 c->viewport()->repaint();
             }
-            std::printf("keys at line %ld: %.1f us CPU a key, %.1f us with its paint\n", line + 1, keys / 1000 * 1e6,
-                        (cpuSeconds() - t1) / 200 * 1e6);
+            const double painted = cpuSeconds() - t1;
+            // And with the event loop run between keys, so that idle time goes on styling the text
+            // (as long as it is not styled to its end); only the keys and their paints are counted.
+            double between = 0;
+            for (int i = 0; i < 200; ++i) {
+                const double t2 = cpuSeconds();
+                QApplication::sendEvent(c, i % 2 ? &back : &letter);
+                c->viewport()->repaint();
+                between += cpuSeconds() - t2;
+                QCoreApplication::processEvents();
+            }
+            std::printf("keys at line %ld: %.1f us CPU a key, %.1f us with its paint, %.1f us with idle time between keys\n",
+                        line + 1, keys / 1000 * 1e6, painted / 200 * 1e6, between / 200 * 1e6);
         }
     }
     const long length = c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
@@ -191,11 +207,16 @@ int main(int argc, char **argv)
     if (args.size() >= 4 && args[1] == QLatin1String("open"))
     {
         double jumpAt = args.contains(QStringLiteral("--end")) ? 0 : -1;
-        for (const QString &a : args)
+        long keysAt = 0;
+        for (const QString &a : args) {
             if (a.startsWith(QLatin1String("--end-at=")))
                 jumpAt = a.mid(9).toDouble();
-        return open(args[2], args[3], jumpAt, args.contains(QStringLiteral("--keys")), args.contains(QStringLiteral("--all")));
+            if (a.startsWith(QLatin1String("--keys-at=")))
+                keysAt = a.mid(10).toLong();
+        }
+        return open(args[2], args[3], jumpAt, args.contains(QStringLiteral("--keys")) || keysAt > 0, keysAt,
+                    args.contains(QStringLiteral("--all")));
     }
-    std::fprintf(stderr, "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end | --end-at=F] [--keys] [--all]\n");
+    std::fprintf(stderr, "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end | --end-at=F] [--keys | --keys-at=LINE] [--all]\n");
     return 2;
 }

@@ -6,6 +6,7 @@
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qscilexerpascal.h>
+#include <QDeadlineTimer>
 
 #include <functional>
 #include <vector>
@@ -88,14 +89,16 @@ std::string difference(EditComponent &ed, long from, const std::vector<int> &got
 TEST(JumpStyling, LinesShownFarAheadGetTheColoursOfStylingInOrder)
 {
     ensureApplication();
+    // The comment over more lines than a paint styles, too.
     for (const Case &c : cases)
-    for (const char *lineEnd : {"\n", "\r\n"}) {
-        SCOPED_TRACE(std::string(c.name) + (lineEnd[0] == '\r' ? ", CR LF" : ""));
+    for (const char *lineEnd : {"\n", "\r\n"})
+    for (int insideLines : {60, 30000}) {
+        SCOPED_TRACE(std::string(c.name) + (lineEnd[0] == '\r' ? ", CR LF" : "") + ", " + std::to_string(insideLines));
         QByteArray text;
         while (text.size() < (600 << 10))
             text += c.filler;
         text += c.opener;
-        for (int i = 0; i < 60; ++i)
+        for (int i = 0; i < insideLines; ++i)
             text += c.inside;
         text += c.tail;
         text.replace("\n", lineEnd);
@@ -127,6 +130,57 @@ TEST(JumpStyling, LinesShownFarAheadGetTheColoursOfStylingInOrder)
         EXPECT_LT(ed.SendScintilla(Sci::SCI_GETENDSTYLED), from);
         const std::vector<int> edited = stylesFrom(ed, from);
         EXPECT_EQ(difference(ed, from, edited, finalStylesFrom(ed, from)), "");
+    }
+}
+
+// Idle time styles the text to its end; false if it stops before.
+bool idleStylesToEnd(EditComponent &ed)
+{
+    const QDeadlineTimer limit(30000);
+    while (ed.SendScintilla(Sci::SCI_GETENDSTYLED) < ed.SendScintilla(Sci::SCI_GETLENGTH) && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return ed.SendScintilla(Sci::SCI_GETENDSTYLED) >= ed.SendScintilla(Sci::SCI_GETLENGTH);
+}
+
+// Typing among lines coloured ahead: their paint styles nothing in order (that is idle time's
+// work, and before every paint it made each key cost milliseconds far down a large text), the
+// colours stay those of styling in order, and idle time still styles the text to its end, also
+// after an edit far above the lines shown once it had done so.
+TEST(JumpStyling, PaintsOfLinesColouredAheadLeaveStylingInOrderToIdleTime)
+{
+    ensureApplication();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray text;
+        while (text.size() < (600 << 10))
+            text += c.filler;
+        text += c.tail;
+
+        std::unique_ptr<QsciLexer> lexer(c.lexer());
+        EditComponent ed;
+        ed.resize(500, 400);
+        ed.setText(QString::fromUtf8(text));
+        ed.setHighlighter(lexer.get());
+        ed.show();
+        ed.SendScintilla(Sci::SCI_DOCUMENTEND);
+        ed.grab();
+        const long from = firstShown(ed), styled = ed.SendScintilla(Sci::SCI_GETENDSTYLED);
+        ASSERT_LT(styled, from - (256 << 10)) << "the lines shown are far beyond the styled part";
+
+        const long line = ed.SendScintilla(Sci::SCI_GETLINECOUNT) - 3;
+        for (const char *typed : {"x", c.edit, "y"}) {
+            ed.SendScintilla(Sci::SCI_INSERTTEXT, (unsigned long)ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, (unsigned long)line), typed);
+            ed.grab();
+            EXPECT_EQ(ed.SendScintilla(Sci::SCI_GETENDSTYLED), styled) << "after typing " << typed;
+        }
+        const std::vector<int> shown = stylesFrom(ed, from);
+        ASSERT_TRUE(idleStylesToEnd(ed));
+        EXPECT_EQ(difference(ed, from, shown, stylesFrom(ed, from)), "");
+
+        // Idle styling has finished; an edit near the start needs it again.
+        ed.SendScintilla(Sci::SCI_INSERTTEXT, 0UL, c.filler);
+        ed.grab();
+        EXPECT_TRUE(idleStylesToEnd(ed));
     }
 }
 
