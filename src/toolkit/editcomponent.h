@@ -184,10 +184,8 @@ private:
     void appendLineText(const QString &lines);
     void replaceRange(long start, long end, const QByteArray &bytes);
     // Display breaks (longlines.cpp).
-    static QByteArray withDisplayBreaks(QByteArrayView text);
-    static QByteArray withoutDisplayBreaks(QByteArrayView text);
     QByteArray forDocument(const QByteArray &bytes) const;
-    void breakLongLines();
+    void useDisplayBreaks(std::vector<long> &brokenLines);
     void noteChange(int type, long position, const char *text, long length);
     bool hasLineEnd(long position, long length) const;
     void checkInserted() const;

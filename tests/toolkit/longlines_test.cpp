@@ -1,5 +1,6 @@
 // Very long lines shown in pieces: lines, caret, edits, selections and files see the text whole.
 #include "editfixture.h"
+#include "toolkit/longlines.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -30,6 +31,7 @@ protected:
     }
 
     long docLines() const { return ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT); }
+    long lineEnd(long d) const { return ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, (unsigned long)d); }
 
     QTemporaryDir dir;
     const QByteArray line = longLine();
@@ -140,6 +142,40 @@ TEST_F(LongLinesTest, OnlyLongLinesOfLfTextsAreBroken)
         load(bytes);
         EXPECT_EQ(ed->hasDisplayBreaks(), broken) << bytes.left(20).constData();
         EXPECT_EQ(ed->documentBytes(), bytes);
+    }
+}
+
+// Breaks are made as the text is read: where the parts it comes in begin and end changes
+// nothing, lines up to the limit stay whole, and a CR after breaks were made takes them out.
+TEST_F(LongLinesTest, BreaksMadeWhileReadingDoNotDependOnTheParts)
+{
+    const QByteArray limit(16384, 'a'), over = QByteArray(16384, 'b') + "\xc5\x99";
+    const QByteArray all = "short\n" + line + '\n' + limit + '\n' + over + '\n' + longLine(5) + "\n\nlast";
+    const QByteArray expected = withDisplayBreaks(all);
+    ASSERT_GT(expected.size(), all.size());
+    auto read = [&](const QByteArray &bytes, qsizetype part) {
+        ed->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        DisplayBreaker breaker(*ed);
+        for (qsizetype at = 0; at < bytes.size(); at += part)
+            breaker.append(bytes.constData() + at, std::min(part, bytes.size() - at));
+        breaker.finish();
+        return std::pair(ed->documentBytes(), breaker.brokenLines());
+    };
+    for (qsizetype part : {1, 7, 500, 4096, 16385, 70000, 1 << 20}) {
+        const auto [doc, broken] = read(all, part);
+        ASSERT_EQ(doc, expected) << part;
+        std::vector<long> crLines;
+        for (long d = 0; d < docLines(); ++d)
+            if (ed->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, (unsigned long)(lineEnd(d))) == '\r')
+                crLines.push_back(d);
+        EXPECT_EQ(broken, crLines) << part;
+        EXPECT_EQ(withoutDisplayBreaks(doc), all);
+    }
+    const QByteArray withCr = all + "\rend\n";
+    for (qsizetype part : {1000, 1 << 20}) {
+        const auto [doc, broken] = read(withCr, part);
+        EXPECT_EQ(doc, withCr) << part;
+        EXPECT_TRUE(broken.empty());
     }
 }
 
