@@ -152,6 +152,7 @@ signals:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;  // caretsight.cpp
     void inputMethodEvent(QInputMethodEvent *e) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -226,7 +227,8 @@ private:
     bool m_editPending = false;
     int m_updateDepth = 0;
     int m_bulkDepth = 0;
-    int m_gutterDigits = 0;  // width of the line-number gutter in digits, 0 when hidden
+    int m_gutterDigits = 0;
+    long m_viewHeight = 0;  // of the text area, at the last resize  // width of the line-number gutter in digits, 0 when hidden
     bool m_gutterText = false;  // the gutter's numbers are margin text (display breaks)
     QObject *m_shownLineNumbers = nullptr;
     int m_editGroups = 0;       // edit groups of this document now open

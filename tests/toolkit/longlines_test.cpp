@@ -3,6 +3,7 @@
 #include "toolkit/longlines.h"
 
 #include <QClipboard>
+#include <QScrollBar>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +177,42 @@ TEST_F(LongLinesTest, BreaksMadeWhileReadingDoNotDependOnTheParts)
         const auto [doc, broken] = read(withCr, part);
         EXPECT_EQ(doc, withCr) << part;
         EXPECT_TRUE(broken.empty());
+    }
+}
+
+// A caret placed before the window is first painted stays in sight when the painted pieces
+// turn out wider than the window and the horizontal scroll bar takes room from the text.
+TEST_F(LongLinesTest, CaretPlacedBeforeTheFirstPaintStaysInSight)
+{
+    QByteArray shortLines;
+    for (int i = 0; i < 60; ++i)
+        shortLines += "line " + QByteArray::number(i) + '\n';
+    const int chars = int(QString::fromUtf8(line).size());
+    // Where the caret goes: the end of the long line, and the start of the piece shown last.
+    for (const bool atEnd : {true, false}) {
+        SCOPED_TRACE(atEnd ? "end of the line" : "last piece shown");
+        ed = std::make_unique<EditComponent>();
+        ed->resize(400, 300);
+        load(line + '\n' + shortLines);
+        ASSERT_TRUE(ed->hasDisplayBreaks());
+        ed->show();  // laid out, not painted yet
+        int x = chars + 1;
+        if (!atEnd) {
+            const long last = ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN) - 1;
+            ed->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, (unsigned long)last));
+            x = ed->caretX();
+            ed->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+        }
+        ed->setCaretXY(x, 1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ed->horizontalScrollBar()->isVisible(); }, 5000));
+        QApplication::processEvents();
+        const long caretLine = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                 ed->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+        const long first = ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        EXPECT_GE(caretLine, first);
+        EXPECT_LT(caretLine, first + ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+        EXPECT_EQ(ed->caretX(), x);
     }
 }
 
