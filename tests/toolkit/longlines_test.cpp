@@ -144,6 +144,21 @@ TEST_F(LongLinesTest, OnlyLongLinesOfLfTextsAreBroken)
         EXPECT_EQ(ed->hasDisplayBreaks(), broken) << bytes.left(20).constData();
         EXPECT_EQ(ed->documentBytes(), bytes);
     }
+    // Read as UTF-8 up to a byte that is not, past the first part the reading takes (4 MB), then
+    // again as Windows-1250: the breaks made on the first try are not kept twice, and the file is
+    // saved back as it was.
+    const QByteArray ascii = QByteArray("word ").repeated(8000);
+    const QByteArray cp1250 = ascii + '\n' + QByteArray("short\n").repeated(800000) + "\x9a\n";
+    load(cp1250);
+    EXPECT_TRUE(ed->hasDisplayBreaks());
+    EXPECT_EQ(ed->lineCount(), 800002);
+    EXPECT_EQ(ed->lineUtf8(0), ascii);
+    EXPECT_EQ(ed->line(800001), QString::fromUtf8("\xc5\xa1"));
+    const QString copy = dir.filePath("copy.txt");
+    ASSERT_TRUE(ed->saveFile(copy).ok);
+    QFile saved(copy);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), cp1250);
 }
 
 // Breaks are made as the text is read: where the parts it comes in begin and end changes
