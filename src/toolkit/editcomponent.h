@@ -227,8 +227,8 @@ private:
     bool m_editPending = false;
     int m_updateDepth = 0;
     int m_bulkDepth = 0;
-    int m_gutterDigits = 0;
-    long m_viewHeight = 0;  // of the text area, at the last resize  // width of the line-number gutter in digits, 0 when hidden
+    int m_gutterDigits = 0;  // width of the line-number gutter in digits, 0 when hidden
+    long m_viewHeight = 0;   // of the text area, at the last resize
     bool m_gutterText = false;  // the gutter's numbers are margin text (display breaks)
     QObject *m_shownLineNumbers = nullptr;
     int m_editGroups = 0;       // edit groups of this document now open
