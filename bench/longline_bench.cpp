@@ -46,6 +46,14 @@ QByteArray longLine(qsizetype bytes)
     return line + '\n';
 }
 
+// User and system CPU seconds of the process so far.
+std::pair<double, double> userSystem()
+{
+    rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return {ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6, ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6};
+}
+
 double typeAt(EditComponent *c, TEditorForm *ed, int column, int keys)
 {
     ed->MoveCaret(column, 1);
@@ -80,13 +88,13 @@ int main(int argc, char **argv)
     }
     TfrmMain *w = newBenchWindow();
 
-    const double t0 = cpuSeconds();
+    const auto [user0, system0] = userSystem();
     TEditorForm *ed = w->OpenFile(path);
     if (!ed || ed->LoadFailed())
         return 2;
     ed->SubWindow()->showMaximized();
     waitIdle();
-    const double opened = cpuSeconds() - t0;
+    const auto [user1, system1] = userSystem();
     EditComponent *c = ed->Editor();
     const int chars = int(QString::fromUtf8(text).size()) - 1;
     const double middle = typeAt(c, ed, chars / 2, keys);
@@ -101,8 +109,10 @@ int main(int argc, char **argv)
     QFile saved(copy);
     right = right && saved.open(QIODevice::ReadOnly) && saved.readAll() == text;
     right = right && endX == chars + 1;
-    std::printf("%.0f MB line: open %.3f s CPU to the first idle moment; a key %.0f us in the middle, %.0f us at "
-                "the end (painted); text, lines, caret and saved file %s\n",
-                megabytes, opened, middle * 1e6, end * 1e6, right ? "right" : "WRONG");
+    // The system part is mostly the kernel clearing the pages of the document's fresh buffers.
+    std::printf("%.0f MB line: open %.3f s CPU to the first idle moment (user %.3f, system %.3f); a key %.0f us in "
+                "the middle, %.0f us at the end (painted); text, lines, caret and saved file %s\n",
+                megabytes, user1 - user0 + system1 - system0, user1 - user0, system1 - system0, middle * 1e6,
+                end * 1e6, right ? "right" : "WRONG");
     return right ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "colors.h"
 #include "keytable.h"
 #include "lexerattach.h"
+#include "longlines.h"
 
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
@@ -1055,7 +1056,10 @@ void EditComponent::updateGutter()
         m_gutterText = text;
         delete m_shownLineNumbers;
         m_shownLineNumbers = nullptr;
-        SendScintilla(SCI_MARGINTEXTCLEARALL);
+        // Clearing visits every line with a notification each; a document just loaded has no
+        // margin text to clear.
+        if (!text)
+            SendScintilla(SCI_MARGINTEXTCLEARALL);
     }
     if (text) {
         setMarginType(0, TextMarginRightJustified);
@@ -1222,10 +1226,16 @@ TextFileResult EditComponent::loadFile(const QString &path)
     // run reloads the file) ends first, or the document would be asked to end a step it forgot.
     closeEditGroup();
     TextFormat format = m_format;
-    const TextFileResult r = loadTextFile(*this, path, format);
-    if (r.ok) {
+    const bool hadBreaks = m_displayBreaks;
+    m_displayBreaks = false;  // the load makes its own
+    DisplayBreaker breaker(*this);
+    const TextFileResult r = loadTextFile(*this, path, format, &breaker);
+    if (!r.ok) {
+        m_displayBreaks = hadBreaks;
+        m_breaksDirty = true;
+    } else {
         setTextFormat(format);
-        breakLongLines();
+        useDisplayBreaks(breaker.brokenLines());
         clearMarkers();
         fitGutter();
         SendScintilla(SCI_GOTOPOS, 0UL);

@@ -152,6 +152,7 @@ signals:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;  // caretsight.cpp
     void inputMethodEvent(QInputMethodEvent *e) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -184,10 +185,8 @@ private:
     void appendLineText(const QString &lines);
     void replaceRange(long start, long end, const QByteArray &bytes);
     // Display breaks (longlines.cpp).
-    static QByteArray withDisplayBreaks(QByteArrayView text);
-    static QByteArray withoutDisplayBreaks(QByteArrayView text);
     QByteArray forDocument(const QByteArray &bytes) const;
-    void breakLongLines();
+    void useDisplayBreaks(std::vector<long> &brokenLines);
     void noteChange(int type, long position, const char *text, long length);
     bool hasLineEnd(long position, long length) const;
     void checkInserted() const;
@@ -229,6 +228,7 @@ private:
     int m_updateDepth = 0;
     int m_bulkDepth = 0;
     int m_gutterDigits = 0;  // width of the line-number gutter in digits, 0 when hidden
+    long m_viewHeight = 0;   // of the text area, at the last resize
     bool m_gutterText = false;  // the gutter's numbers are margin text (display breaks)
     QObject *m_shownLineNumbers = nullptr;
     int m_editGroups = 0;       // edit groups of this document now open

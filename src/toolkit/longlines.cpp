@@ -7,6 +7,9 @@
 // never given display breaks), so every CR LF in it is a display break; Scintilla keeps the caret
 // out of the pair and deletes it whole. Undo and redo restore the breaks with the text. Lines,
 // columns, the selected text, the clipboard, saving and recovery see the text without them.
+// A file's lines are cut as it is read (DisplayBreaker), so its text goes into the document once.
+#include "longlines.h"
+
 #include "editcomponent.h"
 
 #include <QApplication>
@@ -20,6 +23,7 @@ namespace {
 
 constexpr qsizetype longLineBytes = 16384;  // lines longer than this get display breaks
 constexpr qsizetype chunkBytes = 500;
+constexpr qsizetype joinBytes = 4 * longLineBytes;  // see DisplayBreaker::append
 
 bool continuationByte(char c) { return (uchar(c) & 0xC0) == 0x80; }
 
@@ -36,22 +40,9 @@ qsizetype pieceEnd(const char *p, qsizetype s)
     return cut;
 }
 
-bool hasLongLine(const char *p, qsizetype n)
-{
-    for (qsizetype i = 0; i < n;) {
-        const auto *nl = static_cast<const char *>(std::memchr(p + i, '\n', size_t(n - i)));
-        const qsizetype end = nl ? nl - p : n;
-        if (end - i > longLineBytes)
-            return true;
-        i = end + 1;
-    }
-    return false;
-}
-
 }  // namespace
 
-// The text with display breaks in its long lines.
-QByteArray EditComponent::withDisplayBreaks(QByteArrayView text)
+QByteArray withDisplayBreaks(QByteArrayView text)
 {
     const char *p = text.data();
     const qsizetype n = text.size();
@@ -77,8 +68,7 @@ QByteArray EditComponent::withDisplayBreaks(QByteArrayView text)
     return out;
 }
 
-// The text without display breaks.
-QByteArray EditComponent::withoutDisplayBreaks(QByteArrayView text)
+QByteArray withoutDisplayBreaks(QByteArrayView text)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -92,6 +82,110 @@ QByteArray EditComponent::withoutDisplayBreaks(QByteArrayView text)
     return out;
 }
 
+void DisplayBreaker::restart()
+{
+    m_plain = m_inLong = false;
+    m_line = 0;
+    m_carry.clear();
+    m_broken.clear();
+}
+
+void DisplayBreaker::append(const char *p, qsizetype n)
+{
+    if (!m_plain && std::memchr(p, '\r', size_t(n)))
+        dropBreaks();
+    if (m_plain)
+        return write(p, n);
+    while (!m_carry.empty() && n > 0) {
+        // What was carried over joined with what follows it, up to the end of the line or a
+        // little more than it takes to know the line is long: the work buffer stays small.
+        const qsizetype most = std::min(n, joinBytes);
+        const auto *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(most)));
+        const qsizetype k = nl ? nl - p + 1 : most;
+        m_work.assign(m_carry);
+        m_work.append(p, size_t(k));
+        take(m_work.data(), qsizetype(m_work.size()), false);
+        p += k;
+        n -= k;
+    }
+    if (n > 0)
+        take(p, n, false);
+}
+
+void DisplayBreaker::finish()
+{
+    std::string rest;
+    rest.swap(m_carry);
+    if (m_plain)
+        write(rest.data(), qsizetype(rest.size()));
+    else
+        take(rest.data(), qsizetype(rest.size()), true);
+}
+
+// Writes b[0, m) with display breaks in its long lines. What may not be written yet (the start
+// of a line that is not known to be short, the start of a piece that is not known to be the
+// last) is carried to the next part, unless this is the last.
+void DisplayBreaker::take(const char *b, qsizetype m, bool last)
+{
+    qsizetype i = 0, plain = 0;  // b[plain, i) goes in as it is
+    while (i < m) {
+        const auto *nl = static_cast<const char *>(std::memchr(b + i, '\n', size_t(m - i)));
+        const qsizetype end = nl ? nl - b : m;
+        if (!m_inLong && end - i <= longLineBytes) {
+            if (!nl && !last)
+                break;
+            m_line += nl ? 1 : 0;
+            i = nl ? end + 1 : m;
+            continue;
+        }
+        write(b + plain, i - plain);
+        m_inLong = true;
+        m_out.clear();
+        qsizetype s = i;
+        while (end - s > chunkBytes) {
+            const qsizetype cut = pieceEnd(b, s);
+            m_out.append(b + s, size_t(cut - s));
+            m_out += "\r\n";
+            m_broken.push_back(m_line++);
+            s = cut;
+        }
+        if (!nl && !last) {
+            write(m_out.data(), qsizetype(m_out.size()));
+            m_carry.assign(b + s, size_t(m - s));
+            return;
+        }
+        m_out.append(b + s, size_t(end - s + (nl ? 1 : 0)));
+        write(m_out.data(), qsizetype(m_out.size()));
+        m_line += nl ? 1 : 0;
+        m_inLong = false;
+        i = plain = nl ? end + 1 : m;
+    }
+    write(b + plain, i - plain);
+    m_carry.assign(b + i, size_t(m - i));
+}
+
+void DisplayBreaker::write(const char *p, qsizetype n)
+{
+    if (n > 0)
+        m_editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, (unsigned long)n, p);
+}
+
+// A CR in the text: it goes in without breaks, and the breaks made so far are taken out.
+void DisplayBreaker::dropBreaks()
+{
+    m_plain = true;
+    if (!m_broken.empty()) {
+        const long length = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        const auto *p = static_cast<const char *>(m_editor.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+        const QByteArray text = withoutDisplayBreaks(QByteArrayView(p, length));
+        m_editor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        write(text.constData(), text.size());
+        m_broken.clear();
+    }
+    write(m_carry.data(), qsizetype(m_carry.size()));
+    m_carry.clear();
+}
+
 // Text on its way into the document: a CR would read as a display break, so in a document that
 // has them it is left out, and long lines get their breaks.
 QByteArray EditComponent::forDocument(const QByteArray &bytes) const
@@ -103,31 +197,16 @@ QByteArray EditComponent::forDocument(const QByteArray &bytes) const
     return plain.size() > longLineBytes ? withDisplayBreaks(plain) : plain;
 }
 
-// After a load: long lines of an LF document without CRs get display breaks. The load emptied
-// the undo history and set the save point, and so does this.
-void EditComponent::breakLongLines()
+// After a load: the breaks the load made, if any. The layout cache keeps every line shown while
+// breaks are shown, so a page of pieces is not measured again on each key.
+void EditComponent::useDisplayBreaks(std::vector<long> &brokenLines)
 {
-    m_displayBreaks = false;
-    m_breaksDirty = true;
+    m_displayBreaks = !brokenLines.empty();
+    m_brokenLines.swap(brokenLines);
+    m_breaksDirty = false;
+    m_inserted = {0, 0};
     m_columnLine = -1;
-    SendScintilla(SCI_SETLAYOUTCACHE, (unsigned long)SC_CACHE_CARET);
-    const long length = SendScintilla(SCI_GETLENGTH);
-    if (m_format.lineEnd != LineEnd::LF || length <= longLineBytes)
-        return;
-    const auto *p = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    if (!hasLongLine(p, length) || std::memchr(p, '\r', size_t(length)))
-        return;
-    const QByteArray text = withDisplayBreaks(QByteArrayView(p, length));
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-    SendScintilla(SCI_CLEARALL);  // keeps the room the load reserved, which the breaks fit in
-    SendScintilla(SCI_APPENDTEXT, (unsigned long)text.size(), text.constData());
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    SendScintilla(SCI_SETSAVEPOINT);
-    // Every line shown keeps its layout while it does not change: a page of pieces would
-    // otherwise be measured again on each key.
-    SendScintilla(SCI_SETLAYOUTCACHE, (unsigned long)SC_CACHE_PAGE);
-    m_displayBreaks = true;
+    SendScintilla(SCI_SETLAYOUTCACHE, (unsigned long)(m_displayBreaks ? SC_CACHE_PAGE : SC_CACHE_CARET));
 }
 
 // The document's bytes as the file holds them.

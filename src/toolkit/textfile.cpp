@@ -1,6 +1,8 @@
 // Text files: UTF-8 or Windows-1250 bytes in and out of the editing component.
 #include "textfile.h"
 
+#include "longlines.h"
+
 #include "lisp/savefile.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -24,7 +26,14 @@ qsizetype validUtf8Prefix(const unsigned char *p, qsizetype n, bool *invalid)
     *invalid = false;
     qsizetype i = 0;
     while (i < n) {
-        // Plain ASCII eight bytes at a time.
+        // Plain ASCII 32 and then eight bytes at a time.
+        while (i + 32 <= n) {
+            quint64 w[4];
+            memcpy(w, p + i, 32);
+            if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull)
+                break;
+            i += 32;
+        }
         while (i + 8 <= n) {
             quint64 w;
             memcpy(&w, p + i, 8);
@@ -139,17 +148,19 @@ struct LineEndSniffer {
             decide(p[0] == '\n' ? LineEnd::CRLF : LineEnd::CR);
             return;
         }
-        for (qsizetype i = 0; i < n; ++i) {
-            if (p[i] == '\n')
-                return decide(LineEnd::LF);
-            if (p[i] == '\r') {
-                if (i + 1 < n)
-                    return decide(p[i + 1] == '\n' ? LineEnd::CRLF : LineEnd::CR);
-                pendingCR = true;
-                end = LineEnd::CR;  // unless a LF follows
-                return;
-            }
+        // The first CR or LF; memchr keeps a file of one huge line from being read byte by byte.
+        const auto *lf = static_cast<const char *>(memchr(p, '\n', size_t(n)));
+        const auto *cr = static_cast<const char *>(memchr(p, '\r', size_t(lf ? lf - p : n)));
+        if (!cr) {
+            if (lf)
+                decide(LineEnd::LF);
+            return;
         }
+        const qsizetype i = cr - p;
+        if (i + 1 < n)
+            return decide(p[i + 1] == '\n' ? LineEnd::CRLF : LineEnd::CR);
+        pendingCR = true;
+        end = LineEnd::CR;  // unless a LF follows
     }
     void decide(LineEnd e)
     {
@@ -168,7 +179,7 @@ bool isValidUtf8(const char *data, qsizetype size)
     return validUtf8Prefix(reinterpret_cast<const unsigned char *>(data), size, &invalid) == size;
 }
 
-TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextFormat &format)
+TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextFormat &format, DisplayBreaker *breaker)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -185,12 +196,21 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
     // loading a large file has to move the whole text to a larger buffer.
     ed.SendScintilla(QsciScintillaBase::SCI_ALLOCATE, (unsigned long)(file.size() + file.size() / 8 + 65536));
     auto append = [&](const char *p, qsizetype n) {
-        if (n > 0)
+        if (breaker)
+            breaker->append(p, n);
+        else if (n > 0)
             ed.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, (unsigned long)n, p);
+    };
+    auto clear = [&] {
+        ed.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        if (breaker)
+            breaker->restart();
     };
     auto finish = [&](bool ok, const QString &why) {
         if (!ok)  // never leave half a file to be saved over the whole one
-            ed.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+            clear();
+        else if (breaker)
+            breaker->finish();
         ed.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
         ed.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         ed.SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
@@ -226,7 +246,7 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
         }
         found = TextFormat();
         lineEnd = LineEndSniffer();
-        ed.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        clear();
         if (!file.seek(0))
             return finish(false, file.errorString());
     } else if (head == "\xEF\xBB\xBF") {
@@ -264,7 +284,7 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
         found.encoding = TextEncoding::Windows1250;
         found.bom = false;
         lineEnd = LineEndSniffer();
-        ed.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        clear();
         Iconv cd("UTF-8", "CP1250");
         if (!cd.ok())
             return finish(false, QStringLiteral("Převod z kódování Windows-1250 není k dispozici."));

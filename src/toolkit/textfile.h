@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+class DisplayBreaker;
 class QsciScintillaBase;
 
 enum class TextEncoding { Utf8, Windows1250, Utf16LE, Utf16BE };
@@ -26,7 +27,9 @@ struct TextFileResult {
 
 // Replaces the whole document by the file's content, with undo collection off, an empty undo
 // history and the save point set. Valid UTF-8 is taken as is, anything else as Windows-1250.
-TextFileResult loadTextFile(QsciScintillaBase &editor, const QString &path, TextFormat &format);
+// With a breaker, the text goes in through it (longlines.h).
+TextFileResult loadTextFile(QsciScintillaBase &editor, const QString &path, TextFormat &format,
+                            DisplayBreaker *breaker = nullptr);
 
 // Writes the document in its format through the common save path (see lisp/savefile.h), so a
 // failed save leaves the old file intact. A document holding characters its encoding lacks is

@@ -1,7 +1,9 @@
 // Very long lines shown in pieces: lines, caret, edits, selections and files see the text whole.
 #include "editfixture.h"
+#include "toolkit/longlines.h"
 
 #include <QClipboard>
+#include <QScrollBar>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +32,7 @@ protected:
     }
 
     long docLines() const { return ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT); }
+    long lineEnd(long d) const { return ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, (unsigned long)d); }
 
     QTemporaryDir dir;
     const QByteArray line = longLine();
@@ -140,6 +143,91 @@ TEST_F(LongLinesTest, OnlyLongLinesOfLfTextsAreBroken)
         load(bytes);
         EXPECT_EQ(ed->hasDisplayBreaks(), broken) << bytes.left(20).constData();
         EXPECT_EQ(ed->documentBytes(), bytes);
+    }
+    // Read as UTF-8 up to a byte that is not, past the first part the reading takes (4 MB), then
+    // again as Windows-1250: the breaks made on the first try are not kept twice, and the file is
+    // saved back as it was.
+    const QByteArray ascii = QByteArray("word ").repeated(8000);
+    const QByteArray cp1250 = ascii + '\n' + QByteArray("short\n").repeated(800000) + "\x9a\n";
+    load(cp1250);
+    EXPECT_TRUE(ed->hasDisplayBreaks());
+    EXPECT_EQ(ed->lineCount(), 800002);
+    EXPECT_EQ(ed->lineUtf8(0), ascii);
+    EXPECT_EQ(ed->line(800001), QString::fromUtf8("\xc5\xa1"));
+    const QString copy = dir.filePath("copy.txt");
+    ASSERT_TRUE(ed->saveFile(copy).ok);
+    QFile saved(copy);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), cp1250);
+}
+
+// Breaks are made as the text is read: where the parts it comes in begin and end changes
+// nothing, lines up to the limit stay whole, and a CR after breaks were made takes them out.
+TEST_F(LongLinesTest, BreaksMadeWhileReadingDoNotDependOnTheParts)
+{
+    const QByteArray limit(16384, 'a'), over = QByteArray(16384, 'b') + "\xc5\x99";
+    const QByteArray all = "short\n" + line + '\n' + limit + '\n' + over + '\n' + longLine(5) + "\n\nlast";
+    const QByteArray expected = withDisplayBreaks(all);
+    ASSERT_GT(expected.size(), all.size());
+    auto read = [&](const QByteArray &bytes, qsizetype part) {
+        ed->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        DisplayBreaker breaker(*ed);
+        for (qsizetype at = 0; at < bytes.size(); at += part)
+            breaker.append(bytes.constData() + at, std::min(part, bytes.size() - at));
+        breaker.finish();
+        return std::pair(ed->documentBytes(), breaker.brokenLines());
+    };
+    for (qsizetype part : {1, 7, 500, 4096, 16385, 70000, 1 << 20}) {
+        const auto [doc, broken] = read(all, part);
+        ASSERT_EQ(doc, expected) << part;
+        std::vector<long> crLines;
+        for (long d = 0; d < docLines(); ++d)
+            if (ed->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, (unsigned long)(lineEnd(d))) == '\r')
+                crLines.push_back(d);
+        EXPECT_EQ(broken, crLines) << part;
+        EXPECT_EQ(withoutDisplayBreaks(doc), all);
+    }
+    const QByteArray withCr = all + "\rend\n";
+    for (qsizetype part : {1000, 1 << 20}) {
+        const auto [doc, broken] = read(withCr, part);
+        EXPECT_EQ(doc, withCr) << part;
+        EXPECT_TRUE(broken.empty());
+    }
+}
+
+// A caret placed before the window is first painted stays in sight when the painted pieces
+// turn out wider than the window and the horizontal scroll bar takes room from the text.
+TEST_F(LongLinesTest, CaretPlacedBeforeTheFirstPaintStaysInSight)
+{
+    QByteArray shortLines;
+    for (int i = 0; i < 60; ++i)
+        shortLines += "line " + QByteArray::number(i) + '\n';
+    const int chars = int(QString::fromUtf8(line).size());
+    // Where the caret goes: the end of the long line, and the start of the piece shown last.
+    for (const bool atEnd : {true, false}) {
+        SCOPED_TRACE(atEnd ? "end of the line" : "last piece shown");
+        ed = std::make_unique<EditComponent>();
+        ed->resize(400, 300);
+        load(line + '\n' + shortLines);
+        ASSERT_TRUE(ed->hasDisplayBreaks());
+        ed->show();  // laid out, not painted yet
+        int x = chars + 1;
+        if (!atEnd) {
+            const long last = ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN) - 1;
+            ed->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, (unsigned long)last));
+            x = ed->caretX();
+            ed->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+        }
+        ed->setCaretXY(x, 1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ed->horizontalScrollBar()->isVisible(); }, 5000));
+        QApplication::processEvents();
+        const long caretLine = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                 ed->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+        const long first = ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        EXPECT_GE(caretLine, first);
+        EXPECT_LT(caretLine, first + ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+        EXPECT_EQ(ed->caretX(), x);
     }
 }
 
