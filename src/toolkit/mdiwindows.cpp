@@ -88,3 +88,36 @@ QSize TMdiArea::sizeHint() const {
   const QSize desktop = screen ? screen->virtualSize() : QSize(1024, 768);
   return QSize(desktop.width() * 2 / 3, desktop.height() * 2 / 3);
 }
+
+QMdiSubWindow* TMdiArea::AddChild(QWidget* widget) {
+  auto* child = new QMdiSubWindow;
+  child->setAttribute(Qt::WA_DeleteOnClose);
+  child->setWidget(widget);
+  // Signals reach their slots in the order of connection: this one runs before the area
+  // deactivates the other children, the one after addSubWindow right after it.
+  connect(child, &QMdiSubWindow::aboutToActivate, this, [this, child] { HoldRepaints(child); });
+  addSubWindow(child);
+  connect(child, &QMdiSubWindow::aboutToActivate, this, &TMdiArea::ReleaseRepaints);
+  return child;
+}
+
+void TMdiArea::HoldRepaints(QMdiSubWindow* activating) {
+  ReleaseRepaints();
+  // Deactivating a child that is not active changes nothing on screen. Such children have their
+  // repaints switched off for the moment: the attribute alone, since setUpdatesEnabled(true)
+  // would repaint the whole child afterwards. The active child and maximized or minimized ones,
+  // which the area may restore or restack, are left alone.
+  const Qt::WindowStates changing = Qt::WindowActive | Qt::WindowMaximized | Qt::WindowMinimized;
+  for (QMdiSubWindow* child : subWindowList()) {
+    if (child == activating || !child->isVisible() || !child->updatesEnabled() || child->windowState() & changing)
+      continue;
+    child->setAttribute(Qt::WA_UpdatesDisabled, true);
+    held_ << child;
+  }
+}
+
+void TMdiArea::ReleaseRepaints() {
+  for (const QPointer<QMdiSubWindow>& child : std::as_const(held_))
+    if (child) child->setAttribute(Qt::WA_UpdatesDisabled, false);
+  held_.clear();
+}
