@@ -94,10 +94,22 @@ QMdiSubWindow* TMdiArea::AddChild(QWidget* widget) {
   child->setAttribute(Qt::WA_DeleteOnClose);
   child->setWidget(widget);
   // Signals reach their slots in the order of connection: this one runs before the area
-  // deactivates the other children, the one after addSubWindow right after it.
-  connect(child, &QMdiSubWindow::aboutToActivate, this, [this, child] { HoldRepaints(child); });
+  // deactivates the other children, the one after addSubWindow right after it. The child is the
+  // receiver: the area finds the sender of each of its own slots among all the connections made
+  // to it, so every connection to it makes each activation slower.
+  connect(child, &QMdiSubWindow::aboutToActivate, child, [this, child] { HoldRepaints(child); });
   addSubWindow(child);
-  connect(child, &QMdiSubWindow::aboutToActivate, this, &TMdiArea::ReleaseRepaints);
+  // Every child window listens to every focus change of the application, to activate itself when
+  // the focus enters it; with hundreds of windows each focus change called hundreds of slots. The
+  // area forwards a change to the windows the focus entered instead, which are the only ones that
+  // act on it.
+  if (QObject::disconnect(qApp, SIGNAL(focusChanged(QWidget*,QWidget*)), child,
+                          SLOT(_q_processFocusChanged(QWidget*,QWidget*))) &&
+      !forwardingFocus_) {
+    forwardingFocus_ = true;
+    connect(qApp, &QApplication::focusChanged, this, &TMdiArea::ForwardFocusChange);
+  }
+  connect(child, &QMdiSubWindow::aboutToActivate, child, [this] { ReleaseRepaints(); });
   return child;
 }
 
@@ -120,4 +132,13 @@ void TMdiArea::ReleaseRepaints() {
   for (const QPointer<QMdiSubWindow>& child : std::as_const(held_))
     if (child) child->setAttribute(Qt::WA_UpdatesDisabled, false);
   held_.clear();
+}
+
+void TMdiArea::ForwardFocusChange(QWidget* old, QWidget* now) {
+  for (QWidget* w = now; w && w != this; w = w->parentWidget()) {
+    auto* child = qobject_cast<QMdiSubWindow*>(w);
+    if (child && child->mdiArea() == this)
+      QMetaObject::invokeMethod(child, "_q_processFocusChanged", Qt::DirectConnection, Q_ARG(QWidget*, old),
+                                Q_ARG(QWidget*, now));
+  }
 }

@@ -29,6 +29,8 @@ public:
 private:
   void HoldRepaints(QMdiSubWindow* activating);
   void ReleaseRepaints();
+  void ForwardFocusChange(QWidget* old, QWidget* now);
+  bool forwardingFocus_ = false;
   QList<QPointer<QMdiSubWindow>> held_;
 };
 

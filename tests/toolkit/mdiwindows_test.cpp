@@ -1,5 +1,5 @@
 // The document area repaints, when a child is activated, the frames whose look changes and no
-// others, and every child goes on repainting afterwards.
+// others, and every child goes on repainting afterwards; the focus entering a child activates it.
 #include "editfixture.h"
 #include "toolkit/mdiwindows.h"
 
@@ -61,6 +61,13 @@ TEST(MdiWindows, ActivationRepaintsOnlyTheFramesThatChange)
     QApplication::processEvents();
     for (QMdiSubWindow *child : children)
         EXPECT_GT(counter.paints.value(child), 0) << child->windowTitle().toStdString();
+
+    // The focus entering a child's widget activates that child.
+    QApplication::setActiveWindow(&top);
+    for (int i : {1, 3, 0}) {
+        children[i]->widget()->setFocus();
+        EXPECT_EQ(area->activeSubWindow(), children[i]) << i;
+    }
 }
 
 }  // namespace
