@@ -99,6 +99,7 @@ QMdiSubWindow* TMdiArea::AddChild(QWidget* widget) {
   // to it, so every connection to it makes each activation slower.
   connect(child, &QMdiSubWindow::aboutToActivate, child, [this, child] { HoldRepaints(child); });
   addSubWindow(child);
+  connect(child, &QMdiSubWindow::aboutToActivate, child, [this] { ReleaseRepaints(); });
   // Every child window listens to every focus change of the application, to activate itself when
   // the focus enters it; with hundreds of windows each focus change called hundreds of slots. The
   // area forwards a change to the windows the focus entered instead, which are the only ones that
@@ -109,7 +110,6 @@ QMdiSubWindow* TMdiArea::AddChild(QWidget* widget) {
     forwardingFocus_ = true;
     connect(qApp, &QApplication::focusChanged, this, &TMdiArea::ForwardFocusChange);
   }
-  connect(child, &QMdiSubWindow::aboutToActivate, child, [this] { ReleaseRepaints(); });
   return child;
 }
 

@@ -18,7 +18,8 @@ class QMdiSubWindow;
 // every other child, and each of them asks to have its frame repainted although only the one that
 // was active changes. The repaint clips each frame against all the frames above it, so with
 // hundreds of windows that cost grew with the square of their number. AddChild keeps the frames
-// whose look does not change out of that repaint.
+// whose look does not change out of that repaint, and has the area pass a focus change on to the
+// child the focus entered, in place of every child hearing every focus change.
 class TMdiArea : public QMdiArea {
 public:
   explicit TMdiArea(QWidget* parent = nullptr);
