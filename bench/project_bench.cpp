@@ -75,8 +75,22 @@ void BM_ProjectTreeFill(benchmark::State& state) {
   state.counters["nodes"] = double(kTopFolders * kSubFolders * (kFilesPerFolder + 1) + kTopFolders + 1);
 }
 
+// The check whether the project differs from its file, run after every script run (every hooked
+// key among them), with 20 properties set, unchanged since the save.
+void BM_ProjectModifiedCheck(benchmark::State& state) {
+  TProject project;
+  for (int i = 0; i < 20; ++i) {
+    LISP_Ref value(LISP_MakeString(("value of property " + std::to_string(i)).c_str()));
+    LISP_PropSet(project.Properties(), ("key" + std::to_string(i)).c_str(), value.get());
+  }
+  project.SetModified(false);
+  for (auto _ : state)
+    if (project.Modified()) state.SkipWithError("modified");
+}
+
 }  // namespace
 
+BENCHMARK(BM_ProjectModifiedCheck)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectTreeFill)->Unit(benchmark::kMillisecond);

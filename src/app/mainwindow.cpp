@@ -208,8 +208,7 @@ bool TfrmMain::ActivateChild(int index) {
 }
 
 QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
-  QMdiSubWindow* sw = mdiArea->addSubWindow(editor);
-  sw->setAttribute(Qt::WA_DeleteOnClose);
+  QMdiSubWindow* sw = static_cast<TMdiArea*>(mdiArea)->AddChild(editor);  // the area BuildPanels made
   editor->show();
   PlaceNewSubWindow(mdiArea, sw);
   sw->show();

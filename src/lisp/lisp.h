@@ -125,6 +125,10 @@ LISP_Object* LISP_CarRef(LISP_Object* obj);
 LISP_Object* LISP_CdrRef(LISP_Object* obj);
 LISP_Object* LISP_SetCar(LISP_Object* pair, LISP_Object* value);  // returns pair, borrowed
 LISP_Object* LISP_SetCdr(LISP_Object* pair, LISP_Object* value);
+// How many times LISP_SetCar and LISP_SetCdr have stored into a pair: every change made to a
+// record that more than one holder can see goes through them, so a host can tell cheaply that a
+// structure it keeps cannot have changed since it last looked.
+uint64_t LISP_StoreCount();
 
 // List measures.
 int LISP_ListLength(LISP_Object* obj);                 // -1 for no value, a non-list, dotted or circular chain

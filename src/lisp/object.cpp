@@ -339,12 +339,17 @@ void lisp::releaseUnlinkedLists()
     }
 }
 
+static uint64_t storeCount = 0;
+
+uint64_t LISP_StoreCount() { return storeCount; }
+
 LISP_Object* LISP_SetCar(LISP_Object* pair, LISP_Object* value)
 {
     if (!pair || !value || pair->type != LISP_CONS)
         return nullptr;
     LISP_Object* old = pair->data.car;
     pair->data.car = LISP_AddRef(value);
+    storeCount++;
     releaseUnlinked(old);
     noteStore(pair, value);
     return pair;
@@ -356,6 +361,7 @@ LISP_Object* LISP_SetCdr(LISP_Object* pair, LISP_Object* value)
         return nullptr;
     LISP_Object* old = pair->link.cdr;
     pair->link.cdr = LISP_AddRef(value);
+    storeCount++;
     releaseUnlinked(old);
     noteStore(pair, value);
     return pair;

@@ -168,15 +168,16 @@ void TProject::Clear() {
 }
 
 // The flag covers the changes the model sees; the properties can be changed in place by any
-// script holding the box, so they are compared with their text as last loaded or saved.
+// script holding the box, so they are compared with a copy of them as last loaded or saved.
+// Runs after every script run (a key hook's included): the comparison neither prints nor allocates.
 bool TProject::Modified() const {
-  return FModified || (FProperties && LISP_ToString(FProperties) != FSavedProperties);
+  return FModified || (FProperties && !FSavedProperties.Matches(FProperties));
 }
 
 void TProject::SetModified(bool on) {
   const bool was = FModified;
   FModified = on;
-  if (!on) FSavedProperties = FProperties ? LISP_ToString(FProperties) : std::string();
+  if (!on) FSavedProperties.Take(FProperties);
   if (was != on)
     for (auto* l : std::vector<TProjectListener*>(FListeners)) l->ProjectModifiedChanged();
 }

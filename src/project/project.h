@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "project/projecterrors.h"
+#include "project/valuesnapshot.h"
 
 struct LISP_Object;
 struct LISP_Interpreter;
@@ -221,6 +222,6 @@ private:
   bool FLastReadCleared = false;
   std::string FUnreadFile;
   bool FModified = false;
-  std::string FSavedProperties;                   // the properties as the file holds them
+  TValueSnapshot FSavedProperties;                // the properties as the file holds them
   std::vector<std::string> FMissingFiles;
 };

@@ -88,3 +88,57 @@ QSize TMdiArea::sizeHint() const {
   const QSize desktop = screen ? screen->virtualSize() : QSize(1024, 768);
   return QSize(desktop.width() * 2 / 3, desktop.height() * 2 / 3);
 }
+
+QMdiSubWindow* TMdiArea::AddChild(QWidget* widget) {
+  auto* child = new QMdiSubWindow;
+  child->setAttribute(Qt::WA_DeleteOnClose);
+  child->setWidget(widget);
+  // Signals reach their slots in the order of connection: this one runs before the area
+  // deactivates the other children, the one after addSubWindow right after it. The child is the
+  // receiver: the area finds the sender of each of its own slots among all the connections made
+  // to it, so every connection to it makes each activation slower.
+  connect(child, &QMdiSubWindow::aboutToActivate, child, [this, child] { HoldRepaints(child); });
+  addSubWindow(child);
+  connect(child, &QMdiSubWindow::aboutToActivate, child, [this] { ReleaseRepaints(); });
+  // Every child window listens to every focus change of the application, to activate itself when
+  // the focus enters it; with hundreds of windows each focus change called hundreds of slots. The
+  // area forwards a change to the windows the focus entered instead, which are the only ones that
+  // act on it.
+  if (QObject::disconnect(qApp, SIGNAL(focusChanged(QWidget*,QWidget*)), child,
+                          SLOT(_q_processFocusChanged(QWidget*,QWidget*))) &&
+      !forwardingFocus_) {
+    forwardingFocus_ = true;
+    connect(qApp, &QApplication::focusChanged, this, &TMdiArea::ForwardFocusChange);
+  }
+  return child;
+}
+
+void TMdiArea::HoldRepaints(QMdiSubWindow* activating) {
+  ReleaseRepaints();
+  // Deactivating a child that is not active changes nothing on screen. Such children have their
+  // repaints switched off for the moment: the attribute alone, since setUpdatesEnabled(true)
+  // would repaint the whole child afterwards. The active child and maximized or minimized ones,
+  // which the area may restore or restack, are left alone.
+  const Qt::WindowStates changing = Qt::WindowActive | Qt::WindowMaximized | Qt::WindowMinimized;
+  for (QMdiSubWindow* child : subWindowList()) {
+    if (child == activating || !child->isVisible() || !child->updatesEnabled() || child->windowState() & changing)
+      continue;
+    child->setAttribute(Qt::WA_UpdatesDisabled, true);
+    held_ << child;
+  }
+}
+
+void TMdiArea::ReleaseRepaints() {
+  for (const QPointer<QMdiSubWindow>& child : std::as_const(held_))
+    if (child) child->setAttribute(Qt::WA_UpdatesDisabled, false);
+  held_.clear();
+}
+
+void TMdiArea::ForwardFocusChange(QWidget* old, QWidget* now) {
+  for (QWidget* w = now; w && w != this; w = w->parentWidget()) {
+    auto* child = qobject_cast<QMdiSubWindow*>(w);
+    if (child && child->mdiArea() == this)
+      QMetaObject::invokeMethod(child, "_q_processFocusChanged", Qt::DirectConnection, Q_ARG(QWidget*, old),
+                                Q_ARG(QWidget*, now));
+  }
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMdiArea>
+#include <QPointer>
 
 class QMdiSubWindow;
 
@@ -12,10 +13,26 @@ class QMdiSubWindow;
 // children are placed freely inside the area, so their hints never decided its size in practice.
 // Its constructor also turns off text shaping for the child windows' titles where the script of
 // the text does not need it (see QFont::PreferNoShaping).
+//
+// Add children with AddChild, not addSubWindow: when a child is activated, QMdiArea deactivates
+// every other child, and each of them asks to have its frame repainted although only the one that
+// was active changes. The repaint clips each frame against all the frames above it, so with
+// hundreds of windows that cost grew with the square of their number. AddChild keeps the frames
+// whose look does not change out of that repaint, and has the area pass a focus change on to the
+// child the focus entered, in place of every child hearing every focus change.
 class TMdiArea : public QMdiArea {
 public:
   explicit TMdiArea(QWidget* parent = nullptr);
   QSize sizeHint() const override;
+  // Wraps `widget` in a new child window (deleted on close) and adds it to the area.
+  QMdiSubWindow* AddChild(QWidget* widget);
+
+private:
+  void HoldRepaints(QMdiSubWindow* activating);
+  void ReleaseRepaints();
+  void ForwardFocusChange(QWidget* old, QWidget* now);
+  bool forwardingFocus_ = false;
+  QList<QPointer<QMdiSubWindow>> held_;
 };
 
 // The keys, on the window holding the area.

@@ -92,3 +92,45 @@ TEST_F(ProjectTest, MissingFilesAreKeptAndSavedBack) {
   g1->SetFileName(here);
   EXPECT_FALSE(g1->Missing());
 }
+
+// The copy the properties are compared with after every script run tells every change made in
+// place from none, cycles included.
+TEST_F(ProjectTest, ValueSnapshotSeesChangesMadeInPlace) {
+  auto eval = [&](const std::string& text) { LISP_Release(LISP_EvalText(interp, text.c_str())); };
+  const struct {
+    const char* change;
+    bool differs;
+  } cases[] = {
+      {"(setcar v \"k\")", false},  // another string of the same text
+      {"(setcar v \"K\")", true},
+      {"(setcar v (quote k))", true},  // a symbol where a string was
+      {"(setcar (cdr v) 2)", true},
+      {"(setcar (cdr (cdr v)) (quote (a c)))", true},
+      {"(setcdr (cdr (cdr v)) (quote (x)))", true},
+      {"(setcdr (cdr v) nil)", true},
+      {"(setcar (cdr v) nil)", true},
+      {"(setcdr (cdr (cdr v)) v)", true},  // closes a cycle
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    eval("(setq v (quote (\"k\" 1 (a b))))");
+    LISP_Ref v(LISP_Lookup(interp, "v"));
+    ASSERT_TRUE(v.get());
+    TValueSnapshot snapshot;
+    snapshot.Take(v.get());
+    EXPECT_TRUE(snapshot.Matches(v.get()));
+    eval(c.change);
+    EXPECT_EQ(snapshot.Matches(v.get()), !c.differs) << LISP_ToString(v.get());
+  }
+  // A value with a cycle in it matches itself until it changes.
+  eval("(setq v (quote (1 2)))");
+  eval("(setcdr (cdr v) v)");
+  LISP_Ref v(LISP_Lookup(interp, "v"));
+  ASSERT_TRUE(v.get());
+  TValueSnapshot snapshot;
+  snapshot.Take(v.get());
+  EXPECT_TRUE(snapshot.Matches(v.get()));
+  eval("(setcar v 5)");
+  EXPECT_FALSE(snapshot.Matches(v.get()));
+  eval("(setcdr (cdr v) nil)");
+}
