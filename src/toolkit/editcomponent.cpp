@@ -128,6 +128,7 @@ EditComponent::EditComponent(QWidget *parent) : QsciScintilla(parent)
 
 EditComponent::~EditComponent()
 {
+    dropPendingLines();
     forgetEditGroups(this);
 }
 
@@ -362,6 +363,9 @@ QByteArray EditComponent::lineUtf8(int index) const
 
 QByteArrayView EditComponent::lineView(int index, QByteArray &buffer) const
 {
+    QByteArrayView waiting;
+    if (pendingLine(index, waiting))
+        return waiting;
     if (index < 0 || index >= lineCount())
         return QByteArrayView();
     const long first = firstDocLine(index), last = lastDocLine(first);
@@ -382,6 +386,7 @@ void EditComponent::setLine(int index, const QString &text)
 
 void EditComponent::setLineUtf8(int index, const QByteArray &bytes)
 {
+    flushPendingLines();
     if (index < 0)
         return;
     const int n = lineCount();
@@ -401,7 +406,8 @@ void EditComponent::setLineUtf8(int index, const QByteArray &bytes)
 // the text, the caret and the selection end up the same. Only the part that differs is handed
 // to Scintilla when no caret or anchor stands inside the range, so a script that rewrites every
 // line to change a word leaves that word in the undo history instead of two copies of the line.
-void EditComponent::replaceRange(long start, long end, const QByteArray &bytes)
+// Equal bytes are still replaced (a change to undo, the document modified) unless whenEqual is false.
+void EditComponent::replaceRange(long start, long end, const QByteArray &bytes, bool whenEqual)
 {
     const long oldLen = end - start;
     const qsizetype newLen = bytes.size();
@@ -427,6 +433,8 @@ void EditComponent::replaceRange(long start, long end, const QByteArray &bytes)
             from = start + b;
             to = end - s;
             e = newLen - s;
+        } else if (!whenEqual) {
+            return;
         }
     }
     SendScintilla(SCI_SETTARGETSTART, (unsigned long)from);
