@@ -78,6 +78,7 @@ public:
     void setLineWaiting(int index, QByteArrayView bytes);
     static void flushPendingLines();
     static bool inScriptRun();
+    static unsigned long linesWaited();  // so far, in all documents
     // Appends text as a new last line, ended by the document's line break.
     void addLine(const QString &text);
     // Groups changes into one undo step and one repaint; calls nest.

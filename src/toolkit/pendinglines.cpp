@@ -42,6 +42,7 @@ struct PendingLines {
 };
 
 PendingLines pending;
+unsigned long waited = 0;
 
 // Paints the document with its waiting lines in it.
 class FlushBeforePaint : public QObject {
@@ -108,6 +109,7 @@ bool EditComponent::waitLine(int index, QByteArrayView bytes)
         return false;
     }
     pending.end = end;
+    ++waited;
     // Setting a line replaces it even with the same text; only an empty line set empty is no change.
     if (end > start || !bytes.isEmpty()) {
         if (pending.firstChange < 0)
@@ -124,6 +126,8 @@ bool EditComponent::waitLine(int index, QByteArrayView bytes)
     }
     return true;
 }
+
+unsigned long EditComponent::linesWaited() { return waited; }
 
 bool EditComponent::pendingLine(int index, QByteArrayView &bytes) const
 {
