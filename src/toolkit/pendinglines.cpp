@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <algorithm>
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -20,26 +22,37 @@ namespace {
 // One run of waiting lines; one document at a time has one.
 struct PendingLines {
     QPointer<EditComponent> owner;
-    int first = 0;                  // index of the run's first line
-    QByteArray text;                // the run's new text, the lines' own line ends between them
-    std::vector<qsizetype> starts;  // where each line starts in text ...
-    std::vector<qsizetype> ends;    // ... and ends
-    long end = 0;                   // where the run ends in the document, which has not changed yet
+    int first = 0;                // index of the run's first line
+    QByteArray text;              // the run's new text, the lines' own line ends between them
+    std::vector<qsizetype> ends;  // where each line ends in text
+    long start = 0, end = 0;      // the run's place in the document, which has not changed yet
     // What cannot change while lines wait (whatever could, applies them first).
     int lineCount = 0;
     long caret = 0, anchor = 0;
     int firstChange = -1, lastChange = -1;  // lines whose setting changes the document
 
-    int count() const { return int(starts.size()); }
+    int count() const { return int(ends.size()); }
+    // Where line k of the run starts in text: after the line end of the line before.
+    qsizetype startOf(int k) const
+    {
+        if (k == 0)
+            return 0;
+        const qsizetype e = ends[size_t(k - 1)];
+        return e + (text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n' ? 2 : 1);
+    }
     void clear()
     {
         owner = nullptr;
         text = QByteArray();
-        starts = {};
         ends = {};
         firstChange = lastChange = -1;
     }
 };
+
+// A long run is likely to go on to the end of the document: room for that is reserved at once
+// (memory not written to costs nothing), so the run's text is not copied again and again as
+// it grows, each copy into memory the system has to clear first.
+constexpr qsizetype longRun = 64 * 1024;
 
 PendingLines pending;
 unsigned long waited = 0;
@@ -92,16 +105,23 @@ bool EditComponent::waitLine(int index, QByteArrayView bytes)
         if (!extend) {
             pending.clear();
             pending.first = index;
+            pending.start = start;
             pending.lineCount = lineCount();
             pending.caret = caret;
             pending.anchor = anchor;
-        } else {
-            // The line end between the run and this line, as the document has it.
-            pending.text.append(reinterpret_cast<const char *>(SendScintilla(
-                                    SCI_GETRANGEPOINTER, (unsigned long)pending.end, start - pending.end)),
-                                start - pending.end);
         }
-        pending.starts.push_back(pending.text.size());
+        const qsizetype eol = extend ? start - pending.end : 0;
+        const qsizetype needed = pending.text.size() + eol + bytes.size();
+        if (needed > pending.text.capacity() && needed > longRun) {
+            const qsizetype rest = SendScintilla(SCI_GETLENGTH) - pending.start;
+            pending.text.reserve(std::max(needed * 2, rest + rest / 8 + longRun));
+            pending.ends.reserve(size_t(pending.lineCount - pending.first));
+        }
+        // The line end between the run and this line, as the document has it.
+        if (eol > 0)
+            pending.text.append(reinterpret_cast<const char *>(
+                                    SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)pending.end, eol)),
+                                eol);
         pending.text.append(bytes);
         pending.ends.push_back(pending.text.size());
     } catch (const std::bad_alloc &) {
@@ -134,7 +154,8 @@ bool EditComponent::pendingLine(int index, QByteArrayView &bytes) const
     if (pending.owner != this || index < pending.first || index >= pending.first + pending.count())
         return false;
     const int k = index - pending.first;
-    bytes = QByteArrayView(pending.text.constData() + pending.starts[k], pending.ends[k] - pending.starts[k]);
+    const qsizetype from = pending.startOf(k);
+    bytes = QByteArrayView(pending.text.constData() + from, pending.ends[size_t(k)] - from);
     return true;
 }
 
@@ -158,7 +179,7 @@ void EditComponent::flushPendingLines()
         return;
     // Lines a to b of the run, as one replacement; the line numbers have not moved.
     const auto replaceLines = [&](int a, int b, bool whenEqual) {
-        const qsizetype from = run.starts[a - run.first], to = run.ends[b - run.first];
+        const qsizetype from = run.startOf(a - run.first), to = run.ends[size_t(b - run.first)];
         const long start = c->SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)a);
         c->replaceRange(start, c->lineEndPos(b),
                         QByteArray::fromRawData(run.text.constData() + from, to - from), whenEqual);
