@@ -366,7 +366,8 @@ QByteArrayView EditComponent::lineView(int index, QByteArray &buffer) const
     QByteArrayView waiting;
     if (pendingLine(index, waiting))
         return waiting;
-    if (index < 0 || index >= lineCount())
+    // Scintilla's empty line after a final line break reads as "", as a line outside the text does.
+    if (index < 0 || index >= (m_displayBreaks ? lineCount() : SendScintilla(SCI_GETLINECOUNT)))
         return QByteArrayView();
     const long first = firstDocLine(index), last = lastDocLine(first);
     const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)first);

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <cstring>
+#include <sys/mman.h>
 #include <new>
 #include <vector>
 
@@ -55,6 +56,16 @@ struct PendingLines {
 constexpr qsizetype longRun = 64 * 1024;
 
 PendingLines pending;
+
+// Asks the system to back the memory with large pages: a long run fills megabytes of fresh memory,
+// and the system clears each page before first use, at a cost per page.
+void preferLargePages(char *data, qsizetype size)
+{
+    constexpr quintptr large = 2 << 20;
+    const quintptr from = (quintptr(data) + large - 1) & ~(large - 1), to = (quintptr(data) + quintptr(size)) & ~(large - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+}
 unsigned long waited = 0;
 
 // Paints the document with its waiting lines in it.
@@ -116,6 +127,7 @@ bool EditComponent::waitLine(int index, QByteArrayView bytes)
             const qsizetype rest = SendScintilla(SCI_GETLENGTH) - pending.start;
             pending.text.reserve(std::max(needed * 2, rest + rest / 8 + longRun));
             pending.ends.reserve(size_t(pending.lineCount - pending.first));
+            preferLargePages(pending.text.data() + pending.text.size(), pending.text.capacity() - pending.text.size());
         }
         // The line end between the run and this line, as the document has it.
         if (eol > 0)
