@@ -137,6 +137,7 @@ EditComponent::~EditComponent()
 
 void EditComponent::CommandProcessor(EditCommand command, char32_t character, const EditCommandData &data)
 {
+    flushPendingLines();
     QPointer<EditComponent> alive(this);  // a handler may close the window holding us
     EditCommandData d = data;
     // A command, its hook's edits and its replacement are one undo step (typed characters that
@@ -162,6 +163,7 @@ void EditComponent::CommandProcessor(EditCommand command, char32_t character, co
 
 void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const EditCommandData &data)
 {
+    flushPendingLines();
     if ((c >= ecLeft && c <= ecGotoXY) || (c >= ecSelLeft && c <= ecSelGotoXY)) {
         move(c, data);
         return;
@@ -445,6 +447,7 @@ void EditComponent::replaceRange(long start, long end, const QByteArray &bytes, 
 
 void EditComponent::addLine(const QString &text)
 {
+    flushPendingLines();
     appendLineText(text);
 }
 
@@ -506,6 +509,7 @@ void EditComponent::endUpdate()
 
 int EditComponent::caretX() const
 {
+    flushPendingLines();
     const long pos = SendScintilla(SCI_GETCURRENTPOS);
     const long line = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)pos);
     const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)line);
@@ -514,6 +518,7 @@ int EditComponent::caretX() const
 
 int EditComponent::caretY() const
 {
+    flushPendingLines();
     return textLineOf(SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)SendScintilla(SCI_GETCURRENTPOS))) + 1;
 }
 
@@ -540,6 +545,7 @@ long EditComponent::positionOf(int x, int y) const
 
 void EditComponent::setCaretXY(int x, int y)
 {
+    flushPendingLines();
     moveTo(positionOf(x, y), false);
 }
 
@@ -674,6 +680,7 @@ void EditComponent::setSelectionMode(EditCommand mode)
 
 QString EditComponent::selText() const
 {
+    flushPendingLines();
     // QsciScintilla::selectedText() depends on selection notifications that arrive only
     // once the widget has painted; ask Scintilla itself. It counts the terminating NUL.
     const long n = SendScintilla(SCI_GETSELTEXT, 0UL, static_cast<const char *>(nullptr));
@@ -694,11 +701,13 @@ QString EditComponent::selText() const
 
 bool EditComponent::selAvail() const
 {
+    flushPendingLines();
     return !SendScintilla(SCI_GETSELECTIONEMPTY);
 }
 
 void EditComponent::replaceSelection(const QString &text)
 {
+    flushPendingLines();
     const QByteArray bytes = forDocument(text.toUtf8());
     if (m_bulkDepth > 0 && SendScintilla(SCI_GETSELECTIONS) == 1 && !SendScintilla(SCI_SELECTIONISRECTANGLE)) {
         // As SCI_REPLACESEL, without laying the line out for the caret and scrolling to it.
@@ -720,6 +729,7 @@ void EditComponent::wordBounds(long *start, long *end) const
 
 QString EditComponent::wordAtCursor() const
 {
+    flushPendingLines();
     long start, end;
     wordBounds(&start, &end);
     if (end <= start)
@@ -730,6 +740,7 @@ QString EditComponent::wordAtCursor() const
 
 void EditComponent::setWordAtCursor(const QString &text)
 {
+    flushPendingLines();
     long start, end;
     wordBounds(&start, &end);
     const QByteArray bytes = text.toUtf8();
@@ -993,11 +1004,13 @@ void EditComponent::emitModifiedIfChanged()
 
 bool EditComponent::documentModified() const
 {
+    flushPendingLines();
     return m_forcedModified || SendScintilla(SCI_GETMODIFY) != 0;
 }
 
 void EditComponent::setDocumentModified(bool modified)
 {
+    flushPendingLines();
     m_forcedModified = modified;
     if (!modified)
         SendScintilla(SCI_SETSAVEPOINT);
@@ -1006,6 +1019,7 @@ void EditComponent::setDocumentModified(bool modified)
 
 bool EditComponent::canUndo() const
 {
+    flushPendingLines();
     return SendScintilla(SCI_CANUNDO) != 0;
 }
 
@@ -1227,6 +1241,7 @@ void EditComponent::setTextFormat(const TextFormat &format)
 
 TextFileResult EditComponent::loadFile(const QString &path)
 {
+    flushPendingLines();
     // The load empties the undo history: an undo step still open (a script run's edits, when the
     // run reloads the file) ends first, or the document would be asked to end a step it forgot.
     closeEditGroup();
@@ -1246,6 +1261,7 @@ TextFileResult EditComponent::loadFile(const QString &path)
 
 TextFileResult EditComponent::saveFile(const QString &path, bool asUtf8)
 {
+    flushPendingLines();
     TextFormat format = m_format;
     if (asUtf8 && format.encoding != TextEncoding::Utf8)
         format = TextFormat{TextEncoding::Utf8, format.lineEnd, false};

@@ -74,7 +74,8 @@ public:
     // one after another waits and goes to Scintilla as few replacements, with the same text,
     // caret, selection, modified flag and undo as setting each at once. Only while a script
     // runs; whoever lets anything else read or change a document first calls flushPendingLines()
-    // (the end of the run and painting do so here). The text must be valid UTF-8.
+    // (the end of the run, painting, and this class's own functions for the text, caret,
+    // selection, flags, commands and files do so). The text must be valid UTF-8.
     void setLineWaiting(int index, QByteArrayView bytes);
     static void flushPendingLines();
     static bool inScriptRun();

@@ -133,6 +133,7 @@ void EditComponent::breakLongLines()
 // The document's bytes as the file holds them.
 QByteArray EditComponent::documentBytes() const
 {
+    flushPendingLines();
     const long length = SendScintilla(SCI_GETLENGTH);
     const long gap = SendScintilla(SCI_GETGAPPOSITION);
     // Both halves of the gap buffer where they lie: a range across the gap would move the text.
