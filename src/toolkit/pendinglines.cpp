@@ -12,11 +12,11 @@
 #include <QPointer>
 
 #include <algorithm>
-
 #include <cstring>
-#include <sys/mman.h>
 #include <new>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
