@@ -12,3 +12,6 @@ using BuiltinList = std::vector<std::pair<const char*, LISP_BuiltinFn>>;
 void AddAppBuiltins(BuiltinList& list);      // app-, file- and help- functions
 void AddEditorBuiltins(BuiltinList& list);   // editor- functions
 void AddProjectBuiltins(BuiltinList& list);  // project- functions
+// Makes every function in the list but the line functions apply the lines that wait to be set
+// (EditComponent::setLineWaiting) first; call once the list is complete.
+void GuardHostBuiltins(BuiltinList& list);

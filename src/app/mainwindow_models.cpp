@@ -147,6 +147,7 @@ BuiltinList HostBuiltins() {
   AddAppBuiltins(list);
   AddEditorBuiltins(list);
   AddProjectBuiltins(list);
+  GuardHostBuiltins(list);
   return list;
 }
 }  // namespace

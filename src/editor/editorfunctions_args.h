@@ -44,6 +44,10 @@ LISP_Object *Ask(LISP_Object *args, const char *countMessage, Query query)
 // window.
 LISP_Object *Run(LISP_Object *args, const char *countMessage, void (TEditorForm::*command)());
 
+// Whether editor-set-line may let its line wait: not inside another host function, which may
+// read the document once its arguments or hooks have set lines.
+bool LinesMayWait();
+
 // The groups of editor functions.
 void AddTextFunctions(BuiltinList &list);     // lines, caret, selection, word, clipboard, flags
 void AddCommandFunctions(BuiltinList &list);  // commands, hooks, highlighter, properties

@@ -53,16 +53,20 @@ LISP_Object *EditorSetLine(LISP_Interpreter *interp, LISP_Object *args)
         return LISP_NIL;
     // A line far past the end would first add every line up to it: refuse what cannot fit.
     constexpr int maxNewLines = 10000000;
-    if (v[0]->data.number > ed->LineCount() && v[0]->data.number - ed->LineCount() > maxNewLines) {
+    const int index = v[0]->data.number;
+    if (index > maxNewLines && index > ed->LineCount() && index - ed->LineCount() > maxNewLines) {
         LISP_Error("Editor-set-line: tolik radku nelze pridat!");
         return nullptr;
     }
     const char *text = v[1]->data.text;
     const qsizetype length = qsizetype(std::strlen(text));
-    if (isValidUtf8(text, length))  // as it is; other bytes become U+FFFD through QString
-        ed->Editor()->setLineUtf8(v[0]->data.number, QByteArray::fromRawData(text, length));
-    else
-        ed->PutLine(v[0]->data.number, QString::fromUtf8(text));
+    if (!isValidUtf8(text, length)) {  // other bytes become U+FFFD through QString
+        ed->PutLine(index, QString::fromUtf8(text));
+    } else if (LinesMayWait()) {
+        ed->Editor()->setLineWaiting(index, QByteArrayView(text, length));
+    } else {
+        ed->Editor()->setLineUtf8(index, QByteArray::fromRawData(text, length));
+    }
     return v[1].release();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -45,6 +46,31 @@ LISP_Object* LISP_FnNumberToStr(LISP_Interpreter* interp, LISP_Object* args)
     return LISP_MakeString(digits);
 }
 
+// The two strings joined. A first string that nothing else holds (a substring just made, say)
+// becomes the result, extended in place, so a line built piece by piece is not copied each time.
+static LISP_Object* concatenate(LISP_Object* first, LISP_Object* second)
+{
+    static const char* const noMemory = "Nepodarilo se alokovat pamet pro retezec!";
+    const size_t n0 = strlen(first->data.text), n1 = strlen(second->data.text);
+    if (first->count == 1 && first->flags == 0 && first != second) {
+        char* grown = static_cast<char*>(realloc(first->data.text, n0 + n1 + 1));
+        if (!grown) {
+            LISP_OutOfMemory(noMemory);
+            return nullptr;
+        }
+        memcpy(grown + n0, second->data.text, n1 + 1);
+        first->data.text = grown;
+        return first;
+    }
+    char small[256];
+    if (n0 + n1 < sizeof small) {
+        memcpy(small, first->data.text, n0);
+        memcpy(small + n0, second->data.text, n1);
+        return LISP_MakeStringN(small, n0 + n1, noMemory);
+    }
+    return newString([&] { return std::string(first->data.text, n0).append(second->data.text, n1); }, noMemory);
+}
+
 LISP_Object* LISP_FnStrCat(LISP_Interpreter* interp, LISP_Object* args)
 {
     if (!LISP_CheckArgCount(args, 2)) {
@@ -58,8 +84,9 @@ LISP_Object* LISP_FnStrCat(LISP_Interpreter* interp, LISP_Object* args)
     if (v[0]->type != LISP_STRING || v[1]->type != LISP_STRING) {
         LISP_Error("Str-cat musi mit jako parametry retezce!");
     } else {
-        result = newString([&] { return std::string(v[0]->data.text) + v[1]->data.text; },
-                           "Nepodarilo se alokovat pamet pro retezec!");
+        result = concatenate(v[0], v[1]);
+        if (result == v[0])
+            v[0] = nullptr;  // taken over as the result
     }
     LISP_ReleaseArgs(v, 2);
     return result;

@@ -129,6 +129,7 @@ EditComponent::EditComponent(QWidget *parent) : QsciScintilla(parent)
 
 EditComponent::~EditComponent()
 {
+    dropPendingLines();
     forgetEditGroups(this);
 }
 
@@ -137,6 +138,7 @@ EditComponent::~EditComponent()
 
 void EditComponent::CommandProcessor(EditCommand command, char32_t character, const EditCommandData &data)
 {
+    flushPendingLines();
     QPointer<EditComponent> alive(this);  // a handler may close the window holding us
     EditCommandData d = data;
     // A command, its hook's edits and its replacement are one undo step (typed characters that
@@ -162,6 +164,7 @@ void EditComponent::CommandProcessor(EditCommand command, char32_t character, co
 
 void EditComponent::ExecuteCommand(EditCommand c, char32_t character, const EditCommandData &data)
 {
+    flushPendingLines();
     if ((c >= ecLeft && c <= ecGotoXY) || (c >= ecSelLeft && c <= ecSelGotoXY)) {
         move(c, data);
         return;
@@ -363,7 +366,11 @@ QByteArray EditComponent::lineUtf8(int index) const
 
 QByteArrayView EditComponent::lineView(int index, QByteArray &buffer) const
 {
-    if (index < 0 || index >= lineCount())
+    QByteArrayView waiting;
+    if (pendingLine(index, waiting))
+        return waiting;
+    // Scintilla's empty line after a final line break reads as "", as a line outside the text does.
+    if (index < 0 || index >= (m_displayBreaks ? lineCount() : SendScintilla(SCI_GETLINECOUNT)))
         return QByteArrayView();
     const long first = firstDocLine(index), last = lastDocLine(first);
     const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)first);
@@ -383,6 +390,7 @@ void EditComponent::setLine(int index, const QString &text)
 
 void EditComponent::setLineUtf8(int index, const QByteArray &bytes)
 {
+    flushPendingLines();
     if (index < 0)
         return;
     const int n = lineCount();
@@ -402,7 +410,8 @@ void EditComponent::setLineUtf8(int index, const QByteArray &bytes)
 // the text, the caret and the selection end up the same. Only the part that differs is handed
 // to Scintilla when no caret or anchor stands inside the range, so a script that rewrites every
 // line to change a word leaves that word in the undo history instead of two copies of the line.
-void EditComponent::replaceRange(long start, long end, const QByteArray &bytes)
+// Equal bytes are still replaced (a change to undo, the document modified) unless whenEqual is false.
+void EditComponent::replaceRange(long start, long end, const QByteArray &bytes, bool whenEqual)
 {
     const long oldLen = end - start;
     const qsizetype newLen = bytes.size();
@@ -428,6 +437,8 @@ void EditComponent::replaceRange(long start, long end, const QByteArray &bytes)
             from = start + b;
             to = end - s;
             e = newLen - s;
+        } else if (!whenEqual) {
+            return;
         }
     }
     SendScintilla(SCI_SETTARGETSTART, (unsigned long)from);
@@ -437,6 +448,7 @@ void EditComponent::replaceRange(long start, long end, const QByteArray &bytes)
 
 void EditComponent::addLine(const QString &text)
 {
+    flushPendingLines();
     appendLineText(text);
 }
 
@@ -498,6 +510,7 @@ void EditComponent::endUpdate()
 
 int EditComponent::caretX() const
 {
+    flushPendingLines();
     const long pos = SendScintilla(SCI_GETCURRENTPOS);
     const long line = SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)pos);
     const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)line);
@@ -506,6 +519,7 @@ int EditComponent::caretX() const
 
 int EditComponent::caretY() const
 {
+    flushPendingLines();
     return textLineOf(SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)SendScintilla(SCI_GETCURRENTPOS))) + 1;
 }
 
@@ -532,6 +546,7 @@ long EditComponent::positionOf(int x, int y) const
 
 void EditComponent::setCaretXY(int x, int y)
 {
+    flushPendingLines();
     moveTo(positionOf(x, y), false);
 }
 
@@ -666,6 +681,7 @@ void EditComponent::setSelectionMode(EditCommand mode)
 
 QString EditComponent::selText() const
 {
+    flushPendingLines();
     // QsciScintilla::selectedText() depends on selection notifications that arrive only
     // once the widget has painted; ask Scintilla itself. It counts the terminating NUL.
     const long n = SendScintilla(SCI_GETSELTEXT, 0UL, static_cast<const char *>(nullptr));
@@ -686,11 +702,13 @@ QString EditComponent::selText() const
 
 bool EditComponent::selAvail() const
 {
+    flushPendingLines();
     return !SendScintilla(SCI_GETSELECTIONEMPTY);
 }
 
 void EditComponent::replaceSelection(const QString &text)
 {
+    flushPendingLines();
     const QByteArray bytes = forDocument(text.toUtf8());
     if (m_bulkDepth > 0 && SendScintilla(SCI_GETSELECTIONS) == 1 && !SendScintilla(SCI_SELECTIONISRECTANGLE)) {
         // As SCI_REPLACESEL, without laying the line out for the caret and scrolling to it.
@@ -712,6 +730,7 @@ void EditComponent::wordBounds(long *start, long *end) const
 
 QString EditComponent::wordAtCursor() const
 {
+    flushPendingLines();
     long start, end;
     wordBounds(&start, &end);
     if (end <= start)
@@ -722,6 +741,7 @@ QString EditComponent::wordAtCursor() const
 
 void EditComponent::setWordAtCursor(const QString &text)
 {
+    flushPendingLines();
     long start, end;
     wordBounds(&start, &end);
     const QByteArray bytes = text.toUtf8();
@@ -985,11 +1005,13 @@ void EditComponent::emitModifiedIfChanged()
 
 bool EditComponent::documentModified() const
 {
+    flushPendingLines();
     return m_forcedModified || SendScintilla(SCI_GETMODIFY) != 0;
 }
 
 void EditComponent::setDocumentModified(bool modified)
 {
+    flushPendingLines();
     m_forcedModified = modified;
     if (!modified)
         SendScintilla(SCI_SETSAVEPOINT);
@@ -998,6 +1020,7 @@ void EditComponent::setDocumentModified(bool modified)
 
 bool EditComponent::canUndo() const
 {
+    flushPendingLines();
     return SendScintilla(SCI_CANUNDO) != 0;
 }
 
@@ -1222,6 +1245,7 @@ void EditComponent::setTextFormat(const TextFormat &format)
 
 TextFileResult EditComponent::loadFile(const QString &path)
 {
+    flushPendingLines();
     // The load empties the undo history: an undo step still open (a script run's edits, when the
     // run reloads the file) ends first, or the document would be asked to end a step it forgot.
     closeEditGroup();
@@ -1247,6 +1271,7 @@ TextFileResult EditComponent::loadFile(const QString &path)
 
 TextFileResult EditComponent::saveFile(const QString &path, bool asUtf8)
 {
+    flushPendingLines();
     TextFormat format = m_format;
     if (asUtf8 && format.encoding != TextEncoding::Utf8)
         format = TextFormat{TextEncoding::Utf8, format.lineEnd, false};

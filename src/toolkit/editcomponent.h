@@ -70,6 +70,16 @@ public:
     // shown in pieces, in buffer.
     QByteArrayView lineView(int index, QByteArray &buffer) const;
     void setLineUtf8(int index, const QByteArray &bytes);
+    // The same for a script that rewrites line after line (pendinglines.cpp): a run of lines set
+    // one after another waits and goes to Scintilla as few replacements, with the same text,
+    // caret, selection, modified flag and undo as setting each at once. Only while a script
+    // runs; whoever lets anything else read or change a document first calls flushPendingLines()
+    // (the end of the run, painting, and this class's own functions for the text, caret,
+    // selection, flags, commands and files do so). The text must be valid UTF-8.
+    void setLineWaiting(int index, QByteArrayView bytes);
+    static void flushPendingLines();
+    static bool inScriptRun();
+    static unsigned long linesWaited();  // so far, in all documents
     // Appends text as a new last line, ended by the document's line break.
     void addLine(const QString &text);
     // Groups changes into one undo step and one repaint; calls nest.
@@ -183,7 +193,11 @@ private:
     long lineEndPos(int line) const;
     long positionOf(int x, int y) const;
     void appendLineText(const QString &lines);
-    void replaceRange(long start, long end, const QByteArray &bytes);
+    void replaceRange(long start, long end, const QByteArray &bytes, bool whenEqual = true);
+    // Lines waiting to be set (pendinglines.cpp).
+    bool waitLine(int index, QByteArrayView bytes);
+    bool pendingLine(int index, QByteArrayView &bytes) const;
+    void dropPendingLines();
     // Display breaks (longlines.cpp).
     QByteArray forDocument(const QByteArray &bytes) const;
     void useDisplayBreaks(std::vector<long> &brokenLines);
@@ -246,6 +260,7 @@ private:
     QColor m_background;
     QsciLexer *m_highlighter = nullptr;
     TextFormat m_format;
+    bool m_flushesBeforePaint = false;     // see pendinglines.cpp
     bool m_displayBreaks = false;          // see longlines.cpp
     mutable bool m_breaksDirty = true;
     mutable std::vector<long> m_brokenLines;

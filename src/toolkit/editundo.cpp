@@ -32,8 +32,11 @@ void EditComponent::endEditGroup()
 
 void EditComponent::beginScriptEdits() { ++scriptGroups; }
 
+bool EditComponent::inScriptRun() { return scriptGroups > 0; }
+
 void EditComponent::endScriptEdits()
 {
+    flushPendingLines();  // the run's last lines belong to its undo step
     if (scriptGroups > 0 && --scriptGroups == 0)
         for (EditComponent *c : components)
             if (c->m_editGroups == 0)

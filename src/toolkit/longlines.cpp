@@ -212,6 +212,7 @@ void EditComponent::useDisplayBreaks(std::vector<long> &brokenLines)
 // The document's bytes as the file holds them.
 QByteArray EditComponent::documentBytes() const
 {
+    flushPendingLines();
     const long length = SendScintilla(SCI_GETLENGTH);
     const long gap = SendScintilla(SCI_GETGAPPOSITION);
     // Both halves of the gap buffer where they lie: a range across the gap would move the text.

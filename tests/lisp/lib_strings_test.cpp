@@ -6,6 +6,13 @@ TEST_F(LibTest, StrCatAndLength)
     check({
         {R"((str-cat "ab" "cd"))", {}, R"("abcd")"},
         {R"((str-cat "" ""))", {}, R"("")"},
+        // A string just made is extended in place; strings that something holds never change.
+        {R"((str-cat (str-cat (str-cat "a" "b") "c") (str-substring "de" 0 2)))", {}, R"("abcde")"},
+        {R"((progn (setq s "abc") (str-cat (str-substring s 0 2) s)))", {}, R"("ababc")"},
+        {R"((progn (setq s "abc") (str-cat (str-substring s 0 3) "x") s))", {}, R"("abc")"},
+        {R"((progn (setq s "ab") (setq u (str-cat s "cd")) (str-cat (str-cat s u) s)))", {}, R"("ababcdab")"},
+        {R"((progn (setq s "ab") (str-cat s s)))", {}, R"("abab")"},
+        {"(progn (setq s \"" + std::string(200, 'x') + "\") (str-length (str-cat s (str-cat s s))))", {}, "600"},
         {R"((str-cat "a" 1))", {"Str-cat musi mit jako parametry retezce!"}, "<none>"},
         {R"((str-cat "a"))", {"Str-cat musi mit prave 2 parametry!"}, "<none>"},
         // Both arguments are evaluated before either is examined; a failing one ends it silently.
