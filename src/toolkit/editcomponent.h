@@ -260,7 +260,6 @@ private:
     QColor m_background;
     QsciLexer *m_highlighter = nullptr;
     TextFormat m_format;
-    bool m_flushesBeforePaint = false;     // see pendinglines.cpp
     bool m_displayBreaks = false;          // see longlines.cpp
     mutable bool m_breaksDirty = true;
     mutable std::vector<long> m_brokenLines;

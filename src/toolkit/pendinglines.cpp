@@ -8,6 +8,7 @@
 // undo and redo, which put the caret where the first and the last change of their step were.
 #include "toolkit/editcomponent.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 
@@ -68,16 +69,18 @@ void preferLargePages(char *data, qsizetype size)
 }
 unsigned long waited = 0;
 
-// Paints the document with its waiting lines in it.
-class FlushBeforePaint : public QObject {
+// Applies waiting lines before any event is delivered: a run's poll for Esc lets timers, the
+// file watcher and paints in, and whatever they do must meet the document as the script left it.
+class FlushBeforeEvents : public QObject {
 public:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *) override
     {
-        if (event->type() == QEvent::Paint)
+        if (pending.owner)
             EditComponent::flushPendingLines();
         return false;
     }
 };
+bool flushesBeforeEvents = false;
 
 } // namespace
 
@@ -150,10 +153,10 @@ bool EditComponent::waitLine(int index, QByteArrayView bytes)
     }
     if (!pending.owner) {
         pending.owner = this;
-        if (!m_flushesBeforePaint) {
-            static FlushBeforePaint filter;
-            viewport()->installEventFilter(&filter);
-            m_flushesBeforePaint = true;
+        if (!flushesBeforeEvents && QCoreApplication::instance()) {
+            static FlushBeforeEvents filter;
+            QCoreApplication::instance()->installEventFilter(&filter);
+            flushesBeforeEvents = true;
         }
     }
     return true;

@@ -1,9 +1,10 @@
-// Lines that wait to be set: outside a script run they are set at once; painting and the end of
-// the run apply them, as one undo step; a document closed meanwhile takes them along.
+// Lines that wait to be set: outside a script run they are set at once; painting, any other event
+// and the end of the run apply them, as one undo step; a document closed meanwhile takes them along.
 #include "editfixture.h"
 
 #include <QByteArrayView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -33,6 +34,20 @@ TEST_F(PendingLinesTest, PaintingAndTheEndOfTheRunApplyWaitingLines)
 
     ed->SendScintilla(QsciScintillaBase::SCI_UNDO);  // the run was one step
     EXPECT_EQ(ed->text(), "x\nb\nc\n");
+}
+
+TEST_F(PendingLinesTest, EventsHandledDuringARunSeeTheLinesSet)
+{
+    ed->setText("a\nb\n");  // never shown: no paint applies them
+    EditComponent::beginScriptEdits();
+    ed->setLineWaiting(0, "A");
+    ed->setLineWaiting(1, "B");
+    QString seen;
+    QTimer::singleShot(0, ed.get(), [&] { seen = ed->text(); });  // a timer or watcher during the run's poll
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), 10000);
+    EXPECT_EQ(seen, "A\nB\n");
+    EditComponent::endScriptEdits();
+    EXPECT_EQ(ed->text(), "A\nB\n");
 }
 
 TEST_F(PendingLinesTest, ADocumentClosedWhileLinesWaitTakesThemAlong)
