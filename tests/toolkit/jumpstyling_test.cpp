@@ -73,6 +73,17 @@ std::vector<int> finalStylesFrom(EditComponent &ed, long from)
     return stylesFrom(ed, from);
 }
 
+// Shows the end of text in a window of its own with the highlighter on, painted once.
+void showTheEnd(EditComponent &ed, const QByteArray &text, QsciLexer *lexer)
+{
+    ed.resize(500, 400);
+    ed.setText(QString::fromUtf8(text));
+    ed.setHighlighter(lexer);
+    ed.show();
+    ed.SendScintilla(Sci::SCI_DOCUMENTEND);
+    ed.grab();
+}
+
 // Empty when the styles agree, else where they first differ and the text there.
 std::string difference(EditComponent &ed, long from, const std::vector<int> &got, const std::vector<int> &want)
 {
@@ -105,12 +116,7 @@ TEST(JumpStyling, LinesShownFarAheadGetTheColoursOfStylingInOrder)
 
         std::unique_ptr<QsciLexer> lexer(c.lexer());
         EditComponent ed;
-        ed.resize(500, 400);
-        ed.setText(QString::fromUtf8(text));
-        ed.setHighlighter(lexer.get());
-        ed.show();
-        ed.SendScintilla(Sci::SCI_DOCUMENTEND);
-        ed.grab();
+        showTheEnd(ed, text, lexer.get());
 
         const long from = firstShown(ed);
         ASSERT_GT(from, text.size() - text.size() / 8) << "the window shows the end";
@@ -118,8 +124,9 @@ TEST(JumpStyling, LinesShownFarAheadGetTheColoursOfStylingInOrder)
         const std::vector<int> shown = stylesFrom(ed, from);
         const std::vector<int> want = finalStylesFrom(ed, from);
         EXPECT_NE(want.front(), 0) << "the first line shown is inside the comment";
-        if (c.name == std::string("C"))
+        if (c.name == std::string("C")) {
             EXPECT_EQ(want.front(), 1 | 0x40) << "a comment in code left out";
+        }
         EXPECT_EQ(difference(ed, from, shown, want), "");
 
         // An edit among the lines shown that turns the rest into a comment.
@@ -158,12 +165,7 @@ TEST(JumpStyling, PaintsOfLinesColouredAheadLeaveStylingInOrderToIdleTime)
 
         std::unique_ptr<QsciLexer> lexer(c.lexer());
         EditComponent ed;
-        ed.resize(500, 400);
-        ed.setText(QString::fromUtf8(text));
-        ed.setHighlighter(lexer.get());
-        ed.show();
-        ed.SendScintilla(Sci::SCI_DOCUMENTEND);
-        ed.grab();
+        showTheEnd(ed, text, lexer.get());
         const long from = firstShown(ed), styled = ed.SendScintilla(Sci::SCI_GETENDSTYLED);
         ASSERT_LT(styled, from - (256 << 10)) << "the lines shown are far beyond the styled part";
 
