@@ -77,7 +77,9 @@ TEST_F(DialogFocusTest, EveryDialogOpensWithTheFocusInItsFirstField) {
     QApplication::processEvents();
     EXPECT_GE(c.dialog->width(), c.dialog->fontMetrics().horizontalAdvance(c.dialog->windowTitle()) + 100);
     for (QLineEdit* e : c.dialog->findChildren<QLineEdit*>())
-      if (e->isVisible() && !e->parentWidget()->inherits("QAbstractSpinBox")) EXPECT_GE(e->width(), 240);
+      if (e->isVisible() && !e->parentWidget()->inherits("QAbstractSpinBox")) {
+        EXPECT_GE(e->width(), 240);
+      }
     c.dialog->hide();
   }
 }

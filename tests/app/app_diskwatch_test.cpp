@@ -10,11 +10,6 @@
 
 namespace {
 
-QByteArray Read(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 QByteArray Lines(int n, const char* word) {
   QByteArray out;
   for (int i = 1; i <= n; ++i) out += word + QByteArray::number(i) + '\n';
@@ -179,14 +174,14 @@ TEST_F(DiskWatchTest, SaveOverAChangedFileAsks) {
   ed->AddLine("three");
   dialogs.answers = {DlgAnswer::No};
   EXPECT_FALSE(ed->Save());
-  EXPECT_EQ(Read(path), "theirs, longer\n");
+  EXPECT_EQ(ReadFile(path), "theirs, longer\n");
   EXPECT_TRUE(ed->Modified());
   ASSERT_EQ(dialogs.requests.size(), 1u);
   EXPECT_TRUE(dialogs.requests[0].text.contains("Chcete ho přesto přepsat?"));
 
   dialogs.answers = {DlgAnswer::Yes};
   EXPECT_TRUE(ed->Save());
-  EXPECT_EQ(Read(path), "one\ntwo\nthree\n");
+  EXPECT_EQ(ReadFile(path), "one\ntwo\nthree\n");
   // Save As under the same name asks the same way; under a new name it does not.
   Rewrite(path, "theirs again, longer\n", true);
   dialogs.answers = {DlgAnswer::No};
@@ -208,7 +203,7 @@ TEST_F(DiskWatchTest, BatchModeReportsOnTheConsole) {
   EXPECT_EQ(watch->Check(ed), TDiskWatch::Outcome::Kept);
   EXPECT_EQ(Text(ed), "one\n");
   EXPECT_FALSE(ed->Save());
-  EXPECT_EQ(Read(path), "theirs, longer\n");
+  EXPECT_EQ(ReadFile(path), "theirs, longer\n");
   QFile::remove(path);
   EXPECT_EQ(watch->Check(ed), TDiskWatch::Outcome::Gone);
   EXPECT_TRUE(dialogs.requests.empty());

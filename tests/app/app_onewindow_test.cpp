@@ -101,13 +101,6 @@ TEST_F(OneWindowTest, ScriptsDropsAndDialogFindTheOpenWindow) {
   EXPECT_EQ(w->EditorCount(), 4);  // the first and three untitled windows
 }
 
-namespace {
-QByteArray Read(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-}  // namespace
-
 // Save As onto a file another window shows: an unmodified window is closed once the user agrees
 // (No keeps both windows and the file), a modified one makes the save fail without a question,
 // and batch runs refuse without asking. The name is compared by identity (here a link).
@@ -126,7 +119,7 @@ TEST_F(OneWindowTest, SaveAsOntoAFileOpenInAnotherWindow) {
   Flush();
   EXPECT_EQ(dialogs.Messages(), QStringList{question});
   EXPECT_EQ(dialogs.requests.back().buttons, DlgButtons::YesNo);
-  EXPECT_EQ(Read(target), "theirs\n");
+  EXPECT_EQ(ReadFile(target), "theirs\n");
   EXPECT_EQ(w->EditorCount(), 2);
   EXPECT_EQ(mine->FileName(), Path("m.txt"));
 
@@ -139,7 +132,7 @@ TEST_F(OneWindowTest, SaveAsOntoAFileOpenInAnotherWindow) {
   ASSERT_EQ(dialogs.Messages().size(), 1);
   EXPECT_EQ(dialogs.requests.back().icon, DlgIcon::Error);
   EXPECT_TRUE(dialogs.Messages()[0].contains("neuložené změny"));
-  EXPECT_EQ(Read(target), "theirs\n");
+  EXPECT_EQ(ReadFile(target), "theirs\n");
   EXPECT_TRUE(other->Modified());
   EXPECT_EQ(w->EditorCount(), 2);
 
@@ -159,7 +152,7 @@ TEST_F(OneWindowTest, SaveAsOntoAFileOpenInAnotherWindow) {
   dialogs.answers = {DlgAnswer::Yes};
   EXPECT_TRUE(mine->SaveAs());
   Flush();
-  EXPECT_EQ(Read(target), "mine\n");
+  EXPECT_EQ(ReadFile(target), "mine\n");
   EXPECT_EQ(w->EditorCount(), 1);
   EXPECT_EQ(w->FindEditor(target), mine);
   EXPECT_EQ(w->OpenFile(target), mine);

@@ -59,7 +59,9 @@ TEST_F(RunawayTest, ExtremeNumbersToEditorFunctions) {
     SCOPED_TRACE(c.script);
     w->RunScriptText(QString::fromUtf8(c.script));
     ASSERT_EQ(w->ActiveEditor(), ed);
-    if (c.caretY) EXPECT_EQ(ed->CaretY(), c.caretY);
+    if (c.caretY) {
+      EXPECT_EQ(ed->CaretY(), c.caretY);
+    }
     EXPECT_LE(ed->LineCount(), 4);
   }
   const int from = w->ConsoleLines().size();

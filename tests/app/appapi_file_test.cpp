@@ -10,13 +10,6 @@
 
 using FileFunctionsTest = AppApiTest;
 
-namespace {
-QByteArray Read(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-}  // namespace
-
 TEST_F(FileFunctionsTest, NewAndOpenRunTheirHooks) {
   Eval("(setq editor-on-create '(print 'create))");
   Eval("(setq editor-on-open-file '(print 'open))");
@@ -48,14 +41,14 @@ TEST_F(FileFunctionsTest, SaveAsWithAndWithoutEditor) {
   TEditorForm* ed = EditorWith("in.txt", "one\n");
   ed->AddLine("two");
   EXPECT_EQ(Eval("(file-save-as \"" + target + "\")"), "t");
-  EXPECT_EQ(Read(target), "one\ntwo\n");
+  EXPECT_EQ(ReadFile(target), "one\ntwo\n");
   EXPECT_EQ(ed->FileName(), target);
 
   const QString other = Path("other.txt");
   dialogs.saveAnswers = {other};
   EXPECT_EQ(Eval("(file-save-as)"), "t");
   EXPECT_EQ(dialogs.requests.back().kind, ScriptedDialogService::Request::Save);
-  EXPECT_EQ(Read(other), "one\ntwo\n");
+  EXPECT_EQ(ReadFile(other), "one\ntwo\n");
 }
 
 TEST_F(FileFunctionsTest, SaveAndSaveAll) {
@@ -65,10 +58,10 @@ TEST_F(FileFunctionsTest, SaveAndSaveAll) {
   a->AddLine("a2");
   b->AddLine("b2");
   EXPECT_EQ(Eval("(file-save)"), "t");  // the active one, b
-  EXPECT_EQ(Read(Path("b.txt")), "b\nb2\n");
-  EXPECT_EQ(Read(Path("a.txt")), "a\n");
+  EXPECT_EQ(ReadFile(Path("b.txt")), "b\nb2\n");
+  EXPECT_EQ(ReadFile(Path("a.txt")), "a\n");
   EXPECT_EQ(Eval("(file-save-all)"), "t");
-  EXPECT_EQ(Read(Path("a.txt")), "a\na2\n");
+  EXPECT_EQ(ReadFile(Path("a.txt")), "a\na2\n");
 }
 
 TEST_F(FileFunctionsTest, CloseAsksForAModifiedWindow) {
@@ -82,7 +75,7 @@ TEST_F(FileFunctionsTest, CloseAsksForAModifiedWindow) {
   EXPECT_EQ(Eval("(file-close)"), "t");  // closed without saving
   Flush();
   EXPECT_EQ(w->EditorCount(), 0);
-  EXPECT_EQ(Read(Path("a.txt")), "a\n");
+  EXPECT_EQ(ReadFile(Path("a.txt")), "a\n");
   EXPECT_EQ(dialogs.Messages().size(), 2);
 }
 

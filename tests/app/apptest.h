@@ -23,6 +23,12 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
   *os << '}';
 }
 
+// The bytes of a file, or "<missing>" when it cannot be read.
+inline QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 class AppTest : public ::testing::Test {
 protected:
   void SetUp() override {

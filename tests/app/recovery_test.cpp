@@ -16,11 +16,6 @@ namespace {
 
 QString Wox() { return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).dir().filePath("wox"); }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 QStringList RecoveryFiles(const QString& folder) {
   return QDir(folder).entryList({"*.recovery"}, QDir::Files | QDir::Hidden);
 }
@@ -67,7 +62,7 @@ TEST_F(RecoveryTest, TextTypedBeforeAKillIsRestoredInTheNextRun) {
       << wox.readAllStandardError().toStdString();
   wox.kill();  // SIGKILL: no clean-up of any kind
   ASSERT_TRUE(wox.waitForFinished());
-  EXPECT_EQ(ReadAll(doc), "saved line\n");
+  EXPECT_EQ(ReadFile(doc), "saved line\n");
   EXPECT_EQ(QFileInfo(Folder()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0) << "folder not private";
 
   Start();  // this process is the next run
@@ -101,7 +96,7 @@ TEST_F(RecoveryTest, TextTypedBeforeAKillIsRestoredInTheNextRun) {
   for (const QString& f : RecoveryFiles(Folder())) EXPECT_TRUE(f.startsWith(mine)) << f.toStdString();
   EXPECT_EQ(RecoveryFiles(Folder()).size(), 2);
   ASSERT_TRUE(ed->Save());
-  EXPECT_EQ(ReadAll(doc), "saved line\ntyped, never saved\n");
+  EXPECT_EQ(ReadFile(doc), "saved line\ntyped, never saved\n");
   recovery.WaitForWrites();
   EXPECT_EQ(RecoveryFiles(Folder()).size(), 1);
   untitled->SetModified(false);
@@ -128,7 +123,9 @@ TEST_F(RecoveryTest, WhatCannotBeRestoredIsReportedAndKept) {
   put("999999991-2.recovery", whole.left(whole.size() - 1));  // cut short
   put("999999991-3.recovery", "");                       // empty
   const QString other = put("999999991-4.recovery", whole);
-  if (geteuid() == 0) ASSERT_EQ(chown(QFile::encodeName(other).constData(), 65534, 65534), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(QFile::encodeName(other).constData(), 65534, 65534), 0);
+  }
   put(QString::number(getpid()) + "-9.recovery", whole);  // this very session: alive
 
   Start();
@@ -139,7 +136,9 @@ TEST_F(RecoveryTest, WhatCannotBeRestoredIsReportedAndKept) {
   const QString problems = dialogs.requests[0].text;
   EXPECT_TRUE(problems.contains("999999991-2.recovery' je poškozený")) << problems.toStdString();
   EXPECT_TRUE(problems.contains("999999991-3.recovery' je poškozený"));
-  if (geteuid() == 0) EXPECT_TRUE(problems.contains("999999991-4.recovery' patří jinému uživateli"));
+  if (geteuid() == 0) {
+    EXPECT_TRUE(problems.contains("999999991-4.recovery' patří jinému uživateli"));
+  }
   EXPECT_EQ(dialogs.requests[1].icon, DlgIcon::Question);
   EXPECT_TRUE(w->EditorWindows().isEmpty());
 
@@ -176,7 +175,7 @@ TEST_F(RecoveryTest, EditDuringASnapshotAbandonsIt) {
   recovery.WriteNow(ed);
   recovery.WaitForWrites();
   TRecoveryFile f;
-  ASSERT_TRUE(f.Parse(ReadAll(recovery.FileOf(ed))));
+  ASSERT_TRUE(f.Parse(ReadFile(recovery.FileOf(ed))));
   EXPECT_EQ(f.text, "cb" + text);
   EXPECT_EQ(f.fileName, Path("big.txt"));
 }
@@ -192,7 +191,7 @@ TEST_F(RecoveryTest, LongLinesAreKeptWithoutTheirDisplayBreaks) {
   recovery.WriteNow(ed);
   recovery.WaitForWrites();
   TRecoveryFile f;
-  ASSERT_TRUE(f.Parse(ReadAll(recovery.FileOf(ed))));
+  ASSERT_TRUE(f.Parse(ReadFile(recovery.FileOf(ed))));
   EXPECT_EQ(f.text, text + "added\n");
 }
 

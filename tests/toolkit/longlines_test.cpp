@@ -31,6 +31,16 @@ protected:
         ASSERT_TRUE(ed->loadFile(f.fileName()).ok);
     }
 
+    // The bytes the document saves.
+    QByteArray saved()
+    {
+        const QString copy = dir.filePath("copy.txt");
+        if (!ed->saveFile(copy).ok)
+            return "<not saved>";
+        QFile f(copy);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
     long docLines() const { return ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT); }
     long lineEnd(long d) const { return ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, (unsigned long)d); }
 
@@ -50,11 +60,7 @@ TEST_F(LongLinesTest, ShownInPiecesReadAndSavedWhole)
     EXPECT_EQ(ed->lineUtf8(1), line);
     EXPECT_EQ(ed->line(2), "last");
     EXPECT_EQ(ed->documentBytes(), text);
-    const QString copy = dir.filePath("copy.txt");
-    ASSERT_TRUE(ed->saveFile(copy).ok);
-    QFile saved(copy);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), text);
+    EXPECT_EQ(saved(), text);
 }
 
 TEST_F(LongLinesTest, CaretColumnsCountThroughThePieces)
@@ -154,11 +160,7 @@ TEST_F(LongLinesTest, OnlyLongLinesOfLfTextsAreBroken)
     EXPECT_EQ(ed->lineCount(), 800002);
     EXPECT_EQ(ed->lineUtf8(0), ascii);
     EXPECT_EQ(ed->line(800001), QString::fromUtf8("\xc5\xa1"));
-    const QString copy = dir.filePath("copy.txt");
-    ASSERT_TRUE(ed->saveFile(copy).ok);
-    QFile saved(copy);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), cp1250);
+    EXPECT_EQ(saved(), cp1250);
 }
 
 // Breaks are made as the text is read: where the parts it comes in begin and end changes
