@@ -7,6 +7,7 @@
 // print, and when an interpreter is destroyed) the candidates are examined by trial deletion:
 // subtracting the references that come from inside the examined structure leaves exactly the
 // references from outside; what has none left is freed at once.
+#include "lisp/analysis.h"
 #include "lisp/internal.h"
 
 #include <cstdlib>
@@ -118,6 +119,8 @@ void freeGarbage(LISP_Object* o)
         atomRelease(atomOf(o->data.text));
     else if (o->type == LISP_STRING)
         free(o->data.text);
+    else if (o->flags & LISP_FLAG_CODE)
+        codeEpoch++;  // analysed code freed: its address may come back as another list
     freeRecord(o);
 }
 

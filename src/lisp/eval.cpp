@@ -1,4 +1,5 @@
 // eval.cpp - the evaluator: expressions, calls, lambda application, the core forms and primitives.
+#include "lisp/analysis.h"
 #include "lisp/internal.h"
 
 #include <climits>
@@ -723,6 +724,7 @@ __attribute__((always_inline)) static inline QuickResult quickApply(int code, in
 
 __attribute__((noinline)) static LISP_Object* binaryGeneral(LISP_Interpreter* I, LISP_Object* head,
                                                             LISP_Object* args);
+static inline LISP_Object* binaryFinish(int code, LISP_Object* a, bool ownA, LISP_Object* b, bool ownB);
 
 // eq, lessp and the arithmetic: the short way when it applies, else the general one. In line for
 // the arguments of lambda calls; binaryForm is the same out of line.
@@ -807,7 +809,12 @@ static LISP_Object* binaryGeneral(LISP_Interpreter* I, LISP_Object* head, LISP_O
     bool ownA, ownB;
     if (!operands(I, args, &a, &ownA, &b, &ownB))
         return nullptr;
-    int code = head->data.code;
+    return binaryFinish(head->data.code, a, ownA, b, ownB);
+}
+
+// eq, lessp or the arithmetic applied to the operands' values, which are let go of.
+__attribute__((always_inline)) static inline LISP_Object* binaryFinish(int code, LISP_Object* a, bool ownA, LISP_Object* b, bool ownB)
+{
     if (code >= LISP_SP_PLUS && code <= LISP_SP_TIMES && a->type == LISP_NUMBER && b->type == LISP_NUMBER) {
         // A fresh number only this form holds (the value of a call, say) takes the result in
         // place of a new record: no other reference to it exists, so nothing can tell.
@@ -990,10 +997,12 @@ static inline void popLoopFrame()
 }
 
 // Binds the N arguments of the call in a new loop frame and puts it in force; on false (an error
-// reported, or no memory) nothing is held, not even `hold`.
+// reported, or no memory) nothing is held, not even `hold`. call, when given, is the call's node,
+// valid in epoch E: its argument nodes evaluate the arguments while the epoch stays.
 template <int N>
 __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
-                                                                 LISP_Object* args, LISP_Object* hold, bool clear)
+                                                                 LISP_Object* args, LISP_Object* hold, bool clear,
+                                                                 Node* call = nullptr, uint64_t E = 0)
 {
     if ((loopTop == loopEnd || loopExtra) && !loopRoom(true)) [[unlikely]] {
         release(hold);
@@ -1008,6 +1017,8 @@ __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interprete
         LISP_Object* v = nullptr;
         if (p->type != LISP_SYMBOL)
             LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
+        else if (call && codeEpoch == E)
+            v = call->kid[i]->eval(I, call->kid[i], E);
         else if (LISP_Object* e = args->data.car; isPair(e) && isBinary(e->data.car))
             v = binaryFormInline(I, e->data.car, e->link.cdr);
         else
@@ -1053,7 +1064,8 @@ __attribute__((always_inline)) static inline LoopFrame* frameToTakeOver(LISP_Int
 // does (the call counting as in use meanwhile) and replaces the parameter's value. On false
 // (an error reported) nothing has changed.
 __attribute__((always_inline)) static inline bool takeOverLoopFrame(LISP_Interpreter* I, LoopFrame* f,
-                                                                    LISP_Object* args, bool clear)
+                                                                    LISP_Object* args, bool clear,
+                                                                    Node* argNode = nullptr, uint64_t E = 0)
 {
     // Room is sure while every chunk in use could be full; only near the limit is it counted.
     if (loopExtra + loopChunks * loopChunkFrames >= maxLoopCalls && !loopRoom(false)) [[unlikely]]
@@ -1062,11 +1074,15 @@ __attribute__((always_inline)) static inline bool takeOverLoopFrame(LISP_Interpr
     LISP_Object* e = args->data.car;
     LISP_Object* old = f->cells[0].value;
     LISP_Object* v;
-    if (isPair(e) && isBinary(e->data.car)) {
+    if (argNode && argNode->kind != NODE_QUICK) {
+        v = argNode->eval(I, argNode, E);
+    } else if (argNode || (isPair(e) && isBinary(e->data.car))) {
         // Quick arithmetic replacing a number only the parameter holds (a loop's counter) is
         // stored in that record: no other reference to it exists, so nothing can tell.
         int32_t r;
-        QuickResult q = LISP_TraceEnabled ? QUICK_NO : quickForm<2, true>(I, e->data.car->data.code, e->link.cdr, &r);
+        QuickResult q = LISP_TraceEnabled ? QUICK_NO
+                        : argNode         ? QuickResult(argNode->quick(I, argNode, &r))
+                                          : quickForm<2, true>(I, e->data.car->data.code, e->link.cdr, &r);
         if (q == QUICK_NUMBER && old->type == LISP_NUMBER && old->count == 1 && !old->flags && !old->internal) {
             old->data.number = r;
             f->extra++;
@@ -1092,7 +1108,7 @@ __attribute__((always_inline)) static inline bool takeOverLoopFrame(LISP_Interpr
 }
 
 // Ends the innermost loop frame after its body gave result.
-static inline void leaveLoopFrame(LISP_Interpreter* I, LISP_Object* result)
+__attribute__((always_inline)) static inline void leaveLoopFrame(LISP_Interpreter* I, LISP_Object* result)
 {
     LoopFrame* f = loopTop - 1;
     int bound = f->ns.paramCount;
@@ -1147,6 +1163,374 @@ __attribute__((always_inline)) static inline LISP_Object* statement(LISP_Interpr
     return eval(I, expr);
 }
 
+// ---------------------------------------------------------------- analysed lambda bodies
+//
+// The evaluation of a lambda body from its node tree (analysis.h). Each function below does what
+// the evaluator does for the node's form, in the same order, with the same messages, trace lines
+// and return marks; it leaves to the evaluator whatever the node does not cover, and goes back to
+// it whenever the trace flag is on or the code has changed (codeEpoch is no longer the E in which
+// the node was found valid).
+
+static LISP_Object* exec(LISP_Interpreter* I, Node* n, LISP_Object* expr, bool ownsTop);
+
+// The number of a quick operand, by its kind: K 0 a literal, 1 a variable, 2 anything else quick.
+template <int K>
+__attribute__((always_inline)) static inline bool quickOperand(LISP_Interpreter* I, const Node* k, int32_t* value)
+{
+    if constexpr (K == 0) {
+        *value = k->expr->data.number;
+        return true;
+    } else if constexpr (K == 1) {
+        LISP_Binding* b = findBindingQuick(I, atomOf(k->expr->data.text));
+        if (!b || b->value->type != LISP_NUMBER)
+            return false;
+        *value = b->value->data.number;
+        return true;
+    } else {
+        if (k->kind == NODE_QUICK)
+            return k->quick(I, k, value) == QUICK_NUMBER;
+        LISP_Object* e = quickElement(I, k->code, k->expr->link.cdr);
+        if (!e || e->type != LISP_NUMBER || (e->flags & LISP_FLAG_RETURN))
+            return false;
+        *value = e->data.number;
+        return true;
+    }
+}
+
+// quickForm of a quick node of the special code C whose operands are of kinds S / 3 and S % 3.
+template <int C, int S>
+__attribute__((always_inline)) static inline int quickIn(LISP_Interpreter* I, const Node* n, int32_t* value)
+{
+    int32_t x, y;
+    if (!quickOperand<S / 3>(I, n->kid[0], &x) || !quickOperand<S % 3>(I, n->kid[1], &y))
+        return QUICK_NO;
+    return quickApply(C, x, y, value);
+}
+
+template <int C, int S>
+static int quickOf(LISP_Interpreter* I, const Node* n, int32_t* value)
+{
+    return quickIn<C, S>(I, n, value);
+}
+
+template <int C, int S>
+static LISP_Object* evalQuick(LISP_Interpreter* I, Node* n, uint64_t)
+{
+    if (!LISP_TraceEnabled) [[likely]] {
+        int32_t r = 0;
+        switch (quickIn<C, S>(I, n, &r)) {
+        case QUICK_TRUE: return LISP_T;
+        case QUICK_FALSE: return LISP_NIL;
+        case QUICK_NUMBER:
+            if (LISP_Object* o = makeNumberQuick(r))
+                return o;
+            break;
+        default: break;
+        }
+    }
+    return binaryGeneral(I, n->expr->data.car, n->expr->link.cdr);
+}
+
+template <int C, int S>
+static int testQuick(LISP_Interpreter* I, Node* n, uint64_t)
+{
+    if (!LISP_TraceEnabled) [[likely]] {
+        int32_t r;
+        switch (quickIn<C, S>(I, n, &r)) {
+        case QUICK_FALSE: return TEST_FALSE;
+        case QUICK_TRUE:
+        case QUICK_NUMBER: return TEST_TRUE;
+        default: break;
+        }
+    }
+    return truth(I, n->expr);
+}
+
+static LISP_Object* evalNumber(LISP_Interpreter*, Node* n, uint64_t) { return makeNumber(n->expr->data.number); }
+static LISP_Object* evalVar(LISP_Interpreter* I, Node* n, uint64_t) { return addRef(variable(I, n->expr)); }
+static LISP_Object* evalOther(LISP_Interpreter* I, Node* n, uint64_t) { return evalArg(I, n->expr); }
+static LISP_Object* evalForm(LISP_Interpreter* I, Node* n, uint64_t) { return exec(I, n, n->expr, false); }
+
+static int testVar(LISP_Interpreter* I, Node* n, uint64_t)
+{
+    LISP_Object* v = variable(I, n->expr);
+    return !v ? TEST_NO_VALUE : v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+}
+
+static int testValue(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    LISP_Object* v = n->eval(I, n, E);
+    if (!v)
+        return TEST_NO_VALUE;
+    release(v);
+    return v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+}
+
+// operand() of a node's expression.
+static inline LISP_Object* operandNode(LISP_Interpreter* I, Node* k, bool borrow, bool* owned, uint64_t E)
+{
+    LISP_Object* expr = k->expr;
+    if (borrow) {
+        *owned = false;
+        if (expr->type == LISP_NUMBER || expr->type == LISP_STRING)
+            return expr;
+        if (expr->type == LISP_SYMBOL)
+            return variable(I, expr);
+    }
+    *owned = true;
+    return k->eval(I, k, E);
+}
+
+// binaryGeneral of a form whose operands are not all quick.
+static LISP_Object* evalBinary(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (LISP_TraceEnabled)
+        return binaryGeneral(I, n->expr->data.car, n->expr->link.cdr);
+    // No check of the stack here: an operand that recurses does it (exec, binaryGeneral).
+    Node* second = n->kid[1];
+    bool ownA, ownB;
+    LISP_Object* a = operandNode(I, n->kid[0], !isPair(second->expr), &ownA, E);
+    if (!a)
+        return nullptr;
+    LISP_Object* b = codeEpoch == E ? operandNode(I, second, true, &ownB, E) : operand(I, second->expr, true, &ownB);
+    if (!b) {
+        drop(a, ownA);
+        return nullptr;
+    }
+    return binaryFinish(n->code, a, ownA, b, ownB);
+}
+
+// quickSetq of a setq node: the value quick arithmetic stored in place, or an element.
+static inline LISP_Object* quickSetqNode(LISP_Interpreter* I, Node* n, LISP_Object* args)
+{
+    Node* value = n->kid[0];
+    int code = value->code;
+    bool element = value->kind == NODE_ELEMENT;
+    if (!element && !(value->kind == NODE_QUICK && code != LISP_SP_EQ && code != LISP_SP_LESSP))
+        return nullptr;
+    LISP_Binding* b = findBindingQuick(I, atomOf(args->data.car->data.text));
+    if (!b)
+        return nullptr;
+    LISP_Object* old = b->value;
+    if (element) {
+        // (setq p (cdr p)): the element is held before the old value goes, which may hold it.
+        LISP_Object* e = quickElement(I, code, value->expr->link.cdr);
+        if (!e)
+            return nullptr;
+        addRef(e)->flags &= ~LISP_FLAG_RETURN;
+        b->value = e;
+        release(old);
+        return addRef(e);
+    }
+    int32_t r;
+    if (old->type != LISP_NUMBER || old->count != 1 || old->flags || old->internal ||
+        value->quick(I, value, &r) != QUICK_NUMBER)
+        return nullptr;
+    old->data.number = r;
+    return addRef(old);
+}
+
+// A setq, as a statement does it (statementSetq), except that it does not look at stop requests:
+// calls do, and a setq of quick arithmetic is pure (analysis.cpp).
+static LISP_Object* evalSetq(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    LISP_Object* expr = n->expr;
+    if (LISP_TraceEnabled)
+        return eval(I, expr);
+    if (stackExhausted()) {
+        LISP_Error(msgTooDeep);
+        return nullptr;
+    }
+    LISP_Object* args = expr->link.cdr;
+    if (LISP_Object* r = quickSetqNode(I, n, args))
+        return r;
+    // formAssign, with the value's node.
+    LISP_Object* sym = args->data.car;
+    Node* k = n->kid[0];
+    bool hold = isPair(k->expr);
+    if (hold)
+        addRef(sym);
+    LISP_Object* value = k->eval(I, k, E);
+    if (!hold)
+        addRef(sym);
+    if (!value) {
+        release(sym);
+        return nullptr;
+    }
+    LISP_Object* r = assignTake(I, sym, value, false);
+    release(sym);
+    return clearReturn(r);
+}
+
+// The quick functions of code C for the operands' kinds, S from 0 to 8.
+template <int C, int S = 0>
+static void chooseQuick(Node* n, int shape)
+{
+    if constexpr (S < 9) {
+        if (shape != S)
+            return chooseQuick<C, S + 1>(n, shape);
+        n->quick = quickOf<C, S>;
+        n->eval = evalQuick<C, S>;
+        n->test = testQuick<C, S>;
+    }
+}
+
+static int quickKind(const Node* k) { return k->kind == NODE_NUMBER ? 0 : k->kind == NODE_VAR ? 1 : 2; }
+
+void lisp::prepareNode(Node* n)
+{
+    n->test = testValue;
+    switch (n->kind) {
+    case NODE_NUMBER: n->eval = evalNumber; break;
+    case NODE_VAR:
+        n->eval = evalVar;
+        n->test = testVar;
+        break;
+    case NODE_QUICK: {
+        int shape = quickKind(n->kid[0]) * 3 + quickKind(n->kid[1]);
+        switch (n->code) {
+        case LISP_SP_EQ: chooseQuick<LISP_SP_EQ>(n, shape); break;
+        case LISP_SP_LESSP: chooseQuick<LISP_SP_LESSP>(n, shape); break;
+        case LISP_SP_PLUS: chooseQuick<LISP_SP_PLUS>(n, shape); break;
+        case LISP_SP_MINUS: chooseQuick<LISP_SP_MINUS>(n, shape); break;
+        case LISP_SP_TIMES: chooseQuick<LISP_SP_TIMES>(n, shape); break;
+        case LISP_SP_DIVIDE: chooseQuick<LISP_SP_DIVIDE>(n, shape); break;
+        default: chooseQuick<LISP_SP_MODULO>(n, shape); break;
+        }
+        break;
+    }
+    case NODE_BINARY: n->eval = evalBinary; break;
+    case NODE_SETQ: n->eval = evalSetq; break;
+    case NODE_IF:
+    case NODE_PROGN:
+    case NODE_CALL: n->eval = evalForm; break;
+    default: n->eval = evalOther; break;
+    }
+}
+
+// Evaluates the node n, standing for expr, valid now, as the evaluator evaluates expr: forms
+// whose value is another form's (if, progn, a call of an analysed lambda) continue in this loop,
+// their calls in loop frames. ownsTop: the loop frame on top is the call whose body n is, entered
+// by the evaluator for this evaluation, so that a call ending the body may take it over.
+static LISP_Object* exec(LISP_Interpreter* I, Node* n, LISP_Object* expr, bool ownsTop)
+{
+    const uint64_t E = codeEpoch;
+    int pending = 0;     // loop frames entered here, ended when the evaluation ends
+    bool clear = false;  // a progn's last form was reached: the result loses its return mark
+    LISP_Object* result;
+    if (stackExhausted()) {
+        LISP_Error(msgTooDeep);
+        return nullptr;
+    }
+tail:
+    if (interruptDue()) [[unlikely]] {
+        result = nullptr;
+        goto leave;
+    }
+    if (codeEpoch != E || LISP_TraceEnabled) [[unlikely]] {
+        result = eval(I, expr);
+        goto done;
+    }
+    // Steps that follow pure ones come here: nothing has run that could change code or tracing.
+dispatch:
+    switch (n->kind) {
+    case NODE_IF: {
+        LISP_Object* rest = expr->link.cdr->link.cdr;
+        Node* test = n->kid[0];
+        switch (test->test(I, test, E)) {
+        case TEST_NO_VALUE:
+            result = nullptr;
+            goto leave;
+        case TEST_TRUE:
+            expr = rest->data.car;
+            n = n->kid[1];
+            break;
+        default:
+            if (rest->link.cdr == LISP_NIL) {
+                result = LISP_NIL;
+                goto done;
+            }
+            expr = rest->link.cdr->data.car;
+            n = n->kid[2];
+            break;
+        }
+        if (test->pure)
+            goto dispatch;
+        goto tail;
+    }
+    case NODE_PROGN: {
+        LISP_Object* args = expr->link.cdr;
+        Node** s = n->list;
+        for (; args->link.cdr != LISP_NIL; args = args->link.cdr, s++) {
+            LISP_Object* a = codeEpoch == E ? (*s)->eval(I, *s, E) : statement(I, args->data.car);
+            if (!a || (a->flags & LISP_FLAG_RETURN)) {
+                result = clearReturn(a);
+                goto leave;
+            }
+            release(a);
+        }
+        clear = true;
+        expr = args->data.car;
+        if (n->pureHead) {
+            n = *s;
+            goto dispatch;
+        }
+        n = codeEpoch == E ? *s : nullptr;  // s is past the statements when the list grew
+        goto tail;
+    }
+    case NODE_CALL: {
+        LISP_Object* head = expr->data.car;
+        LISP_Binding* b = findBindingQuick(I, atomOf(head->data.text));
+        LISP_Object* fn = b ? b->value : variable(I, head);  // nothing is traced here
+        if (!fn) {
+            result = nullptr;
+            goto leave;
+        }
+        Analysis* A = analysisOf(fn);
+        if (!A || A->params != n->code) [[unlikely]] {
+            result = eval(I, expr);
+            goto done;
+        }
+        LISP_Object* args = expr->link.cdr;
+        LISP_Object* rest = A->rest;
+        if (n->code == 1 && (pending || ownsTop)) {
+            // A call ending the body of a call of the same lambda list takes over its frame,
+            // as in the evaluator.
+            LoopFrame* f = loopTop - 1;
+            if (I->current == &f->ns && f->hold == fn && f->ns.paramCount == 1 && f->cells[0].name == A->name0) {
+                if (!takeOverLoopFrame(I, f, args, false, n->kid[0], E)) {
+                    result = nullptr;
+                    goto leave;
+                }
+                expr = rest->link.cdr->data.car;
+                n = A->body;
+                goto tail;
+            }
+        }
+        addRef(fn);
+        if (!(n->code == 1 ? enterLoopFrame<1>(I, rest, args, fn, false, n, E)
+                           : enterLoopFrame<2>(I, rest, args, fn, false, n, E))) {
+            result = nullptr;
+            goto leave;
+        }
+        pending++;
+        expr = rest->link.cdr->data.car;
+        n = A->body;
+        goto tail;
+    }
+    default:
+        result = n->eval(I, n, E);
+        goto done;
+    }
+done:
+    if (clear)
+        clearReturn(result);
+leave:
+    for (; pending; pending--)
+        leaveLoopFrame(I, result);
+    return result;
+}
+
 // Evaluates expr. Forms whose result is the value of another expression (if, cond, progn)
 // continue in this frame instead of recursing, so deep script recursion costs fewer native frames.
 static LISP_Object* eval(LISP_Interpreter* I, LISP_Object* expr)
@@ -1196,13 +1580,16 @@ tail:
                 LISP_Object* params = isPair(rest) ? rest->data.car : nullptr;
                 int N = !params ? 0 : n == 1 ? (oneArg(params) ? 1 : 0) : n == 2 && twoArgs(params) ? 2 : 0;
                 if (N && isPair(rest->link.cdr)) [[likely]] {
+                    // A lambda list called again runs its body from its analysis.
+                    Analysis* analysis = LISP_TraceEnabled ? nullptr : analysisOf(v);
+                    uint64_t epoch = codeEpoch;
                     if (N == 1 && pending) {
                         if (LoopFrame* f = frameToTakeOver(I, v, params)) {
                             if (!takeOverLoopFrame(I, f, args, clearAtEnd))
                                 RETURN(nullptr);
                             clearAtEnd = false;
                             expr = rest->link.cdr->data.car;
-                            goto tail;
+                            goto body;
                         }
                     }
                     addRef(v);
@@ -1212,6 +1599,11 @@ tail:
                     pending++;
                     clearAtEnd = false;
                     expr = rest->link.cdr->data.car;
+                body:
+                    if (analysis && codeEpoch == epoch && !LISP_TraceEnabled) {
+                        result = exec(I, analysis->body, expr, true);
+                        goto done;
+                    }
                     goto tail;
                 }
                 if (!pending)

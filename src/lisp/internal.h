@@ -7,6 +7,10 @@
 
 namespace lisp {
 
+// Marks a pair that an analysed lambda body relies on (analysis.h); changing or freeing it
+// makes the analyses invalid.
+constexpr uint32_t LISP_FLAG_CODE = 0x02;
+
 // Records come from a pool of fixed-size cells (plain malloc in sanitizer builds, so that
 // misuse is caught where it happens); the live count backs LISP_LiveObjects.
 extern size_t liveRecords;
@@ -242,6 +246,9 @@ void releaseUnlinkedLists();
 // no evaluation is under way.
 void trimLoopChunks();
 
+// Frees the analyses of lambda bodies (analysis.h) that no evaluation can be using any more.
+void dropOldAnalyses();
+
 struct StackScope {
     bool outermost;
     StackScope()
@@ -259,6 +266,7 @@ struct StackScope {
             if (cycleCandidates())
                 collectCycles();  // nothing is in flight here, so garbage cycles can go
             trimLoopChunks();
+            dropOldAnalyses();
         }
     }
 };

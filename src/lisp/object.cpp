@@ -1,4 +1,5 @@
 // object.cpp - LISP records: the static specials, allocation, constructors, reference counting, pair access.
+#include "lisp/analysis.h"
 #include "lisp/internal.h"
 
 #include <cstdlib>
@@ -248,6 +249,8 @@ void lisp::destroy(LISP_Object* o)
             LISP_Object* cdr = o->link.cdr;
             if (isRemembered(o))
                 forgetRoot(o);
+            if (o->flags & LISP_FLAG_CODE)
+                codeEpoch++;  // its address may come back as another list
             freeRecord(o);
             if (dropRef(car)) {
                 if (car->type == LISP_CONS)
@@ -350,6 +353,8 @@ LISP_Object* LISP_SetCar(LISP_Object* pair, LISP_Object* value)
     LISP_Object* old = pair->data.car;
     pair->data.car = LISP_AddRef(value);
     storeCount++;
+    if (pair->flags & LISP_FLAG_CODE)
+        codeEpoch++;  // analysed code changed: every analysis is stale
     releaseUnlinked(old);
     noteStore(pair, value);
     return pair;
@@ -362,6 +367,8 @@ LISP_Object* LISP_SetCdr(LISP_Object* pair, LISP_Object* value)
     LISP_Object* old = pair->link.cdr;
     pair->link.cdr = LISP_AddRef(value);
     storeCount++;
+    if (pair->flags & LISP_FLAG_CODE)
+        codeEpoch++;  // analysed code changed: every analysis is stale
     releaseUnlinked(old);
     noteStore(pair, value);
     return pair;

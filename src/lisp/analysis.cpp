@@ -1,0 +1,230 @@
+// analysis.cpp - building the node trees of lambda bodies and keeping them by lambda list.
+#include "lisp/analysis.h"
+
+#include <deque>
+#include <vector>
+
+using namespace lisp;
+
+uint64_t lisp::codeEpoch = 1;
+
+namespace {
+
+// An analysis and the storage of its nodes.
+struct Tree : Analysis {
+    std::deque<Node> nodes;
+    std::deque<std::vector<Node*>> lists;
+};
+
+// A big body is not analysed further than this: the rest is left to the general way.
+constexpr size_t maxNodes = 4096;
+
+bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
+bool oneArg(LISP_Object* args) { return isPair(args) && args->link.cdr == LISP_NIL; }
+bool twoArgs(LISP_Object* args)
+{
+    return isPair(args) && isPair(args->link.cdr) && args->link.cdr->link.cdr == LISP_NIL;
+}
+void mark(LISP_Object* pair) { pair->flags |= LISP_FLAG_CODE; }
+
+constexpr uint32_t binaryCodes = 1u << LISP_SP_EQ | 1u << LISP_SP_LESSP | 1u << LISP_SP_PLUS |
+                                 1u << LISP_SP_MINUS | 1u << LISP_SP_TIMES | 1u << LISP_SP_DIVIDE |
+                                 1u << LISP_SP_MODULO;
+
+bool quickOperand(const Node* n)
+{
+    return n->kind == NODE_NUMBER || n->kind == NODE_VAR || n->kind == NODE_ELEMENT || n->kind == NODE_QUICK;
+}
+
+// Whether evaluating the node can run no script code, so that neither the code nor the trace flag
+// can have changed after it: no call, no look at a stop request (whose poll handles events), no
+// general evaluation. car and cdr are not: when their short way fails, the general one looks.
+bool isPure(const Node* n)
+{
+    switch (n->kind) {
+    case NODE_NUMBER:
+    case NODE_VAR: return true;
+    case NODE_QUICK:  // when its short way fails, the general one evaluates the same operands
+    case NODE_BINARY: return n->kid[0]->pure && n->kid[1]->pure;
+    case NODE_SETQ: return n->kid[0]->pure;
+    case NODE_IF: return n->kid[0]->pure && n->kid[1]->pure && (!n->kid[2] || n->kid[2]->pure);
+    case NODE_PROGN:
+        for (uint32_t i = 0; i < n->count; i++)
+            if (!n->list[i]->pure)
+                return false;
+        return true;
+    default: return false;
+    }
+}
+
+class Builder {
+public:
+    explicit Builder(Tree* t) : t(t) {}
+
+    Node* node(LISP_Object* expr)
+    {
+        Node* n = &t->nodes.emplace_back();
+        n->kind = NODE_OTHER;
+        n->expr = expr;
+        if (expr->type == LISP_NUMBER)
+            n->kind = NODE_NUMBER;
+        else if (expr->type == LISP_SYMBOL)
+            n->kind = NODE_VAR;
+        else if (isPair(expr) && t->nodes.size() < maxNodes && !stackExhausted())
+            form(n, expr);
+        n->pure = isPure(n);
+        prepareNode(n);
+        return n;
+    }
+
+private:
+    Tree* t;
+
+    void form(Node* n, LISP_Object* expr)
+    {
+        LISP_Object* head = expr->data.car;
+        LISP_Object* args = expr->link.cdr;
+        if (head->type == LISP_SYMBOL) {
+            int count = oneArg(args) ? 1 : twoArgs(args) ? 2 : 0;
+            if (!count)
+                return;
+            mark(expr);
+            n->kind = NODE_CALL;
+            n->code = uint8_t(count);
+            for (int i = 0; i < count; i++, args = args->link.cdr) {
+                mark(args);
+                n->kid[i] = node(args->data.car);
+            }
+            return;
+        }
+        if (head->type != LISP_SPECIAL)
+            return;
+        int code = head->data.code;
+        if ((binaryCodes >> (code & 31) & 1) && twoArgs(args)) {
+            mark(expr);
+            mark(args);
+            mark(args->link.cdr);
+            n->code = uint8_t(code);
+            n->kid[0] = node(args->data.car);
+            n->kid[1] = node(args->link.cdr->data.car);
+            n->kind = quickOperand(n->kid[0]) && quickOperand(n->kid[1]) ? NODE_QUICK : NODE_BINARY;
+        } else if ((code == LISP_SP_CAR || code == LISP_SP_CDR) && oneArg(args) &&
+                   args->data.car->type == LISP_SYMBOL) {
+            mark(expr);
+            mark(args);
+            n->kind = NODE_ELEMENT;
+            n->code = uint8_t(code);
+        } else if (code == LISP_SP_IF) {
+            LISP_Object* rest;
+            if (!isPair(args) || !isPair(rest = args->link.cdr) ||
+                (rest->link.cdr != LISP_NIL && !oneArg(rest->link.cdr)))
+                return;
+            mark(expr);
+            mark(args);
+            mark(rest);
+            n->kind = NODE_IF;
+            n->kid[0] = node(args->data.car);
+            n->kid[1] = node(rest->data.car);
+            n->kid[2] = nullptr;
+            if (rest->link.cdr != LISP_NIL) {
+                mark(rest->link.cdr);
+                n->kid[2] = node(rest->link.cdr->data.car);
+            }
+        } else if (code == LISP_SP_PROGN) {
+            if (listLength(args) < 1)
+                return;
+            mark(expr);
+            std::vector<Node*>& list = t->lists.emplace_back();
+            for (LISP_Object* p = args; p != LISP_NIL; p = p->link.cdr) {
+                mark(p);
+                list.push_back(node(p->data.car));
+            }
+            n->kind = NODE_PROGN;
+            n->count = uint32_t(list.size());
+            n->list = list.data();
+            n->pureHead = true;
+            for (size_t i = 0; i + 1 < list.size(); i++)
+                n->pureHead = n->pureHead && list[i]->pure;
+        } else if (code == LISP_SP_SETQ && twoArgs(args) && args->data.car->type == LISP_SYMBOL) {
+            mark(expr);
+            mark(args);
+            mark(args->link.cdr);
+            n->kind = NODE_SETQ;
+            n->kid[0] = node(args->link.cdr->data.car);
+        }
+    }
+};
+
+Analysis* build(LISP_Object* fn)
+{
+    if (!isPair(fn) || fn->data.car != &LISP_SpecialRecords[LISP_SP_LAMBDA])
+        return nullptr;
+    LISP_Object* rest = fn->link.cdr;
+    if (!isPair(rest) || !isPair(rest->link.cdr))
+        return nullptr;
+    LISP_Object* params = rest->data.car;
+    int count = oneArg(params) ? 1 : twoArgs(params) ? 2 : 0;
+    if (!count)
+        return nullptr;
+    // Parameters that are not symbols, or a repeated name, are errors of every call: left to the
+    // evaluator, which reports them.
+    LISP_Object* p0 = params->data.car;
+    LISP_Object* p1 = count == 2 ? params->link.cdr->data.car : nullptr;
+    if (p0->type != LISP_SYMBOL || (p1 && (p1->type != LISP_SYMBOL || p1->data.text == p0->data.text)))
+        return nullptr;
+    Tree* t = new Tree;
+    mark(fn);
+    mark(rest);
+    mark(rest->link.cdr);
+    for (LISP_Object* p = params; p != LISP_NIL; p = p->link.cdr)
+        mark(p);
+    t->fn = fn;
+    t->params = count;
+    t->name0 = p0->data.text;
+    t->rest = rest;
+    t->body = Builder(t).node(rest->link.cdr->data.car);
+    return t;
+}
+
+uint64_t sweptEpoch = 1;
+std::vector<Analysis*> retired;  // replaced while an evaluation may still hold their nodes
+
+void retire(Analysis* a)
+{
+    if (a)
+        retired.push_back(a);
+}
+
+}  // namespace
+
+AnalysisSlot lisp::analysisSlot[analysisSlots];
+
+Analysis* lisp::analysisMiss(AnalysisSlot& s, LISP_Object* fn)
+{
+    if (s.fn == fn && s.epoch == codeEpoch) {
+        if (s.a || s.none || ++s.calls < 2)
+            return s.a;
+        s.a = build(fn);
+        s.none = !s.a;
+        return s.a;
+    }
+    retire(s.a);
+    s = AnalysisSlot{fn, codeEpoch, 1, false, nullptr};
+    return nullptr;
+}
+
+void lisp::dropOldAnalyses()
+{
+    for (Analysis* a : retired)
+        delete static_cast<Tree*>(a);
+    retired.clear();
+    if (sweptEpoch == codeEpoch)
+        return;
+    sweptEpoch = codeEpoch;
+    for (AnalysisSlot& s : analysisSlot) {
+        if (s.a && s.epoch != codeEpoch) {
+            delete static_cast<Tree*>(s.a);
+            s = AnalysisSlot{};
+        }
+    }
+}

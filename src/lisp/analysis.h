@@ -1,0 +1,92 @@
+// analysis.h - lambda bodies compiled once into trees of nodes, kept while the code stays unchanged.
+//
+// The evaluator tells every form's shape apart each time it meets the form. A lambda list of one
+// or two parameters that is called again gets a tree with one node per form of its body, each
+// node holding functions chosen for that form's shape. The tree gives the same results, messages,
+// trace lines and return marks as the evaluator: every check that depends on values (bindings,
+// types, the trace flag) is still made, only the questions about shape are answered in advance.
+//
+// Every pair a tree relies on is marked LISP_FLAG_CODE. Changing a marked pair (setcar, setcdr)
+// or freeing one moves codeEpoch on, which makes every tree stale at once; code running from a
+// tree looks at the epoch whenever something may have run since it last looked, and otherwise
+// goes on reading the pairs the way the evaluator does.
+#pragma once
+
+#include "lisp/internal.h"
+
+#include <cstdint>
+
+namespace lisp {
+
+extern uint64_t codeEpoch;
+
+enum NodeKind : uint8_t {
+    NODE_OTHER,    // nothing known: the evaluator's general way
+    NODE_NUMBER,   // a number literal
+    NODE_VAR,      // a symbol read as a variable
+    NODE_ELEMENT,  // (car v) or (cdr v) of a variable
+    NODE_QUICK,    // eq, lessp or arithmetic whose operands are numbers, variables, elements or such forms
+    NODE_BINARY,   // eq, lessp or arithmetic of two operands of any other kind
+    NODE_IF,       // (if test then [else])
+    NODE_PROGN,    // (progn s1 ... sn), n >= 1
+    NODE_SETQ,     // (setq symbol value)
+    NODE_CALL,     // (symbol a1) or (symbol a1 a2)
+};
+
+struct Node;
+// The value of the node's form (as evaluating it would give), the truth of it as a test (a
+// TestResult of the evaluator), and for quick forms the integer result without records (a
+// QuickResult). E is the epoch in which the caller found the node valid.
+using NodeEval = LISP_Object* (*)(LISP_Interpreter* I, Node* n, uint64_t E);
+using NodeTest = int (*)(LISP_Interpreter* I, Node* n, uint64_t E);
+using NodeQuick = int (*)(LISP_Interpreter* I, const Node* n, int32_t* value);
+
+struct Node {
+    NodeEval eval;
+    NodeTest test;
+    NodeQuick quick;  // NODE_QUICK only
+    NodeKind kind;
+    uint8_t code;     // NODE_QUICK, NODE_BINARY, NODE_ELEMENT: the special code; NODE_CALL: argument count
+    uint32_t count;   // NODE_PROGN: statements
+    bool pure;        // evaluating it runs no code of a script (no call, no general evaluation)
+    bool pureHead;    // NODE_PROGN: every statement but the last is pure
+    LISP_Object* expr;  // the expression the node stands for
+    Node* kid[3];     // operands, arguments, setq's value; if: test, then, else (nullptr without else)
+    Node** list;      // NODE_PROGN: the statements
+};
+
+// Gives a node built with its kind, code and children its functions (eval.cpp).
+void prepareNode(Node* n);
+
+struct Analysis {
+    LISP_Object* fn;     // the lambda list, (lambda (p ...) body)
+    int params;          // 1 or 2, different symbols
+    const char* name0;   // the first parameter's name
+    LISP_Object* rest;   // ((p ...) body)
+    Node* body;
+};
+
+// Analyses by lambda list, one slot per hash of its address. A slot counts the calls of its list
+// in the current epoch and analyses it on the second.
+struct AnalysisSlot {
+    LISP_Object* fn;
+    uint64_t epoch;
+    uint32_t calls;
+    bool none;  // the list's shape has no analysis
+    Analysis* a;
+};
+constexpr size_t analysisSlots = 1024;
+extern AnalysisSlot analysisSlot[analysisSlots];
+Analysis* analysisMiss(AnalysisSlot& s, LISP_Object* fn);
+
+// The analysis of a lambda list of one or two parameters, made on its second call while the code
+// stays the same; nullptr when there is none (yet, or for another shape).
+__attribute__((always_inline)) inline Analysis* analysisOf(LISP_Object* fn)
+{
+    AnalysisSlot& s = analysisSlot[(reinterpret_cast<uintptr_t>(fn) >> 5) & (analysisSlots - 1)];
+    if (s.a && s.fn == fn && s.epoch == codeEpoch) [[likely]]
+        return s.a;
+    return analysisMiss(s, fn);
+}
+
+}  // namespace lisp
