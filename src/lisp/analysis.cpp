@@ -16,8 +16,17 @@ struct Tree : Analysis {
     std::deque<std::vector<Node*>> lists;
 };
 
-// A big body is not analysed further than this: the rest is left to the general way.
+// A big body is not analysed further than this: the rest is left to the general way. All trees
+// together hold at most totalNodes (about 20 MB); beyond that lambda lists run unanalysed.
 constexpr size_t maxNodes = 4096;
+constexpr size_t totalNodes = size_t(1) << 18;
+size_t liveNodes = 0;
+
+void freeTree(Tree* t)
+{
+    liveNodes -= t->nodes.size();
+    delete t;
+}
 
 bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
 bool oneArg(LISP_Object* args) { return isPair(args) && args->link.cdr == LISP_NIL; }
@@ -70,7 +79,8 @@ public:
             n->kind = NODE_NUMBER;
         else if (expr->type == LISP_SYMBOL)
             n->kind = NODE_VAR;
-        else if (isPair(expr) && t->nodes.size() < maxNodes && !stackExhausted())
+        else if (isPair(expr) && t->nodes.size() < maxNodes && liveNodes + t->nodes.size() < totalNodes &&
+                 !stackExhausted())
             form(n, expr);
         n->pure = isPure(n);
         prepareNode(n);
@@ -183,6 +193,7 @@ Analysis* build(LISP_Object* fn)
     t->name0 = p0->data.text;
     t->rest = rest;
     t->body = Builder(t).node(rest->link.cdr->data.car);
+    liveNodes += t->nodes.size();
     return t;
 }
 
@@ -216,14 +227,14 @@ Analysis* lisp::analysisMiss(AnalysisSlot& s, LISP_Object* fn)
 void lisp::dropOldAnalyses()
 {
     for (Analysis* a : retired)
-        delete static_cast<Tree*>(a);
+        freeTree(static_cast<Tree*>(a));
     retired.clear();
     if (sweptEpoch == codeEpoch)
         return;
     sweptEpoch = codeEpoch;
     for (AnalysisSlot& s : analysisSlot) {
         if (s.a && s.epoch != codeEpoch) {
-            delete static_cast<Tree*>(s.a);
+            freeTree(static_cast<Tree*>(s.a));
             s = AnalysisSlot{};
         }
     }

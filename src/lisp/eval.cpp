@@ -1362,6 +1362,40 @@ static LISP_Object* evalSetq(LISP_Interpreter* I, Node* n, uint64_t E)
     return clearReturn(r);
 }
 
+// (setq x (op x k)) with k a number literal, a counter's step: quickSetq's in-place store, the
+// variable looked up once.
+template <int C>
+static LISP_Object* evalSetqStep(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (!LISP_TraceEnabled) [[likely]] {
+        LISP_Binding* b = findBindingQuick(I, atomOf(n->expr->link.cdr->data.car->data.text));
+        LISP_Object* old = b ? b->value : nullptr;
+        int32_t r;
+        if (old && old->type == LISP_NUMBER && old->count == 1 && !old->flags && !old->internal &&
+            quickApply(C, old->data.number, n->kid[0]->kid[1]->expr->data.number, &r) == QUICK_NUMBER) {
+            old->data.number = r;
+            return addRef(old);
+        }
+    }
+    return evalSetq(I, n, E);
+}
+
+static NodeEval setqStep(const Node* n)
+{
+    const Node* value = n->kid[0];
+    if (value->kind != NODE_QUICK || value->kid[0]->kind != NODE_VAR || value->kid[1]->kind != NODE_NUMBER ||
+        value->kid[0]->expr->data.text != n->expr->link.cdr->data.car->data.text)
+        return nullptr;
+    switch (value->code) {
+    case LISP_SP_PLUS: return evalSetqStep<LISP_SP_PLUS>;
+    case LISP_SP_MINUS: return evalSetqStep<LISP_SP_MINUS>;
+    case LISP_SP_TIMES: return evalSetqStep<LISP_SP_TIMES>;
+    case LISP_SP_DIVIDE: return evalSetqStep<LISP_SP_DIVIDE>;
+    case LISP_SP_MODULO: return evalSetqStep<LISP_SP_MODULO>;
+    default: return nullptr;
+    }
+}
+
 // The quick functions of code C for the operands' kinds, S from 0 to 8.
 template <int C, int S = 0>
 static void chooseQuick(Node* n, int shape)
@@ -1400,7 +1434,11 @@ void lisp::prepareNode(Node* n)
         break;
     }
     case NODE_BINARY: n->eval = evalBinary; break;
-    case NODE_SETQ: n->eval = evalSetq; break;
+    case NODE_SETQ:
+        n->eval = setqStep(n);
+        if (!n->eval)
+            n->eval = evalSetq;
+        break;
     case NODE_IF:
     case NODE_PROGN:
     case NODE_CALL: n->eval = evalForm; break;
