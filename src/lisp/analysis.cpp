@@ -210,11 +210,18 @@ void retire(Analysis* a)
 
 AnalysisSlot lisp::analysisSlot[analysisSlots];
 
+// Trees replaced during an evaluation wait for its end to be freed. Lists that keep pushing each
+// other out of their slot, or code changed between calls again and again, could make a tree
+// for every few calls: an evaluation builds this many at most.
+static constexpr size_t maxBuildsPerRun = 1024;
+static size_t buildsThisRun = 0;
+
 Analysis* lisp::analysisMiss(AnalysisSlot& s, LISP_Object* fn)
 {
     if (s.fn == fn && s.epoch == codeEpoch) {
-        if (s.a || s.none || ++s.calls < 2)
+        if (s.a || s.none || ++s.calls < 2 || buildsThisRun >= maxBuildsPerRun)
             return s.a;
+        buildsThisRun++;
         s.a = build(fn);
         s.none = !s.a;
         return s.a;
@@ -229,6 +236,7 @@ void lisp::dropOldAnalyses()
     for (Analysis* a : retired)
         freeTree(static_cast<Tree*>(a));
     retired.clear();
+    buildsThisRun = 0;
     if (sweptEpoch == codeEpoch)
         return;
     sweptEpoch = codeEpoch;

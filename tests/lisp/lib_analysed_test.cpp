@@ -62,6 +62,19 @@ TEST_F(Analysed, ListFreedAndMadeAgainIsAnalysedAgain)
             "((4 4) 30 30)"}});
 }
 
+TEST_F(Analysed, FunctionsMadeAnewInALoopKeepTheirOwnBodies)
+{
+    // Every step makes g anew and calls it twice: over a thousand analyses in one evaluation,
+    // each made stale by the next step's freeing of the old g.
+    check({{"(prog (s) (setq s 0)"
+            " (define 'again '(lambda (k) (if (eq k 1500) s (progn"
+            " (define 'g (cons 'lambda (cons '(n) (cons (cons 'plus (cons 'n (cons k nil))) nil))))"
+            " (setq s (plus s (plus (g 0) (g 0)))) (again (plus k 1))))))"
+            " (again 0))",
+            {},
+            "2248500"}});
+}
+
 TEST_F(Analysed, TracingStartedInTheBodyTracesTheRest)
 {
     check({{"(progn (setq x 5) (define 'tr '(lambda (n) (progn (lisp-trace-set (eq n 1)) (plus n x))))"
