@@ -77,8 +77,10 @@ public:
         n->expr = expr;
         if (expr->type == LISP_NUMBER)
             n->kind = NODE_NUMBER;
-        else if (expr->type == LISP_SYMBOL)
+        else if (expr->type == LISP_SYMBOL) {
             n->kind = NODE_VAR;
+            n->atom = atomOf(expr->data.text);
+        }
         else if (isPair(expr) && t->nodes.size() < maxNodes && liveNodes + t->nodes.size() < totalNodes &&
                  !stackExhausted())
             form(n, expr);
@@ -101,9 +103,12 @@ private:
             mark(expr);
             n->kind = NODE_CALL;
             n->code = uint8_t(count);
+            n->atom = atomOf(head->data.text);
+            n->pureHead = true;
             for (int i = 0; i < count; i++, args = args->link.cdr) {
                 mark(args);
                 n->kid[i] = node(args->data.car);
+                n->pureHead = n->pureHead && n->kid[i]->pure;
             }
             return;
         }

@@ -49,7 +49,8 @@ struct Node {
     uint8_t code;     // NODE_QUICK, NODE_BINARY, NODE_ELEMENT: the special code; NODE_CALL: argument count
     uint32_t count;   // NODE_PROGN: statements
     bool pure;        // evaluating it runs no code of a script (no call, no general evaluation)
-    bool pureHead;    // NODE_PROGN: every statement but the last is pure
+    bool pureHead;    // NODE_PROGN: every statement but the last is pure; NODE_CALL: every argument
+    Atom* atom;       // NODE_VAR: the variable's name; NODE_CALL: the function's name
     LISP_Object* expr;  // the expression the node stands for
     Node* kid[3];     // operands, arguments, setq's value; if: test, then, else (nullptr without else)
     Node** list;      // NODE_PROGN: the statements

@@ -1181,7 +1181,7 @@ __attribute__((always_inline)) static inline bool quickOperand(LISP_Interpreter*
         *value = k->expr->data.number;
         return true;
     } else if constexpr (K == 1) {
-        LISP_Binding* b = findBindingQuick(I, atomOf(k->expr->data.text));
+        LISP_Binding* b = findBindingQuick(I, k->atom);
         if (!b || b->value->type != LISP_NUMBER)
             return false;
         *value = b->value->data.number;
@@ -1473,8 +1473,24 @@ tail:
 dispatch:
     switch (n->kind) {
     case NODE_IF: {
-        LISP_Object* rest = expr->link.cdr->link.cdr;
         Node* test = n->kid[0];
+        if (test->pure) {
+            // Nothing runs in the test: the branches are the nodes' own expressions.
+            int t = test->test(I, test, E);
+            if (t == TEST_NO_VALUE) {
+                result = nullptr;
+                goto leave;
+            }
+            n = t == TEST_TRUE ? n->kid[1] : n->kid[2];
+            if (!n) {
+                result = LISP_NIL;
+                goto done;
+            }
+            expr = n->expr;
+            goto dispatch;
+        }
+        // The evaluator reads what follows the test before the test, the branch after it.
+        LISP_Object* rest = expr->link.cdr->link.cdr;
         switch (test->test(I, test, E)) {
         case TEST_NO_VALUE:
             result = nullptr;
@@ -1492,11 +1508,25 @@ dispatch:
             n = n->kid[2];
             break;
         }
-        if (test->pure)
-            goto dispatch;
         goto tail;
     }
     case NODE_PROGN: {
+        if (n->pureHead) {
+            // Nothing runs in the statements before the last: the nodes stand for the pairs.
+            Node** s = n->list;
+            for (Node** last = s + n->count - 1; s != last; s++) {
+                LISP_Object* a = (*s)->eval(I, *s, E);
+                if (!a || (a->flags & LISP_FLAG_RETURN)) {
+                    result = clearReturn(a);
+                    goto leave;
+                }
+                release(a);
+            }
+            clear = true;
+            n = *s;
+            expr = n->expr;
+            goto dispatch;
+        }
         LISP_Object* args = expr->link.cdr;
         Node** s = n->list;
         for (; args->link.cdr != LISP_NIL; args = args->link.cdr, s++) {
@@ -1509,17 +1539,12 @@ dispatch:
         }
         clear = true;
         expr = args->data.car;
-        if (n->pureHead) {
-            n = *s;
-            goto dispatch;
-        }
         n = codeEpoch == E ? *s : nullptr;  // s is past the statements when the list grew
         goto tail;
     }
     case NODE_CALL: {
-        LISP_Object* head = expr->data.car;
-        LISP_Binding* b = findBindingQuick(I, atomOf(head->data.text));
-        LISP_Object* fn = b ? b->value : variable(I, head);  // nothing is traced here
+        LISP_Binding* b = findBindingQuick(I, n->atom);
+        LISP_Object* fn = b ? b->value : variable(I, expr->data.car);  // nothing is traced here
         if (!fn) {
             result = nullptr;
             goto leave;
@@ -1540,7 +1565,8 @@ dispatch:
                     result = nullptr;
                     goto leave;
                 }
-                expr = rest->link.cdr->data.car;
+                // After pure arguments the body's node stands for the pair the evaluator reads.
+                expr = n->pureHead ? A->body->expr : rest->link.cdr->data.car;
                 n = A->body;
                 goto tail;
             }
@@ -1552,7 +1578,7 @@ dispatch:
             goto leave;
         }
         pending++;
-        expr = rest->link.cdr->data.car;
+        expr = n->pureHead ? A->body->expr : rest->link.cdr->data.car;
         n = A->body;
         goto tail;
     }
