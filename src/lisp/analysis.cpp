@@ -75,8 +75,10 @@ public:
         Node* n = &t->nodes.emplace_back();
         n->kind = NODE_OTHER;
         n->expr = expr;
-        if (expr->type == LISP_NUMBER)
+        if (expr->type == LISP_NUMBER) {
             n->kind = NODE_NUMBER;
+            n->number = expr->data.number;
+        }
         else if (expr->type == LISP_SYMBOL) {
             n->kind = NODE_VAR;
             n->atom = atomOf(expr->data.text);
@@ -165,6 +167,7 @@ private:
             mark(args);
             mark(args->link.cdr);
             n->kind = NODE_SETQ;
+            n->atom = atomOf(args->data.car->data.text);
             n->kid[0] = node(args->link.cdr->data.car);
         }
     }
@@ -238,6 +241,9 @@ Analysis* lisp::analysisMiss(AnalysisSlot& s, LISP_Object* fn)
 
 void lisp::dropOldAnalyses()
 {
+    // A call node may still remember a tree freed here: moving the epoch on makes it forget.
+    if (!retired.empty())
+        codeEpoch++;
     for (Analysis* a : retired)
         freeTree(static_cast<Tree*>(a));
     retired.clear();

@@ -34,6 +34,7 @@ enum NodeKind : uint8_t {
 };
 
 struct Node;
+struct Analysis;
 // The value of the node's form (as evaluating it would give), the truth of it as a test (a
 // TestResult of the evaluator), and for quick forms the integer result without records (a
 // QuickResult). E is the epoch in which the caller found the node valid.
@@ -48,9 +49,14 @@ struct Node {
     NodeKind kind;
     uint8_t code;     // NODE_QUICK, NODE_BINARY, NODE_ELEMENT: the special code; NODE_CALL: argument count
     uint32_t count;   // NODE_PROGN: statements
+    int32_t number;   // NODE_NUMBER: the literal's value (a literal held by code is never changed)
     bool pure;        // evaluating it runs no code of a script (no call, no general evaluation)
     bool pureHead;    // NODE_PROGN: every statement but the last is pure; NODE_CALL: every argument
-    Atom* atom;       // NODE_VAR: the variable's name; NODE_CALL: the function's name
+    Atom* atom;       // NODE_VAR, NODE_SETQ: the variable's name; NODE_CALL: the function's name
+    // NODE_CALL: the function value met last and its analysis, valid while codeEpoch is cacheEpoch.
+    LISP_Object* cacheFn;
+    Analysis* cacheA;
+    uint64_t cacheEpoch;
     LISP_Object* expr;  // the expression the node stands for
     Node* kid[3];     // operands, arguments, setq's value; if: test, then, else (nullptr without else)
     Node** list;      // NODE_PROGN: the statements

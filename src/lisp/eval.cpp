@@ -1178,7 +1178,7 @@ template <int K>
 __attribute__((always_inline)) static inline bool quickOperand(LISP_Interpreter* I, const Node* k, int32_t* value)
 {
     if constexpr (K == 0) {
-        *value = k->expr->data.number;
+        *value = k->number;
         return true;
     } else if constexpr (K == 1) {
         LISP_Binding* b = findBindingQuick(I, k->atom);
@@ -1246,7 +1246,7 @@ static int testQuick(LISP_Interpreter* I, Node* n, uint64_t)
     return truth(I, n->expr);
 }
 
-static LISP_Object* evalNumber(LISP_Interpreter*, Node* n, uint64_t) { return makeNumber(n->expr->data.number); }
+static LISP_Object* evalNumber(LISP_Interpreter*, Node* n, uint64_t) { return makeNumber(n->number); }
 static LISP_Object* evalVar(LISP_Interpreter* I, Node* n, uint64_t) { return addRef(variable(I, n->expr)); }
 static LISP_Object* evalOther(LISP_Interpreter* I, Node* n, uint64_t) { return evalArg(I, n->expr); }
 static LISP_Object* evalForm(LISP_Interpreter* I, Node* n, uint64_t) { return exec(I, n, n->expr, false); }
@@ -1308,7 +1308,7 @@ static inline LISP_Object* quickSetqNode(LISP_Interpreter* I, Node* n, LISP_Obje
     bool element = value->kind == NODE_ELEMENT;
     if (!element && !(value->kind == NODE_QUICK && code != LISP_SP_EQ && code != LISP_SP_LESSP))
         return nullptr;
-    LISP_Binding* b = findBindingQuick(I, atomOf(args->data.car->data.text));
+    LISP_Binding* b = findBindingQuick(I, n->atom);
     if (!b)
         return nullptr;
     LISP_Object* old = b->value;
@@ -1368,11 +1368,11 @@ template <int C>
 static LISP_Object* evalSetqStep(LISP_Interpreter* I, Node* n, uint64_t E)
 {
     if (!LISP_TraceEnabled) [[likely]] {
-        LISP_Binding* b = findBindingQuick(I, atomOf(n->expr->link.cdr->data.car->data.text));
+        LISP_Binding* b = findBindingQuick(I, n->atom);
         LISP_Object* old = b ? b->value : nullptr;
         int32_t r;
         if (old && old->type == LISP_NUMBER && old->count == 1 && !old->flags && !old->internal &&
-            quickApply(C, old->data.number, n->kid[0]->kid[1]->expr->data.number, &r) == QUICK_NUMBER) {
+            quickApply(C, old->data.number, n->kid[0]->kid[1]->number, &r) == QUICK_NUMBER) {
             old->data.number = r;
             return addRef(old);
         }
@@ -1549,7 +1549,17 @@ dispatch:
             result = nullptr;
             goto leave;
         }
-        Analysis* A = analysisOf(fn);
+        Analysis* A;
+        if (fn == n->cacheFn && n->cacheEpoch == codeEpoch) {
+            A = n->cacheA;
+        } else {
+            A = analysisOf(fn);
+            if (A) {
+                n->cacheFn = fn;
+                n->cacheA = A;
+                n->cacheEpoch = codeEpoch;
+            }
+        }
         if (!A || A->params != n->code) [[unlikely]] {
             result = eval(I, expr);
             goto done;
