@@ -724,6 +724,14 @@ __attribute__((always_inline)) static inline QuickResult quickApply(int code, in
 
 __attribute__((noinline)) static LISP_Object* binaryGeneral(LISP_Interpreter* I, LISP_Object* head,
                                                             LISP_Object* args);
+
+// The value of a short way's result r: nullptr when there is none (no short way, or no record
+// for the number without a new block), and the general way must go on.
+__attribute__((always_inline)) static inline LISP_Object* quickValue(QuickResult q, int32_t r)
+{
+    return q == QUICK_TRUE ? LISP_T : q == QUICK_FALSE ? LISP_NIL : q == QUICK_NUMBER ? makeNumberQuick(r) : nullptr;
+}
+
 static inline LISP_Object* binaryFinish(int code, LISP_Object* a, bool ownA, LISP_Object* b, bool ownB);
 
 // eq, lessp and the arithmetic: the short way when it applies, else the general one. In line for
@@ -733,15 +741,9 @@ __attribute__((always_inline)) static inline LISP_Object* binaryFormInline(LISP_
 {
     int32_t r;
     if (!LISP_TraceEnabled) [[likely]] {
-        switch (quickForm<2, true>(I, head->data.code, args, &r)) {
-        case QUICK_TRUE: return LISP_T;
-        case QUICK_FALSE: return LISP_NIL;
-        case QUICK_NUMBER:
-            if (LISP_Object* o = makeNumberQuick(r))
-                return o;
-            break;
-        default: break;
-        }
+        QuickResult q = quickForm<2, true>(I, head->data.code, args, &r);
+        if (LISP_Object* v = quickValue(q, r))
+            return v;
     }
     return binaryGeneral(I, head, args);
 }
@@ -749,6 +751,24 @@ __attribute__((always_inline)) static inline LISP_Object* binaryFormInline(LISP_
 static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Object* args)
 {
     return binaryFormInline(I, head, args);
+}
+
+// A number record that only one holder has and that carries no mark: its holder may change it in
+// place instead of replacing it, as no other reference to it exists and nothing can tell.
+__attribute__((always_inline)) static inline bool soleNumber(LISP_Object* o)
+{
+    return o->type == LISP_NUMBER && o->count == 1 && !o->flags && !o->internal;
+}
+
+// Binds the element e to b (a setq of car or cdr of a variable). The element is held before the
+// old value goes, which may hold it: (setq p (cdr p)).
+static inline LISP_Object* setElement(LISP_Binding* b, LISP_Object* e)
+{
+    LISP_Object* old = b->value;
+    addRef(e)->flags &= ~LISP_FLAG_RETURN;
+    b->value = e;
+    release(old);
+    return addRef(e);
 }
 
 // setq of quick arithmetic to a variable bound to a number that nothing else holds and that
@@ -768,18 +788,12 @@ __attribute__((always_inline)) static inline LISP_Object* quickSetq(LISP_Interpr
     LISP_Binding* b = findBindingQuick(I, atomOf(sym->data.text));
     if (!b)
         return nullptr;
-    LISP_Object* old = b->value;
     if (element) {
-        // (setq p (cdr p)): the element is held before the old value goes, which may hold it.
         LISP_Object* e = quickElement(I, code, expr->link.cdr);
-        if (!e)
-            return nullptr;
-        addRef(e)->flags &= ~LISP_FLAG_RETURN;
-        b->value = e;
-        release(old);
-        return addRef(e);
+        return e ? setElement(b, e) : nullptr;
     }
-    if (old->type != LISP_NUMBER || old->count != 1 || old->flags || old->internal)
+    LISP_Object* old = b->value;
+    if (!soleNumber(old))
         return nullptr;
     LISP_Object* operands = expr->link.cdr;
     int32_t y, r;
@@ -818,9 +832,7 @@ __attribute__((always_inline)) static inline LISP_Object* binaryFinish(int code,
     if (code >= LISP_SP_PLUS && code <= LISP_SP_TIMES && a->type == LISP_NUMBER && b->type == LISP_NUMBER) {
         // A fresh number only this form holds (the value of a call, say) takes the result in
         // place of a new record: no other reference to it exists, so nothing can tell.
-        LISP_Object* spare = ownA && a->count == 1 && !a->flags && !a->internal   ? a
-                             : ownB && b->count == 1 && !b->flags && !b->internal ? b
-                                                                                  : nullptr;
+        LISP_Object* spare = ownA && soleNumber(a) ? a : ownB && soleNumber(b) ? b : nullptr;
         if (spare) {
             uint32_t x = uint32_t(a->data.number), y = uint32_t(b->data.number);
             spare->data.number = int32_t(code == LISP_SP_PLUS ? x + y : code == LISP_SP_MINUS ? x - y : x * y);
@@ -1083,13 +1095,13 @@ __attribute__((always_inline)) static inline bool takeOverLoopFrame(LISP_Interpr
         QuickResult q = LISP_TraceEnabled ? QUICK_NO
                         : argNode         ? QuickResult(argNode->quick(I, argNode, &r))
                                           : quickForm<2, true>(I, e->data.car->data.code, e->link.cdr, &r);
-        if (q == QUICK_NUMBER && old->type == LISP_NUMBER && old->count == 1 && !old->flags && !old->internal) {
+        if (q == QUICK_NUMBER && soleNumber(old)) {
             old->data.number = r;
             f->extra++;
             f->clear |= clear;
             return true;
         }
-        v = q == QUICK_TRUE ? LISP_T : q == QUICK_FALSE ? LISP_NIL : q == QUICK_NUMBER ? makeNumberQuick(r) : nullptr;
+        v = quickValue(q, r);
         if (!v)
             v = binaryGeneral(I, e->data.car, e->link.cdr);
     } else {
@@ -1136,6 +1148,15 @@ __attribute__((always_inline)) static inline void leaveLoopFrame(LISP_Interprete
     release(hold);
     if (clear)
         clearReturn(result);
+}
+
+// Ends the loop frames an evaluation entered, the innermost first, after it gave result.
+__attribute__((always_inline)) static inline LISP_Object* leaveLoopFrames(LISP_Interpreter* I, LISP_Object* result,
+                                                                          int frames)
+{
+    for (; frames; frames--)
+        leaveLoopFrame(I, result);
+    return result;
 }
 
 // eval for the statements of a progn: a setq of two arguments, the commonest statement, is
@@ -1218,15 +1239,9 @@ static LISP_Object* evalQuick(LISP_Interpreter* I, Node* n, uint64_t)
 {
     if (!LISP_TraceEnabled) [[likely]] {
         int32_t r = 0;
-        switch (quickIn<C, S>(I, n, &r)) {
-        case QUICK_TRUE: return LISP_T;
-        case QUICK_FALSE: return LISP_NIL;
-        case QUICK_NUMBER:
-            if (LISP_Object* o = makeNumberQuick(r))
-                return o;
-            break;
-        default: break;
-        }
+        QuickResult q = QuickResult(quickIn<C, S>(I, n, &r));
+        if (LISP_Object* v = quickValue(q, r))
+            return v;
     }
     return binaryGeneral(I, n->expr->data.car, n->expr->link.cdr);
 }
@@ -1311,20 +1326,13 @@ static inline LISP_Object* quickSetqNode(LISP_Interpreter* I, Node* n, LISP_Obje
     LISP_Binding* b = findBindingQuick(I, n->atom);
     if (!b)
         return nullptr;
-    LISP_Object* old = b->value;
     if (element) {
-        // (setq p (cdr p)): the element is held before the old value goes, which may hold it.
         LISP_Object* e = quickElement(I, code, value->expr->link.cdr);
-        if (!e)
-            return nullptr;
-        addRef(e)->flags &= ~LISP_FLAG_RETURN;
-        b->value = e;
-        release(old);
-        return addRef(e);
+        return e ? setElement(b, e) : nullptr;
     }
+    LISP_Object* old = b->value;
     int32_t r;
-    if (old->type != LISP_NUMBER || old->count != 1 || old->flags || old->internal ||
-        value->quick(I, value, &r) != QUICK_NUMBER)
+    if (!soleNumber(old) || value->quick(I, value, &r) != QUICK_NUMBER)
         return nullptr;
     old->data.number = r;
     return addRef(old);
@@ -1371,7 +1379,7 @@ static LISP_Object* evalSetqStep(LISP_Interpreter* I, Node* n, uint64_t E)
         LISP_Binding* b = findBindingQuick(I, n->atom);
         LISP_Object* old = b ? b->value : nullptr;
         int32_t r;
-        if (old && old->type == LISP_NUMBER && old->count == 1 && !old->flags && !old->internal &&
+        if (old && soleNumber(old) &&
             quickApply(C, old->data.number, n->kid[0]->kid[1]->number, &r) == QUICK_NUMBER) {
             old->data.number = r;
             return addRef(old);
@@ -1600,9 +1608,7 @@ done:
     if (clear)
         clearReturn(result);
 leave:
-    for (; pending; pending--)
-        leaveLoopFrame(I, result);
-    return result;
+    return leaveLoopFrames(I, result, pending);
 }
 
 // Evaluates expr. Forms whose result is the value of another expression (if, cond, progn)
@@ -1944,9 +1950,7 @@ done:
     if (clearAtEnd)
         clearReturn(result);
 leave:
-    for (; pending; pending--)
-        leaveLoopFrame(I, result);
-    return result;
+    return leaveLoopFrames(I, result, pending);
 }
 #undef RETURN
 
