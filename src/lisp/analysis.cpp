@@ -2,6 +2,7 @@
 #include "lisp/analysis.h"
 
 #include <deque>
+#include <new>
 #include <vector>
 
 using namespace lisp;
@@ -78,14 +79,13 @@ public:
         if (expr->type == LISP_NUMBER) {
             n->kind = NODE_NUMBER;
             n->number = expr->data.number;
-        }
-        else if (expr->type == LISP_SYMBOL) {
+        } else if (expr->type == LISP_SYMBOL) {
             n->kind = NODE_VAR;
             n->atom = atomOf(expr->data.text);
-        }
-        else if (isPair(expr) && t->nodes.size() < maxNodes && liveNodes + t->nodes.size() < totalNodes &&
-                 !stackExhausted())
+        } else if (isPair(expr) && t->nodes.size() < maxNodes && liveNodes + t->nodes.size() < totalNodes &&
+                   !stackExhausted()) {
             form(n, expr);
+        }
         n->pure = isPure(n);
         prepareNode(n);
         return n;
@@ -190,7 +190,17 @@ Analysis* build(LISP_Object* fn)
     LISP_Object* p1 = count == 2 ? params->link.cdr->data.car : nullptr;
     if (p0->type != LISP_SYMBOL || (p1 && (p1->type != LISP_SYMBOL || p1->data.text == p0->data.text)))
         return nullptr;
-    Tree* t = new Tree;
+    // Without memory for the tree the list simply runs unanalysed: nothing is thrown through the
+    // evaluator.
+    Tree* t = new (std::nothrow) Tree;
+    if (!t)
+        return nullptr;
+    try {
+        t->body = Builder(t).node(rest->link.cdr->data.car);
+    } catch (const std::bad_alloc&) {
+        delete t;
+        return nullptr;
+    }
     mark(fn);
     mark(rest);
     mark(rest->link.cdr);
@@ -200,7 +210,6 @@ Analysis* build(LISP_Object* fn)
     t->params = count;
     t->name0 = p0->data.text;
     t->rest = rest;
-    t->body = Builder(t).node(rest->link.cdr->data.car);
     liveNodes += t->nodes.size();
     return t;
 }
@@ -210,8 +219,13 @@ std::vector<Analysis*> retired;  // replaced while an evaluation may still hold 
 
 void retire(Analysis* a)
 {
-    if (a)
+    if (!a)
+        return;
+    try {
         retired.push_back(a);
+    } catch (const std::bad_alloc&) {
+        // An evaluation may be running the tree: without room to note it, it is never freed.
+    }
 }
 
 }  // namespace
