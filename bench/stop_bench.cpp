@@ -36,10 +36,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const char* const scripts[] = {
-    // An evaluation loop of minutes.
+    // An evaluation loop of a billion steps (many seconds).
     "(progn (define 'inner '(lambda (k) (if (eq k 0) nil (inner (minus k 1)))))"
-    " (define 'outer '(lambda (j) (if (eq j 0) nil (progn (inner 1000) (outer (minus j 1))))))"
-    " (outer 900000))",
+    " (define 'middle '(lambda (j) (if (eq j 0) nil (progn (inner 1000) (middle (minus j 1))))))"
+    " (define 'outer '(lambda (j) (if (eq j 0) nil (progn (middle 1000) (outer (minus j 1))))))"
+    " (outer 1000))",
     // A command that waits.
     "(system \"sleep 30\")",
 };

@@ -20,11 +20,12 @@ struct BatchRun {
   QByteArray out, err;
 };
 
-// A loop of some minutes that first leaves the file "started" in its folder.
+// A loop of a billion steps (many seconds) that first leaves the file "started" in its folder.
 const char* const loop =
     "(progn (define 'inner '(lambda (k) (if (eq k 0) nil (inner (minus k 1)))))"
-    " (define 'outer '(lambda (j) (if (eq j 0) nil (progn (inner 1000) (outer (minus j 1))))))"
-    " (system \"touch started\") (outer 90000))";
+    " (define 'middle '(lambda (j) (if (eq j 0) nil (progn (inner 1000) (middle (minus j 1))))))"
+    " (define 'outer '(lambda (j) (if (eq j 0) nil (progn (middle 1000) (outer (minus j 1))))))"
+    " (system \"touch started\") (outer 1000))";
 
 class BatchTest : public ::testing::Test {
 protected:

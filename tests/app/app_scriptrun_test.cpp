@@ -29,10 +29,12 @@ struct PaintCounter : QObject {
   }
 };
 
+// A billion steps: long enough for the stop window to come up however fast the interpreter gets.
 const char* const loopScript =
     "(progn (print 'started) (define 'inner '(lambda (k) (if (eq k 0) nil (inner (minus k 1)))))"
-    " (define 'outer '(lambda (j) (if (eq j 0) nil (progn (inner 1000) (outer (minus j 1))))))"
-    " (outer 90000))";
+    " (define 'middle '(lambda (j) (if (eq j 0) nil (progn (inner 1000) (middle (minus j 1))))))"
+    " (define 'outer '(lambda (j) (if (eq j 0) nil (progn (middle 1000) (outer (minus j 1))))))"
+    " (outer 1000))";
 
 enum class Stop { Button, Esc, CtrlBreak };
 
@@ -75,6 +77,7 @@ TEST_F(ScriptRunTest, StopWindowAndKeysEndTheRunAndDropTheInput) {
     std::thread user([&] {
       for (int i = 0; i < 3000 && !monitor->StopWindowShown(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!monitor->StopWindowShown()) return;  // the run ended first: `stopped` stays false
       PostKey(target, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
       switch (c.stop) {
         case Stop::Button: {

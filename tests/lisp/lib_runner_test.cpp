@@ -125,13 +125,18 @@ TEST_F(RunnerTest, HelpAndBadArguments)
         EXPECT_EQ(shell(runner + " --timeout '" + bad + "' -e 1 2>/dev/null").status, 2) << bad;
 }
 
-// A loop of some minutes, stopped by the time limit or a signal: the message, an empty result line
-// and the status that tells what stopped it. A signal is sent once the loop has started.
+// A loop of a billion steps (many seconds), stopped by the time limit or a signal: the message, an
+// empty result line and the status that tells what stopped it. A signal is sent once the loop has
+// started.
+const std::string longLoop =
+    "(progn (define 'inner '(lambda (k) (if (eq k 0) nil (inner (minus k 1))))) "
+    "(define 'middle '(lambda (j) (if (eq j 0) nil (progn (inner 1000) (middle (minus j 1)))))) "
+    "(define 'outer '(lambda (j) (if (eq j 0) nil (progn (middle 1000) (outer (minus j 1)))))) "
+    "(system \"touch started\") (outer 1000))";
+
 TEST_F(RunnerTest, TimeoutAndSignalsStopTheEvaluation)
 {
-    const std::string loop = "(progn (define 'inner '(lambda (k) (if (eq k 0) nil (inner (minus k 1))))) "
-                             "(define 'outer '(lambda (j) (if (eq j 0) nil (progn (inner 1000) (outer (minus j 1)))))) "
-                             "(system \"touch started\") (outer 90000))";
+    const std::string loop = longLoop;
     std::ofstream(dir / "loop.lsp") << loop;
     const std::string file = (dir / "loop.lsp").string();
     // Runs the loop in the background, and sends the signal once it has started.
@@ -159,9 +164,7 @@ TEST_F(RunnerTest, TimeoutAndSignalsStopTheEvaluation)
 // In the interactive loop Ctrl+C ends the expression under way; the next one runs.
 TEST_F(RunnerTest, InterruptEndsOnlyTheCurrentExpressionOfTheLoop)
 {
-    const std::string input = "(progn (define 'inner '(lambda (k) (if (eq k 0) nil (inner (minus k 1))))) "
-                              "(define 'outer '(lambda (j) (if (eq j 0) nil (progn (inner 1000) (outer (minus j 1)))))) "
-                              "(system \"touch started\") (outer 90000))\n(plus 1 2)\n";
+    const std::string input = longLoop + "\n(plus 1 2)\n";
     std::ofstream(dir / "input") << input;
     // The input arrives through a pipe that stays open until the signal has been sent.
     RunOutput r = shell("cd " + dir.string() + " && ( (cat input; while [ ! -e stopped ]; do sleep 0.02; done) | " +
