@@ -1016,7 +1016,9 @@ __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interprete
                                                                  LISP_Object* args, LISP_Object* hold, bool clear,
                                                                  Node* call = nullptr, uint64_t E = 0)
 {
-    if ((loopTop == loopEnd || loopExtra) && !loopRoom(true)) [[unlikely]] {
+    // Room is sure while every chunk in use could be full; only near the limit is it counted.
+    if ((loopTop == loopEnd || loopExtra + loopChunks * loopChunkFrames >= maxLoopCalls) && !loopRoom(true))
+        [[unlikely]] {
         release(hold);
         return false;
     }
