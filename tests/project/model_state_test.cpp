@@ -97,40 +97,35 @@ TEST_F(ProjectTest, MissingFilesAreKeptAndSavedBack) {
 // place from none, cycles included.
 TEST_F(ProjectTest, ValueSnapshotSeesChangesMadeInPlace) {
   auto eval = [&](const std::string& text) { LISP_Release(LISP_EvalText(interp, text.c_str())); };
+  const char* const plain = "(setq v (quote (\"k\" 1 (a b))))";
+  const char* const ring = "(progn (setq v (quote (1 2))) (setcdr (cdr v) v))";  // a value with a cycle in it
   const struct {
+    const char* start;
     const char* change;
     bool differs;
   } cases[] = {
-      {"(setcar v \"k\")", false},  // another string of the same text
-      {"(setcar v \"K\")", true},
-      {"(setcar v (quote k))", true},  // a symbol where a string was
-      {"(setcar (cdr v) 2)", true},
-      {"(setcar (cdr (cdr v)) (quote (a c)))", true},
-      {"(setcdr (cdr (cdr v)) (quote (x)))", true},
-      {"(setcdr (cdr v) nil)", true},
-      {"(setcar (cdr v) nil)", true},
-      {"(setcdr (cdr (cdr v)) v)", true},  // closes a cycle
+      {plain, "(setcar v \"k\")", false},  // another string of the same text
+      {plain, "(setcar v \"K\")", true},
+      {plain, "(setcar v (quote k))", true},  // a symbol where a string was
+      {plain, "(setcar (cdr v) 2)", true},
+      {plain, "(setcar (cdr (cdr v)) (quote (a c)))", true},
+      {plain, "(setcdr (cdr (cdr v)) (quote (x)))", true},
+      {plain, "(setcdr (cdr v) nil)", true},
+      {plain, "(setcar (cdr v) nil)", true},
+      {plain, "(setcdr (cdr (cdr v)) v)", true},  // closes a cycle
+      {ring, "(setcar v 5)", true},
+      {ring, "(setcdr (cdr v) nil)", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
-    eval("(setq v (quote (\"k\" 1 (a b))))");
+    eval(c.start);
     LISP_Ref v(LISP_Lookup(interp, "v"));
     ASSERT_TRUE(v.get());
     TValueSnapshot snapshot;
     snapshot.Take(v.get());
     EXPECT_TRUE(snapshot.Matches(v.get()));
     eval(c.change);
-    EXPECT_EQ(snapshot.Matches(v.get()), !c.differs) << LISP_ToString(v.get());
+    EXPECT_EQ(snapshot.Matches(v.get()), !c.differs) << c.start;
   }
-  // A value with a cycle in it matches itself until it changes.
-  eval("(setq v (quote (1 2)))");
-  eval("(setcdr (cdr v) v)");
-  LISP_Ref v(LISP_Lookup(interp, "v"));
-  ASSERT_TRUE(v.get());
-  TValueSnapshot snapshot;
-  snapshot.Take(v.get());
-  EXPECT_TRUE(snapshot.Matches(v.get()));
-  eval("(setcar v 5)");
-  EXPECT_FALSE(snapshot.Matches(v.get()));
-  eval("(setcdr (cdr v) nil)");
+  eval("(setq v nil)");
 }
