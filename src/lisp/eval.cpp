@@ -1248,6 +1248,9 @@ static LISP_Object* evalQuick(LISP_Interpreter* I, Node* n, uint64_t)
     return binaryGeneral(I, n->expr->data.car, n->expr->link.cdr);
 }
 
+// The evaluator's truth of the node's form, out of line so that the quick tests need no frame.
+__attribute__((noinline, cold)) static int testSlow(LISP_Interpreter* I, Node* n) { return truth(I, n->expr); }
+
 template <int C, int S>
 static int testQuick(LISP_Interpreter* I, Node* n, uint64_t)
 {
@@ -1260,13 +1263,80 @@ static int testQuick(LISP_Interpreter* I, Node* n, uint64_t)
         default: break;
         }
     }
-    return truth(I, n->expr);
+    return testSlow(I, n);
 }
 
 static LISP_Object* evalNumber(LISP_Interpreter*, Node* n, uint64_t) { return makeNumber(n->number); }
-static LISP_Object* evalVar(LISP_Interpreter* I, Node* n, uint64_t) { return addRef(variable(I, n->expr)); }
+__attribute__((noinline, cold)) static LISP_Object* evalVarSlow(LISP_Interpreter* I, Node* n)
+{
+    return addRef(variable(I, n->expr));
+}
+static LISP_Object* evalVar(LISP_Interpreter* I, Node* n, uint64_t)
+{
+    if (!LISP_TraceEnabled) [[likely]] {
+        if (LISP_Binding* b = findBindingQuick(I, n->atom))
+            return addRef(b->value);
+    }
+    return evalVarSlow(I, n);
+}
 static LISP_Object* evalOther(LISP_Interpreter* I, Node* n, uint64_t) { return evalArg(I, n->expr); }
 static LISP_Object* evalForm(LISP_Interpreter* I, Node* n, uint64_t) { return exec(I, n, n->expr, false); }
+
+// The value of a call node, as exec gives it, in a smaller native frame: a body that is an if
+// with a pure test (the commonest recursion) chooses its branch here and evaluates it from its
+// node; any other body goes on in exec, which may take the call's frame over.
+static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (stackExhausted()) {
+        LISP_Error(msgTooDeep);
+        return nullptr;
+    }
+    if (interruptDue()) [[unlikely]]
+        return nullptr;
+    LISP_Object* expr = n->expr;
+    if (codeEpoch != E || LISP_TraceEnabled) [[unlikely]]
+        return eval(I, expr);
+    LISP_Binding* b = findBindingQuick(I, n->atom);
+    LISP_Object* fn = b ? b->value : variable(I, expr->data.car);  // nothing is traced here
+    if (!fn)
+        return nullptr;
+    Analysis* A;
+    if (fn == n->cacheFn && n->cacheEpoch == E) {
+        A = n->cacheA;
+    } else {
+        A = analysisOf(fn);
+        if (!A || A->params != n->code) [[unlikely]]
+            return eval(I, expr);
+        n->cacheFn = fn;
+        n->cacheA = A;
+        n->cacheEpoch = E;
+    }
+    addRef(fn);
+    if (!(n->code == 1 ? enterLoopFrame<1>(I, A->rest, expr->link.cdr, fn, false, n, E)
+                       : enterLoopFrame<2>(I, A->rest, expr->link.cdr, fn, false, n, E)))
+        return nullptr;
+    Node* body = A->body;
+    LISP_Object* result;
+    if (n->pureHead && body->kind == NODE_IF && body->kid[0]->pure) {
+        // Nothing has run since the checks above: the nodes still stand for the pairs.
+        Node* test = body->kid[0];
+        int t = test->test(I, test, E);
+        Node* branch = t == TEST_TRUE ? body->kid[1] : body->kid[2];
+        if (t == TEST_NO_VALUE)
+            result = nullptr;
+        else if (!branch)
+            result = LISP_NIL;
+        else if (branch->kind == NODE_IF || branch->kind == NODE_PROGN || branch->kind == NODE_CALL)
+            result = exec(I, branch, branch->expr, true);
+        else
+            result = branch->eval(I, branch, E);
+    } else {
+        // Arguments that ran code may have changed the body: exec reads the pair.
+        result = exec(I, body, n->pureHead ? body->expr : A->rest->link.cdr->data.car, true);
+    }
+    leaveLoopFrame(I, result);
+    return result;
+}
 
 static int testVar(LISP_Interpreter* I, Node* n, uint64_t)
 {
@@ -1450,8 +1520,8 @@ void lisp::prepareNode(Node* n)
             n->eval = evalSetq;
         break;
     case NODE_IF:
-    case NODE_PROGN:
-    case NODE_CALL: n->eval = evalForm; break;
+    case NODE_PROGN: n->eval = evalForm; break;
+    case NODE_CALL: n->eval = callValue; break;
     default: n->eval = evalOther; break;
     }
 }
