@@ -27,9 +27,10 @@ enum NodeKind : uint8_t {
     NODE_ELEMENT,  // (car v) or (cdr v) of a variable
     NODE_QUICK,    // eq, lessp or arithmetic whose operands are numbers, variables, elements or such forms
     NODE_BINARY,   // eq, lessp or arithmetic of two operands of any other kind
+    NODE_SETQ,     // (setq symbol value)
+    // The forms whose value is another form's; they continue in the evaluator's loop (exec).
     NODE_IF,       // (if test then [else])
     NODE_PROGN,    // (progn s1 ... sn), n >= 1
-    NODE_SETQ,     // (setq symbol value)
     NODE_CALL,     // (symbol a1) or (symbol a1 a2)
 };
 

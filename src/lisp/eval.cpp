@@ -172,6 +172,15 @@ static inline void drop(LISP_Object* v, bool owned)
         release(v);
 }
 
+// The second of two arguments, read when it is evaluated: evaluating the first may have replaced
+// it (setcar), and a number or string replaced is freed at once. A list cut short meanwhile gives
+// the one read before, which the unlinked pair still holds (lists unlinked go at the end).
+static inline LISP_Object* secondNow(LISP_Object* args, LISP_Object* before)
+{
+    LISP_Object* rest = args->link.cdr;
+    return isPair(rest) ? rest->data.car : before;
+}
+
 // Evaluates the two operands of a form that only looks at them, left to right; false (nothing
 // held) when one fails. The first is borrowed only when the second is not a call.
 static inline bool operands(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, bool* ownA,
@@ -181,7 +190,7 @@ static inline bool operands(LISP_Interpreter* I, LISP_Object* args, LISP_Object*
     *a = operand(I, args->data.car, !isPair(second), ownA);
     if (!*a)
         return false;
-    *b = operand(I, second, true, ownB);
+    *b = operand(I, secondNow(args, second), true, ownB);
     if (!*b) {
         drop(*a, *ownA);
         return false;
@@ -915,7 +924,9 @@ struct LoopFrame {
 constexpr int loopChunkFrames = 128;
 constexpr int maxLoopChunks = 800;
 constexpr int maxLoopCalls = maxLoopChunks * loopChunkFrames;  // 102,400 calls
-static int loopExtra = 0;  // calls taken over by frames in use (the frames themselves not counted)
+// The calls taken over by frames in use (the frames themselves not counted), plus every frame
+// of the chunks in use: the most calls those frames could stand for, compared with the limit.
+static int loopBound = 0;
 struct LoopChunk {
     LoopChunk* prev;
     LoopChunk* next;
@@ -957,6 +968,7 @@ __attribute__((noinline)) static bool nextLoopChunk()
     }
     loopChunk = c;
     loopChunks++;
+    loopBound += loopChunkFrames;
     loopTop = loopBegin = c->frames;
     loopEnd = c->frames + loopChunkFrames;
     return true;
@@ -968,6 +980,7 @@ __attribute__((noinline)) static bool nextLoopChunk()
 __attribute__((noinline)) static void prevLoopChunk()
 {
     loopChunks--;
+    loopBound -= loopChunkFrames;
     LoopChunk* left = loopChunk;
     loopChunk = left->prev;
     if (loopChunk) {
@@ -995,7 +1008,8 @@ void lisp::trimLoopChunks()
 __attribute__((noinline)) static bool loopRoom(bool push)
 {
     int inUse = loopChunk ? (loopChunks - 1) * loopChunkFrames + int(loopTop - loopBegin) : 0;
-    if (inUse + loopExtra >= maxLoopCalls) {
+    int extra = loopBound - loopChunks * loopChunkFrames;
+    if (inUse + extra >= maxLoopCalls) {
         LISP_Error(msgTooDeep);
         return false;
     }
@@ -1017,7 +1031,7 @@ __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interprete
                                                                  Node* call = nullptr, uint64_t E = 0)
 {
     // Room is sure while every chunk in use could be full; only near the limit is it counted.
-    if ((loopTop == loopEnd || loopExtra + loopChunks * loopChunkFrames >= maxLoopCalls) && !loopRoom(true))
+    if ((loopTop == loopEnd || loopBound >= maxLoopCalls) && !loopRoom(true))
         [[unlikely]] {
         release(hold);
         return false;
@@ -1082,9 +1096,9 @@ __attribute__((always_inline)) static inline bool takeOverLoopFrame(LISP_Interpr
                                                                     Node* argNode = nullptr, uint64_t E = 0)
 {
     // Room is sure while every chunk in use could be full; only near the limit is it counted.
-    if (loopExtra + loopChunks * loopChunkFrames >= maxLoopCalls && !loopRoom(false)) [[unlikely]]
+    if (loopBound >= maxLoopCalls && !loopRoom(false)) [[unlikely]]
         return false;
-    loopExtra++;  // the call counts as in use while its argument is evaluated
+    loopBound++;  // the call counts as in use while its argument is evaluated
     LISP_Object* e = args->data.car;
     LISP_Object* old = f->cells[0].value;
     LISP_Object* v;
@@ -1110,7 +1124,7 @@ __attribute__((always_inline)) static inline bool takeOverLoopFrame(LISP_Interpr
         v = evalArg(I, e);
     }
     if (!v) [[unlikely]] {
-        loopExtra--;
+        loopBound--;
         return false;
     }
     old = f->cells[0].value;  // the argument may have assigned the parameter
@@ -1143,7 +1157,7 @@ __attribute__((always_inline)) static inline void leaveLoopFrame(LISP_Interprete
     LISP_Object* hold = f->hold;
     bool clear = f->clear;
     if (f->extra) {
-        loopExtra -= f->extra;
+        loopBound -= f->extra;
         f->extra = 0;
     }
     popLoopFrame();
@@ -1284,7 +1298,8 @@ static LISP_Object* evalForm(LISP_Interpreter* I, Node* n, uint64_t) { return ex
 
 // The value of a call node, as exec gives it, in a smaller native frame: a body that is an if
 // with a pure test (the commonest recursion) chooses its branch here and evaluates it from its
-// node; any other body goes on in exec, which may take the call's frame over.
+// node; any other body goes on in exec, which may take the call's frame over. N: the arguments.
+template <int N>
 static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
 {
     if (stackExhausted()) {
@@ -1305,15 +1320,14 @@ static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
         A = n->cacheA;
     } else {
         A = analysisOf(fn);
-        if (!A || A->params != n->code) [[unlikely]]
+        if (!A || A->params != N) [[unlikely]]
             return eval(I, expr);
         n->cacheFn = fn;
         n->cacheA = A;
         n->cacheEpoch = E;
     }
     addRef(fn);
-    if (!(n->code == 1 ? enterLoopFrame<1>(I, A->rest, expr->link.cdr, fn, false, n, E)
-                       : enterLoopFrame<2>(I, A->rest, expr->link.cdr, fn, false, n, E)))
+    if (!enterLoopFrame<N>(I, A->rest, expr->link.cdr, fn, false, n, E))
         return nullptr;
     Node* body = A->body;
     LISP_Object* result;
@@ -1326,7 +1340,7 @@ static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
             result = nullptr;
         else if (!branch)
             result = LISP_NIL;
-        else if (branch->kind == NODE_IF || branch->kind == NODE_PROGN || branch->kind == NODE_CALL)
+        else if (branch->kind >= NODE_IF)
             result = exec(I, branch, branch->expr, true);
         else
             result = branch->eval(I, branch, E);
@@ -1379,7 +1393,8 @@ static LISP_Object* evalBinary(LISP_Interpreter* I, Node* n, uint64_t E)
     LISP_Object* a = operandNode(I, n->kid[0], !isPair(second->expr), &ownA, E);
     if (!a)
         return nullptr;
-    LISP_Object* b = codeEpoch == E ? operandNode(I, second, true, &ownB, E) : operand(I, second->expr, true, &ownB);
+    LISP_Object* b = codeEpoch == E ? operandNode(I, second, true, &ownB, E)
+                                    : operand(I, secondNow(n->expr->link.cdr, second->expr), true, &ownB);
     if (!b) {
         drop(a, ownA);
         return nullptr;
@@ -1521,7 +1536,7 @@ void lisp::prepareNode(Node* n)
         break;
     case NODE_IF:
     case NODE_PROGN: n->eval = evalForm; break;
-    case NODE_CALL: n->eval = callValue; break;
+    case NODE_CALL: n->eval = n->code == 1 ? callValue<1> : callValue<2>; break;
     default: n->eval = evalOther; break;
     }
 }

@@ -37,6 +37,12 @@ TEST_F(Analysed, CodeChangedWhileItRunsIsReadAnew)
          " (cons (m 0) (cons (m 0) (cons (m 1) (cons (m 2) nil)))))",
          {},
          "((0 7) (0 7) (1 99) (2 99))"},
+        // The first operand of plus replaces the second, a number freed at once, before it is
+        // evaluated: in the evaluator (the first call) and from the analysis (the later ones).
+        {"(progn (define 'm '(lambda (n) (plus (progn (setcar (cdr (cdr (car (cdr (cdr m))))) (plus n 100)) n) 7)))"
+         " (cons (m 1) (cons (m 2) (cons (m 3) nil))))",
+         {},
+         "(102 104 106)"},
     });
 }
 
