@@ -210,6 +210,7 @@ Analysis* build(LISP_Object* fn)
     t->params = count;
     t->name0 = p0->data.text;
     t->rest = rest;
+    t->pureTest = t->body->kind == NODE_IF && t->body->kid[0]->pure ? t->body->kid[0] : nullptr;
     liveNodes += t->nodes.size();
     return t;
 }

@@ -72,6 +72,7 @@ struct Analysis {
     const char* name0;   // the first parameter's name
     LISP_Object* rest;   // ((p ...) body)
     Node* body;
+    Node* pureTest;      // a body that is an if with a pure test: that test, else nullptr
 };
 
 // Analyses by lambda list, one slot per hash of its address. A slot counts the calls of its list

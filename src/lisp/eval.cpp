@@ -1135,11 +1135,13 @@ __attribute__((always_inline)) static inline bool takeOverLoopFrame(LISP_Interpr
     return true;
 }
 
-// Ends the innermost loop frame after its body gave result.
+// Ends the innermost loop frame after its body gave result. Bound: the bindings the frame is
+// known to hold, or -1 to read them from the frame.
+template <int Bound = -1>
 __attribute__((always_inline)) static inline void leaveLoopFrame(LISP_Interpreter* I, LISP_Object* result)
 {
     LoopFrame* f = loopTop - 1;
-    int bound = f->ns.paramCount;
+    int bound = Bound < 0 ? f->ns.paramCount : Bound;
     if (bound == 2)
         unlinkBinding(&f->cells[1]);
     if (bound)
@@ -1331,9 +1333,8 @@ static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
         return nullptr;
     Node* body = A->body;
     LISP_Object* result;
-    if (n->pureHead && body->kind == NODE_IF && body->kid[0]->pure) {
+    if (Node* test = A->pureTest; test && n->pureHead) {
         // Nothing has run since the checks above: the nodes still stand for the pairs.
-        Node* test = body->kid[0];
         int t = test->test(I, test, E);
         Node* branch = t == TEST_TRUE ? body->kid[1] : body->kid[2];
         if (t == TEST_NO_VALUE)
@@ -1348,7 +1349,7 @@ static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
         // Arguments that ran code may have changed the body: exec reads the pair.
         result = exec(I, body, n->pureHead ? body->expr : A->rest->link.cdr->data.car, true);
     }
-    leaveLoopFrame(I, result);
+    leaveLoopFrame<N == 1 ? 1 : -1>(I, result);  // of two parameters, a repeated name is not bound
     return result;
 }
 
@@ -1400,6 +1401,36 @@ static LISP_Object* evalBinary(LISP_Interpreter* I, Node* n, uint64_t E)
         return nullptr;
     }
     return binaryFinish(n->code, a, ownA, b, ownB);
+}
+
+// evalBinary of two operands that are both forms: each value is evaluated and owned.
+__attribute__((noinline)) static LISP_Object* binaryStale(LISP_Interpreter* I, Node* n, LISP_Object* a)
+{
+    bool ownB;
+    LISP_Object* b = operand(I, secondNow(n->expr->link.cdr, n->kid[1]->expr), true, &ownB);
+    if (!b) {
+        release(a);
+        return nullptr;
+    }
+    return binaryFinish(n->code, a, true, b, ownB);
+}
+static LISP_Object* evalBinaryForms(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (LISP_TraceEnabled)
+        return binaryGeneral(I, n->expr->data.car, n->expr->link.cdr);
+    Node* k = n->kid[0];
+    LISP_Object* a = k->eval(I, k, E);
+    if (!a)
+        return nullptr;
+    if (codeEpoch != E) [[unlikely]]
+        return binaryStale(I, n, a);
+    k = n->kid[1];
+    LISP_Object* b = k->eval(I, k, E);
+    if (!b) {
+        release(a);
+        return nullptr;
+    }
+    return binaryFinish(n->code, a, true, b, true);
 }
 
 // quickSetq of a setq node: the value quick arithmetic stored in place, or an element.
@@ -1528,7 +1559,7 @@ void lisp::prepareNode(Node* n)
         }
         break;
     }
-    case NODE_BINARY: n->eval = evalBinary; break;
+    case NODE_BINARY: n->eval = isPair(n->kid[0]->expr) && isPair(n->kid[1]->expr) ? evalBinaryForms : evalBinary; break;
     case NODE_SETQ:
         n->eval = setqStep(n);
         if (!n->eval)

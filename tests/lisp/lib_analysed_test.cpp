@@ -43,6 +43,11 @@ TEST_F(Analysed, CodeChangedWhileItRunsIsReadAnew)
          " (cons (m 1) (cons (m 2) (cons (m 3) nil))))",
          {},
          "(102 104 106)"},
+        // The same with a form for the second operand, replaced from the analysis.
+        {"(progn (define 'm '(lambda (n) (plus (progn (if (eq n 1) (setcar (cdr (cdr (car (cdr (cdr m))))) '(times n 10)) nil) n) (plus n 7))))"
+         " (cons (m 0) (cons (m 0) (cons (m 1) (cons (m 2) nil)))))",
+         {},
+         "(7 7 11 22)"},
     });
 }
 
