@@ -58,6 +58,7 @@ struct Node {
     LISP_Object* cacheFn;
     Analysis* cacheA;
     uint64_t cacheEpoch;
+    Node* cacheTest;  // the pure test of cacheA's body when every argument is pure, else nullptr
     LISP_Object* expr;  // the expression the node stands for
     Node* kid[3];     // operands, arguments, setq's value; if: test, then, else (nullptr without else)
     Node** list;      // NODE_PROGN: the statements

@@ -1024,7 +1024,8 @@ static inline void popLoopFrame()
 
 // Binds the N arguments of the call in a new loop frame and puts it in force; on false (an error
 // reported, or no memory) nothing is held, not even `hold`. call, when given, is the call's node,
-// valid in epoch E: its argument nodes evaluate the arguments while the epoch stays.
+// found valid in epoch E with nothing run since: its argument nodes evaluate the arguments while
+// the epoch stays, and its first parameter is a symbol.
 template <int N>
 __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
                                                                  LISP_Object* args, LISP_Object* hold, bool clear,
@@ -1043,7 +1044,9 @@ __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interprete
     for (int i = 0; i < N; i++, params = params->link.cdr, args = args->link.cdr) {
         LISP_Object* p = params->data.car;
         LISP_Object* v = nullptr;
-        if (p->type != LISP_SYMBOL)
+        if (call && i == 0)
+            v = call->kid[0]->eval(I, call->kid[0], E);
+        else if (p->type != LISP_SYMBOL)
             LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
         else if (call && codeEpoch == E)
             v = call->kid[i]->eval(I, call->kid[i], E);
@@ -1298,6 +1301,16 @@ static LISP_Object* evalVar(LISP_Interpreter* I, Node* n, uint64_t)
 static LISP_Object* evalOther(LISP_Interpreter* I, Node* n, uint64_t) { return evalArg(I, n->expr); }
 static LISP_Object* evalForm(LISP_Interpreter* I, Node* n, uint64_t) { return exec(I, n, n->expr, false); }
 
+// Remembers in the call node n that the function value fn has the analysis A in epoch E, for as
+// many parameters as the call has arguments.
+static inline void cacheCall(Node* n, LISP_Object* fn, Analysis* A, uint64_t E)
+{
+    n->cacheFn = fn;
+    n->cacheA = A;
+    n->cacheEpoch = E;
+    n->cacheTest = n->pureHead ? A->pureTest : nullptr;
+}
+
 // The value of a call node, as exec gives it, in a smaller native frame: a body that is an if
 // with a pure test (the commonest recursion) chooses its branch here and evaluates it from its
 // node; any other body goes on in exec, which may take the call's frame over. N: the arguments.
@@ -1324,16 +1337,14 @@ static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
         A = analysisOf(fn);
         if (!A || A->params != N) [[unlikely]]
             return eval(I, expr);
-        n->cacheFn = fn;
-        n->cacheA = A;
-        n->cacheEpoch = E;
+        cacheCall(n, fn, A, E);
     }
     addRef(fn);
     if (!enterLoopFrame<N>(I, A->rest, expr->link.cdr, fn, false, n, E))
         return nullptr;
     Node* body = A->body;
     LISP_Object* result;
-    if (Node* test = A->pureTest; test && n->pureHead) {
+    if (Node* test = n->cacheTest) {
         // Nothing has run since the checks above: the nodes still stand for the pairs.
         int t = test->test(I, test, E);
         Node* branch = t == TEST_TRUE ? body->kid[1] : body->kid[2];
@@ -1680,11 +1691,8 @@ dispatch:
             A = n->cacheA;
         } else {
             A = analysisOf(fn);
-            if (A) {
-                n->cacheFn = fn;
-                n->cacheA = A;
-                n->cacheEpoch = codeEpoch;
-            }
+            if (A && A->params == n->code)
+                cacheCall(n, fn, A, E);
         }
         if (!A || A->params != n->code) [[unlikely]] {
             result = eval(I, expr);
