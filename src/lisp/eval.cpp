@@ -169,7 +169,7 @@ __attribute__((always_inline)) static inline LISP_Object* operand(LISP_Interpret
 static inline void drop(LISP_Object* v, bool owned)
 {
     if (owned)
-        release(v);
+        releaseValue(v);
 }
 
 // The second of two arguments, read when it is evaluated: evaluating the first may have replaced
@@ -917,7 +917,7 @@ __attribute__((always_inline)) static inline TestResult truth(LISP_Interpreter* 
 struct LoopFrame {
     LISP_Namespace ns;
     LISP_Binding cells[2];
-    LISP_Object* hold;  // the function value held while the call runs, or nullptr
+    LISP_Object* hold;  // the function value, held while the call runs
     bool clear;         // the result loses its return mark when the frame ends
     int extra;          // calls taken over by this frame, ended with it
 };
@@ -1152,11 +1152,11 @@ __attribute__((always_inline)) static inline void leaveLoopFrame(LISP_Interprete
     f->ns.inForce = false;
     I->current = f->ns.outer;
     if (bound) {
-        release(f->cells[0].value);
+        releaseValue(f->cells[0].value);
         atomRelease(atomOf(f->cells[0].name));
     }
     if (bound == 2) {
-        release(f->cells[1].value);
+        releaseValue(f->cells[1].value);
         atomRelease(atomOf(f->cells[1].name));
     }
     LISP_Object* hold = f->hold;
@@ -1166,7 +1166,7 @@ __attribute__((always_inline)) static inline void leaveLoopFrame(LISP_Interprete
         f->extra = 0;
     }
     popLoopFrame();
-    release(hold);
+    releaseValue(hold);  // every loop frame holds its function
     if (clear)
         clearReturn(result);
 }

@@ -112,10 +112,10 @@ bool cycleCandidates();
 void collectCycles();
 inline bool isRemembered(LISP_Object* o) { return o->internal & 4; }
 
-// LISP_Release for the evaluator's hot path.
-inline void release(LISP_Object* o)
+// LISP_Release for the evaluator's hot path: releaseValue where there surely is a value.
+__attribute__((always_inline)) inline void releaseValue(LISP_Object* o)
 {
-    if (!o || (o->flags & LISP_FLAG_STATIC))
+    if (o->flags & LISP_FLAG_STATIC)
         return;
     if (o->count > 1) {
         o->count--;
@@ -128,6 +128,11 @@ inline void release(LISP_Object* o)
         freeRecord(o);
     else
         destroy(o);
+}
+inline void release(LISP_Object* o)
+{
+    if (o)
+        releaseValue(o);
 }
 
 inline LISP_Object* addRef(LISP_Object* o)
