@@ -1606,6 +1606,13 @@ tail:
         result = eval(I, expr);
         goto done;
     }
+    goto dispatch;
+pureTail:
+    // A call whose arguments are pure: only a poll, when one is due, can have run anything since
+    // the last look at the code.
+    if (pollCountdown <= 0)
+        goto tail;
+    pollCountdown--;
     // Steps that follow pure ones come here: nothing has run that could change code or tracing.
 dispatch:
     switch (n->kind) {
@@ -1687,16 +1694,15 @@ dispatch:
             goto leave;
         }
         Analysis* A;
-        if (fn == n->cacheFn && n->cacheEpoch == codeEpoch) {
+        if (fn == n->cacheFn && n->cacheEpoch == E) {
             A = n->cacheA;
         } else {
             A = analysisOf(fn);
-            if (A && A->params == n->code)
-                cacheCall(n, fn, A, E);
-        }
-        if (!A || A->params != n->code) [[unlikely]] {
-            result = eval(I, expr);
-            goto done;
+            if (!A || A->params != n->code) [[unlikely]] {
+                result = eval(I, expr);
+                goto done;
+            }
+            cacheCall(n, fn, A, E);
         }
         LISP_Object* args = expr->link.cdr;
         LISP_Object* rest = A->rest;
@@ -1710,7 +1716,12 @@ dispatch:
                     goto leave;
                 }
                 // After pure arguments the body's node stands for the pair the evaluator reads.
-                expr = n->pureHead ? A->body->expr : rest->link.cdr->data.car;
+                if (n->pureHead) {
+                    n = A->body;
+                    expr = n->expr;
+                    goto pureTail;
+                }
+                expr = rest->link.cdr->data.car;
                 n = A->body;
                 goto tail;
             }
@@ -1722,7 +1733,12 @@ dispatch:
             goto leave;
         }
         pending++;
-        expr = n->pureHead ? A->body->expr : rest->link.cdr->data.car;
+        if (n->pureHead) {
+            n = A->body;
+            expr = n->expr;
+            goto pureTail;
+        }
+        expr = rest->link.cdr->data.car;
         n = A->body;
         goto tail;
     }
