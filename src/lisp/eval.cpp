@@ -1311,36 +1311,13 @@ static inline void cacheCall(Node* n, LISP_Object* fn, Analysis* A, uint64_t E)
     n->cacheTest = n->pureHead ? A->pureTest : nullptr;
 }
 
-// The value of a call node, as exec gives it, in a smaller native frame: a body that is an if
-// with a pure test (the commonest recursion) chooses its branch here and evaluates it from its
-// node; any other body goes on in exec, which may take the call's frame over. N: the arguments.
+// A call node's call of fn, whose analysis for N arguments is A, once every check is made.
 template <int N>
-static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
+__attribute__((always_inline)) static inline LISP_Object* callBody(LISP_Interpreter* I, Node* n, uint64_t E,
+                                                                    LISP_Object* fn, Analysis* A)
 {
-    if (stackExhausted()) {
-        LISP_Error(msgTooDeep);
-        return nullptr;
-    }
-    if (interruptDue()) [[unlikely]]
-        return nullptr;
-    LISP_Object* expr = n->expr;
-    if (codeEpoch != E || LISP_TraceEnabled) [[unlikely]]
-        return eval(I, expr);
-    LISP_Binding* b = findBindingQuick(I, n->atom);
-    LISP_Object* fn = b ? b->value : variable(I, expr->data.car);  // nothing is traced here
-    if (!fn)
-        return nullptr;
-    Analysis* A;
-    if (fn == n->cacheFn && n->cacheEpoch == E) {
-        A = n->cacheA;
-    } else {
-        A = analysisOf(fn);
-        if (!A || A->params != N) [[unlikely]]
-            return eval(I, expr);
-        cacheCall(n, fn, A, E);
-    }
     addRef(fn);
-    if (!enterLoopFrame<N>(I, A->rest, expr->link.cdr, fn, false, n, E))
+    if (!enterLoopFrame<N>(I, A->rest, n->expr->link.cdr, fn, false, n, E))
         return nullptr;
     Node* body = A->body;
     LISP_Object* result;
@@ -1362,6 +1339,51 @@ static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
     }
     leaveLoopFrame<N == 1 ? 1 : -1>(I, result);  // of two parameters, a repeated name is not bound
     return result;
+}
+
+// callValue's checks one by one, with their messages, and the function's analysis looked up.
+template <int N>
+__attribute__((noinline)) static LISP_Object* callChecked(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (stackExhausted()) {
+        LISP_Error(msgTooDeep);
+        return nullptr;
+    }
+    if (interruptDue()) [[unlikely]]
+        return nullptr;
+    LISP_Object* expr = n->expr;
+    if (codeEpoch != E || LISP_TraceEnabled)
+        return eval(I, expr);
+    LISP_Binding* b = findBindingQuick(I, n->atom);
+    LISP_Object* fn = b ? b->value : variable(I, expr->data.car);  // nothing is traced here
+    if (!fn)
+        return nullptr;
+    Analysis* A;
+    if (fn == n->cacheFn && n->cacheEpoch == E) {
+        A = n->cacheA;
+    } else {
+        A = analysisOf(fn);
+        if (!A || A->params != N)
+            return eval(I, expr);
+        cacheCall(n, fn, A, E);
+    }
+    return callBody<N>(I, n, E, fn, A);
+}
+
+// The value of a call node, as exec gives it, in a smaller native frame: a body that is an if
+// with a pure test (the commonest recursion) chooses its branch here and evaluates it from its
+// node; any other body goes on in exec, which may take the call's frame over. N: the arguments.
+template <int N>
+static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    // The commonest case at once: room on the stack, no poll due, code and tracing as they were,
+    // and the function the one the node last met.
+    LISP_Binding* b = findBindingQuick(I, n->atom);
+    if (stackExhausted() || pollCountdown <= 0 || codeEpoch != E || LISP_TraceEnabled || !b ||
+        b->value != n->cacheFn || n->cacheEpoch != E) [[unlikely]]
+        return callChecked<N>(I, n, E);
+    pollCountdown--;
+    return callBody<N>(I, n, E, b->value, n->cacheA);
 }
 
 static int testVar(LISP_Interpreter* I, Node* n, uint64_t)
