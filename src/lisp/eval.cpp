@@ -172,25 +172,22 @@ static inline void drop(LISP_Object* v, bool owned)
         releaseValue(v);
 }
 
-// The second of two arguments, read when it is evaluated: evaluating the first may have replaced
-// it (setcar), and a number or string replaced is freed at once. A list cut short meanwhile gives
-// the one read before, which the unlinked pair still holds (lists unlinked go at the end).
-static inline LISP_Object* secondNow(LISP_Object* args, LISP_Object* before)
-{
-    LISP_Object* rest = args->link.cdr;
-    return isPair(rest) ? rest->data.car : before;
-}
+// The element of a code list that the evaluator goes on with once code has run, read then: that
+// code may have replaced it (setcar; a number or string replaced is freed at once) or cut the list
+// short (setcdr). A list that no longer goes on ends the walk as LISP_Car ends one, with its
+// message and no value (nullptr).
+static inline LISP_Object* carNow(LISP_Object* list) { return isPair(list) ? list->data.car : LISP_Car(list); }
 
 // Evaluates the two operands of a form that only looks at them, left to right; false (nothing
 // held) when one fails. The first is borrowed only when the second is not a call.
 static inline bool operands(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, bool* ownA,
                             LISP_Object** b, bool* ownB)
 {
-    LISP_Object* second = args->link.cdr->data.car;
-    *a = operand(I, args->data.car, !isPair(second), ownA);
+    *a = operand(I, args->data.car, !isPair(args->link.cdr->data.car), ownA);
     if (!*a)
         return false;
-    *b = operand(I, secondNow(args, second), true, ownB);
+    LISP_Object* second = carNow(args->link.cdr);
+    *b = second ? operand(I, second, true, ownB) : nullptr;
     if (!*b) {
         drop(*a, *ownA);
         return false;
@@ -205,7 +202,8 @@ static bool evalTwo(LISP_Interpreter* I, LISP_Object* args, LISP_Object** a, LIS
     *a = evalArg(I, args->data.car);
     if (!*a)
         return false;
-    *b = evalArg(I, args->link.cdr->data.car);
+    LISP_Object* second = carNow(args->link.cdr);
+    *b = second ? evalArg(I, second) : nullptr;
     if (!*b) {
         release(*a);
         return false;
@@ -239,20 +237,23 @@ __attribute__((always_inline)) static inline LISP_Object* bindAndRun(LISP_Interp
     LISP_Object* result = nullptr;
     int bound = 0;
     for (int i = 0; i < n; i++, params = params->link.cdr, args = args->link.cdr) {
-        LISP_Object* p = params->data.car;
+        // An argument evaluated may have cut either list short.
+        LISP_Object* p = carNow(params);
+        if (!p)
+            goto unbind;
         if (p->type != LISP_SYMBOL) {
             LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
             goto unbind;
         }
-        LISP_Object* v = evalArg(I, args->data.car);
+        LISP_Object* e = carNow(args);
+        LISP_Object* v = e ? evalArg(I, e) : nullptr;
         if (!v)
             goto unbind;
         if (bindParam(&frame, cells, bound, atomOf(p->data.text), v))
             bound++;  // else a repeated name was reported; the first binding stays
     }
     {
-        LISP_Object* rest = lambdaRest->link.cdr;
-        LISP_Object* body = isPair(rest) ? rest->data.car : LISP_Car(rest);
+        LISP_Object* body = carNow(lambdaRest->link.cdr);
         frame.paramCount = bound;
         for (int i = 0; i < bound; i++)
             linkBinding(&cells[i]);
@@ -465,7 +466,8 @@ static LISP_Object* runStatements(LISP_Interpreter* I, LISP_Object* body)
     LISP_Object* r = nullptr;
     for (; body != LISP_NIL; body = body->link.cdr) {
         release(r);
-        r = eval(I, body->data.car);
+        LISP_Object* s = carNow(body);
+        r = s ? eval(I, s) : nullptr;
         if (!r || (r->flags & LISP_FLAG_RETURN))
             break;
     }
@@ -513,7 +515,9 @@ static LISP_Object* formProg(LISP_Interpreter* I, LISP_Object* args)
 static LISP_Object* formCond(LISP_Interpreter* I, LISP_Object* clauses, LISP_Object** tail)
 {
     for (; clauses != LISP_NIL; clauses = clauses->link.cdr) {
-        LISP_Object* clause = clauses->data.car;
+        LISP_Object* clause = carNow(clauses);
+        if (!clause)
+            return nullptr;
         LISP_Object* test = LISP_Car(clause);
         LISP_Object* expr = LISP_Car(LISP_Cdr(clause));
         if (!test || !expr) {
@@ -527,7 +531,8 @@ static LISP_Object* formCond(LISP_Interpreter* I, LISP_Object* clauses, LISP_Obj
         bool chosen = v != LISP_NIL;
         drop(v, owned);
         if (chosen) {
-            *tail = expr;
+            // Read again: the test may have changed the clause.
+            *tail = carNow(clause->link.cdr);
             return nullptr;
         }
     }
@@ -1042,15 +1047,21 @@ __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interprete
     // The frame takes its bindings before it is in force: arguments are evaluated in the caller's chain.
     int bound = 0;
     for (int i = 0; i < N; i++, params = params->link.cdr, args = args->link.cdr) {
-        LISP_Object* p = params->data.car;
+        // Before the first argument nothing has run; a later one finds the lists as the earlier
+        // ones left them, perhaps cut short.
+        LISP_Object* p = i == 0 ? params->data.car : carNow(params);
         LISP_Object* v = nullptr;
-        if (call && i == 0)
+        if (!p)
+            ;
+        else if (call && i == 0)
             v = call->kid[0]->eval(I, call->kid[0], E);
         else if (p->type != LISP_SYMBOL)
             LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
         else if (call && codeEpoch == E)
             v = call->kid[i]->eval(I, call->kid[i], E);
-        else if (LISP_Object* e = args->data.car; isPair(e) && isBinary(e->data.car))
+        else if (LISP_Object* e = i == 0 ? args->data.car : carNow(args); !e)
+            ;
+        else if (isPair(e) && isBinary(e->data.car))
             v = binaryFormInline(I, e->data.car, e->link.cdr);
         else
             v = evalArg(I, e);
@@ -1335,7 +1346,8 @@ __attribute__((always_inline)) static inline LISP_Object* callBody(LISP_Interpre
             result = branch->eval(I, branch, E);
     } else {
         // Arguments that ran code may have changed the body: exec reads the pair.
-        result = exec(I, body, n->pureHead ? body->expr : A->rest->link.cdr->data.car, true);
+        LISP_Object* expr = n->pureHead ? body->expr : carNow(A->rest->link.cdr);
+        result = expr ? exec(I, body, expr, true) : nullptr;
     }
     leaveLoopFrame<N == 1 ? 1 : -1>(I, result);  // of two parameters, a repeated name is not bound
     return result;
@@ -1416,6 +1428,20 @@ static inline LISP_Object* operandNode(LISP_Interpreter* I, Node* k, bool borrow
     return k->eval(I, k, E);
 }
 
+// The rest of an eq, lessp or arithmetic node's form once its first operand a (owned when ownA)
+// has changed the code: the second operand is read from the pairs as they now are.
+__attribute__((noinline)) static LISP_Object* binaryStale(LISP_Interpreter* I, Node* n, LISP_Object* a, bool ownA)
+{
+    LISP_Object* e = carNow(n->expr->link.cdr->link.cdr);
+    bool ownB;
+    LISP_Object* b = e ? operand(I, e, true, &ownB) : nullptr;
+    if (!b) {
+        drop(a, ownA);
+        return nullptr;
+    }
+    return binaryFinish(n->code, a, ownA, b, ownB);
+}
+
 // binaryGeneral of a form whose operands are not all quick.
 static LISP_Object* evalBinary(LISP_Interpreter* I, Node* n, uint64_t E)
 {
@@ -1427,8 +1453,9 @@ static LISP_Object* evalBinary(LISP_Interpreter* I, Node* n, uint64_t E)
     LISP_Object* a = operandNode(I, n->kid[0], !isPair(second->expr), &ownA, E);
     if (!a)
         return nullptr;
-    LISP_Object* b = codeEpoch == E ? operandNode(I, second, true, &ownB, E)
-                                    : operand(I, secondNow(n->expr->link.cdr, second->expr), true, &ownB);
+    if (codeEpoch != E) [[unlikely]]
+        return binaryStale(I, n, a, ownA);
+    LISP_Object* b = operandNode(I, second, true, &ownB, E);
     if (!b) {
         drop(a, ownA);
         return nullptr;
@@ -1437,16 +1464,6 @@ static LISP_Object* evalBinary(LISP_Interpreter* I, Node* n, uint64_t E)
 }
 
 // evalBinary of two operands that are both forms: each value is evaluated and owned.
-__attribute__((noinline)) static LISP_Object* binaryStale(LISP_Interpreter* I, Node* n, LISP_Object* a)
-{
-    bool ownB;
-    LISP_Object* b = operand(I, secondNow(n->expr->link.cdr, n->kid[1]->expr), true, &ownB);
-    if (!b) {
-        release(a);
-        return nullptr;
-    }
-    return binaryFinish(n->code, a, true, b, ownB);
-}
 static LISP_Object* evalBinaryForms(LISP_Interpreter* I, Node* n, uint64_t E)
 {
     if (LISP_TraceEnabled)
@@ -1456,7 +1473,7 @@ static LISP_Object* evalBinaryForms(LISP_Interpreter* I, Node* n, uint64_t E)
     if (!a)
         return nullptr;
     if (codeEpoch != E) [[unlikely]]
-        return binaryStale(I, n, a);
+        return binaryStale(I, n, a, true);
     k = n->kid[1];
     LISP_Object* b = k->eval(I, k, E);
     if (!b) {
@@ -1670,7 +1687,11 @@ dispatch:
                 result = LISP_NIL;
                 goto done;
             }
-            expr = rest->link.cdr->data.car;
+            expr = carNow(rest->link.cdr);  // the test may have cut the list short
+            if (!expr) {
+                result = nullptr;
+                goto leave;
+            }
             n = n->kid[2];
             break;
         }
@@ -1695,13 +1716,17 @@ dispatch:
         }
         LISP_Object* args = expr->link.cdr;
         Node** s = n->list;
-        for (; args->link.cdr != LISP_NIL; args = args->link.cdr, s++) {
+        for (; args->link.cdr != LISP_NIL; s++) {
             LISP_Object* a = codeEpoch == E ? (*s)->eval(I, *s, E) : statement(I, args->data.car);
             if (!a || (a->flags & LISP_FLAG_RETURN)) {
                 result = clearReturn(a);
                 goto leave;
             }
             release(a);
+            if (!isPair(args = args->link.cdr)) {  // the statement cut the list short
+                result = LISP_Car(args);
+                goto leave;
+            }
         }
         clear = true;
         expr = args->data.car;
@@ -1743,7 +1768,11 @@ dispatch:
                     expr = n->expr;
                     goto pureTail;
                 }
-                expr = rest->link.cdr->data.car;
+                expr = carNow(rest->link.cdr);  // the arguments may have cut the list short
+                if (!expr) {
+                    result = nullptr;
+                    goto leave;
+                }
                 n = A->body;
                 goto tail;
             }
@@ -1760,7 +1789,11 @@ dispatch:
             expr = n->expr;
             goto pureTail;
         }
-        expr = rest->link.cdr->data.car;
+        expr = carNow(rest->link.cdr);  // the arguments may have cut the list short
+        if (!expr) {
+            result = nullptr;
+            goto leave;
+        }
         n = A->body;
         goto tail;
     }
@@ -1832,7 +1865,9 @@ tail:
                             if (!takeOverLoopFrame(I, f, args, clearAtEnd))
                                 RETURN(nullptr);
                             clearAtEnd = false;
-                            expr = rest->link.cdr->data.car;
+                            expr = carNow(rest->link.cdr);
+                            if (!expr)
+                                RETURN(nullptr);
                             goto body;
                         }
                     }
@@ -1842,7 +1877,9 @@ tail:
                         RETURN(nullptr);
                     pending++;
                     clearAtEnd = false;
-                    expr = rest->link.cdr->data.car;
+                    expr = carNow(rest->link.cdr);  // the arguments may have cut the list short
+                    if (!expr)
+                        RETURN(nullptr);
                 body:
                     if (analysis && codeEpoch == epoch && !LISP_TraceEnabled) {
                         result = exec(I, analysis->body, expr, true);
@@ -1983,7 +2020,8 @@ tail:
             RETURN(nullptr);
         }
         for (; args != LISP_NIL; args = args->link.cdr) {
-            a = operand(I, args->data.car, true, &ownA);
+            LISP_Object* e = carNow(args);  // an argument before may have cut the list short
+            a = e ? operand(I, e, true, &ownA) : nullptr;
             if (!a)
                 RETURN(nullptr);
             drop(a, ownA);
@@ -2017,7 +2055,9 @@ tail:
             break;
         }
         if (rest->link.cdr != LISP_NIL) {
-            expr = rest->link.cdr->data.car;
+            expr = carNow(rest->link.cdr);  // the test may have cut the list short
+            if (!expr)
+                RETURN(nullptr);
             goto tail;
         }
         result = LISP_NIL;
@@ -2067,11 +2107,13 @@ tail:
         traceForm(head);
         if (args == LISP_NIL)
             RETURN(nullptr);
-        for (; args->link.cdr != LISP_NIL; args = args->link.cdr) {
+        while (args->link.cdr != LISP_NIL) {
             a = statement(I, args->data.car);
             if (!a || (a->flags & LISP_FLAG_RETURN))
                 RETURN(clearReturn(a));
             release(a);
+            if (!isPair(args = args->link.cdr))  // the statement cut the list short
+                RETURN(LISP_Car(args));
         }
         clearAtEnd = true;
         expr = args->data.car;
