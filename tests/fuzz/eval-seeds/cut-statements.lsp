@@ -1,0 +1,1 @@
+(progn (define 'f '(lambda (n) (progn (setq a 1) (g n) (setq a 2) a))) (define 'g '(lambda (n) (if (eq n 1) (setcdr (cdr (cdr (car (cdr (cdr f))))) 5) nil))) (cons (f 0) (cons (f 0) (cons (f 1) nil))))
