@@ -1051,10 +1051,10 @@ __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interprete
         // ones left them, perhaps cut short.
         LISP_Object* p = i == 0 ? params->data.car : carNow(params);
         LISP_Object* v = nullptr;
-        if (!p)
-            ;
-        else if (call && i == 0)
+        if (call && i == 0)
             v = call->kid[0]->eval(I, call->kid[0], E);
+        else if (i > 0 && !p)
+            ;
         else if (p->type != LISP_SYMBOL)
             LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
         else if (call && codeEpoch == E)
@@ -1327,7 +1327,8 @@ template <int N>
 __attribute__((always_inline)) static inline LISP_Object* callBody(LISP_Interpreter* I, Node* n, uint64_t E,
                                                                     LISP_Object* fn, Analysis* A)
 {
-    addRef(fn);
+    if (!(fn->flags & LISP_FLAG_STATIC))
+        fn->count++;  // held while the call runs
     if (!enterLoopFrame<N>(I, A->rest, n->expr->link.cdr, fn, false, n, E))
         return nullptr;
     Node* body = A->body;
