@@ -241,6 +241,8 @@ static size_t buildsThisRun = 0;
 
 Analysis* lisp::analysisMiss(AnalysisSlot& s, LISP_Object* fn)
 {
+    if (liveInterpreters != 1)
+        return nullptr;  // trees run with one interpreter only (findBindingSole)
     if (s.fn == fn && s.epoch == codeEpoch) {
         if (s.a || s.none || ++s.calls < 2 || buildsThisRun >= maxBuildsPerRun)
             return s.a;

@@ -64,6 +64,15 @@ struct Node {
     Node** list;      // NODE_PROGN: the statements
 };
 
+// Trees are made and run only while a single interpreter lives (making a second one makes every
+// tree stale): every binding in force is then that interpreter's, and a name's binding is found
+// without asking whose it is.
+__attribute__((always_inline)) inline LISP_Binding* findBindingSole(Atom* a)
+{
+    LISP_Binding* b = a->top;
+    return b ? b : a->globalBinding;
+}
+
 // Gives a node built with its kind, code and children its functions (eval.cpp).
 void prepareNode(Node* n);
 

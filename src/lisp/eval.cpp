@@ -1234,7 +1234,7 @@ __attribute__((always_inline)) static inline bool quickOperand(LISP_Interpreter*
         *value = k->number;
         return true;
     } else if constexpr (K == 1) {
-        LISP_Binding* b = findBindingQuick(I, k->atom);
+        LISP_Binding* b = findBindingSole(k->atom);
         if (!b || b->value->type != LISP_NUMBER)
             return false;
         *value = b->value->data.number;
@@ -1304,7 +1304,7 @@ __attribute__((noinline, cold)) static LISP_Object* evalVarSlow(LISP_Interpreter
 static LISP_Object* evalVar(LISP_Interpreter* I, Node* n, uint64_t)
 {
     if (!LISP_TraceEnabled) [[likely]] {
-        if (LISP_Binding* b = findBindingQuick(I, n->atom))
+        if (LISP_Binding* b = findBindingSole(n->atom))
             return addRef(b->value);
     }
     return evalVarSlow(I, n);
@@ -1367,7 +1367,7 @@ __attribute__((noinline)) static LISP_Object* callChecked(LISP_Interpreter* I, N
     LISP_Object* expr = n->expr;
     if (codeEpoch != E || LISP_TraceEnabled)
         return eval(I, expr);
-    LISP_Binding* b = findBindingQuick(I, n->atom);
+    LISP_Binding* b = findBindingSole(n->atom);
     LISP_Object* fn = b ? b->value : variable(I, expr->data.car);  // nothing is traced here
     if (!fn)
         return nullptr;
@@ -1391,7 +1391,7 @@ static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
 {
     // The commonest case at once: room on the stack, no poll due, code and tracing as they were,
     // and the function the one the node last met.
-    LISP_Binding* b = findBindingQuick(I, n->atom);
+    LISP_Binding* b = findBindingSole(n->atom);
     if (stackExhausted() || pollCountdown <= 0 || codeEpoch != E || LISP_TraceEnabled || !b ||
         b->value != n->cacheFn || n->cacheEpoch != E) [[unlikely]]
         return callChecked<N>(I, n, E);
@@ -1492,7 +1492,7 @@ static inline LISP_Object* quickSetqNode(LISP_Interpreter* I, Node* n, LISP_Obje
     bool element = value->kind == NODE_ELEMENT;
     if (!element && !(value->kind == NODE_QUICK && code != LISP_SP_EQ && code != LISP_SP_LESSP))
         return nullptr;
-    LISP_Binding* b = findBindingQuick(I, n->atom);
+    LISP_Binding* b = findBindingSole(n->atom);
     if (!b)
         return nullptr;
     if (element) {
@@ -1545,7 +1545,7 @@ template <int C>
 static LISP_Object* evalSetqStep(LISP_Interpreter* I, Node* n, uint64_t E)
 {
     if (!LISP_TraceEnabled) [[likely]] {
-        LISP_Binding* b = findBindingQuick(I, n->atom);
+        LISP_Binding* b = findBindingSole(n->atom);
         LISP_Object* old = b ? b->value : nullptr;
         int32_t r;
         if (old && soleNumber(old) &&
@@ -1735,7 +1735,7 @@ dispatch:
         goto tail;
     }
     case NODE_CALL: {
-        LISP_Binding* b = findBindingQuick(I, n->atom);
+        LISP_Binding* b = findBindingSole(n->atom);
         LISP_Object* fn = b ? b->value : variable(I, expr->data.car);  // nothing is traced here
         if (!fn) {
             result = nullptr;

@@ -1,4 +1,5 @@
 // namespace.cpp - namespaces: AVL trees of bindings, lookup along the chain, assignment, interpreters.
+#include "lisp/analysis.h"
 #include "lisp/internal.h"
 
 #include <cstdlib>
@@ -358,7 +359,9 @@ LISP_Interpreter* LISP_CreateInterpreter()
         return nullptr;
     }
     interp->current = interp->global;
-    liveInterpreters++;
+    // Analysed code assumes a single interpreter: a second one makes every tree stale.
+    if (++liveInterpreters > 1)
+        codeEpoch++;
     return interp;
 }
 

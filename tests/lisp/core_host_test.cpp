@@ -192,4 +192,19 @@ TEST_F(Host, InterpretersAreIndependent)
     EXPECT_EQ(run("shared "), "1");
 }
 
+TEST_F(Host, AFunctionRunFromItsAnalysisSeesItsOwnInterpreter)
+{
+    // f is called twice, so that its later calls run from its analysis; a second interpreter
+    // that binds x last must not lend f its binding, nor after it is gone.
+    ASSERT_EQ(run("(progn (define 'x 1) (define 'f '(lambda (n) (plus n x))) (f 1) (f 1))"), "2");
+    LISP_Interpreter* other = LISP_CreateInterpreter();
+    ASSERT_NE(other, nullptr);
+    LISP_Ref e(LISP_ReadText("(define 'x 100)"));
+    LISP_Ref r(LISP_Eval(other, e.get()));
+    EXPECT_EQ(run("(progn (f 1) (f 1) (f 1))"), "2");
+    r.reset();
+    LISP_DestroyInterpreter(other);
+    EXPECT_EQ(run("(progn (f 1) (f 1) (f 1))"), "2");
+}
+
 }  // namespace
