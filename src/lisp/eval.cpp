@@ -1387,7 +1387,7 @@ __attribute__((noinline)) static LISP_Object* callChecked(LISP_Interpreter* I, N
 // with a pure test (the commonest recursion) chooses its branch here and evaluates it from its
 // node; any other body goes on in exec, which may take the call's frame over. N: the arguments.
 template <int N>
-static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
+__attribute__((always_inline)) static inline LISP_Object* callInline(LISP_Interpreter* I, Node* n, uint64_t E)
 {
     // The commonest case at once: room on the stack, no poll due, code and tracing as they were,
     // and the function the one the node last met.
@@ -1397,6 +1397,11 @@ static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
         return callChecked<N>(I, n, E);
     pollCountdown--;
     return callBody<N>(I, n, E, b->value, n->cacheA);
+}
+template <int N>
+static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    return callInline<N>(I, n, E);
 }
 
 static int testVar(LISP_Interpreter* I, Node* n, uint64_t)
@@ -1482,6 +1487,37 @@ static LISP_Object* evalBinaryForms(LISP_Interpreter* I, Node* n, uint64_t E)
         return nullptr;
     }
     return binaryFinish(n->code, a, true, b, true);
+}
+
+// evalBinaryForms of two calls (of N0 and N1 arguments), as a recursion of two branches makes
+// them: the calls run in this native frame, one for the form and both its calls.
+template <int N0, int N1>
+static LISP_Object* evalBinaryCalls(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (LISP_TraceEnabled)
+        return binaryGeneral(I, n->expr->data.car, n->expr->link.cdr);
+    LISP_Object* a = callInline<N0>(I, n->kid[0], E);
+    if (!a)
+        return nullptr;
+    if (codeEpoch != E) [[unlikely]]
+        return binaryStale(I, n, a, true);
+    LISP_Object* b = callInline<N1>(I, n->kid[1], E);
+    if (!b) {
+        release(a);
+        return nullptr;
+    }
+    return binaryFinish(n->code, a, true, b, true);
+}
+
+static NodeEval binaryOfForms(const Node* n)
+{
+    const Node* a = n->kid[0];
+    const Node* b = n->kid[1];
+    if (a->kind != NODE_CALL || b->kind != NODE_CALL)
+        return evalBinaryForms;
+    if (a->code == 1)
+        return b->code == 1 ? evalBinaryCalls<1, 1> : evalBinaryCalls<1, 2>;
+    return b->code == 1 ? evalBinaryCalls<2, 1> : evalBinaryCalls<2, 2>;
 }
 
 // quickSetq of a setq node: the value quick arithmetic stored in place, or an element.
@@ -1610,7 +1646,7 @@ void lisp::prepareNode(Node* n)
         }
         break;
     }
-    case NODE_BINARY: n->eval = isPair(n->kid[0]->expr) && isPair(n->kid[1]->expr) ? evalBinaryForms : evalBinary; break;
+    case NODE_BINARY: n->eval = isPair(n->kid[0]->expr) && isPair(n->kid[1]->expr) ? binaryOfForms(n) : evalBinary; break;
     case NODE_SETQ:
         n->eval = setqStep(n);
         if (!n->eval)

@@ -48,6 +48,13 @@ TEST_F(Analysed, CodeChangedWhileItRunsIsReadAnew)
          " (cons (m 0) (cons (m 0) (cons (m 1) (cons (m 2) nil)))))",
          {},
          "(7 7 11 22)"},
+        // The same when both operands are calls: the first call replaces the second.
+        {"(progn (define 'g '(lambda (n) (progn (if (eq n 1) (setcar (cdr (cdr (car (cdr (cdr m))))) '(k n)) nil) n)))"
+         " (define 'h '(lambda (n) 7)) (define 'k '(lambda (n) (times n 10)))"
+         " (define 'm '(lambda (n) (plus (g n) (h n))))"
+         " (cons (m 0) (cons (m 0) (cons (m 1) (cons (m 2) nil)))))",
+         {},
+         "(7 7 11 22)"},
     });
 }
 
