@@ -1282,7 +1282,7 @@ static LISP_Object* evalQuick(LISP_Interpreter* I, Node* n, uint64_t)
 __attribute__((noinline, cold)) static int testSlow(LISP_Interpreter* I, Node* n) { return truth(I, n->expr); }
 
 template <int C, int S>
-static int testQuick(LISP_Interpreter* I, Node* n, uint64_t)
+__attribute__((always_inline)) static inline int testQuickInline(LISP_Interpreter* I, Node* n)
 {
     if (!LISP_TraceEnabled) [[likely]] {
         int32_t r;
@@ -1295,13 +1295,18 @@ static int testQuick(LISP_Interpreter* I, Node* n, uint64_t)
     }
     return testSlow(I, n);
 }
+template <int C, int S>
+static int testQuick(LISP_Interpreter* I, Node* n, uint64_t)
+{
+    return testQuickInline<C, S>(I, n);
+}
 
 static LISP_Object* evalNumber(LISP_Interpreter*, Node* n, uint64_t) { return makeNumber(n->number); }
 __attribute__((noinline, cold)) static LISP_Object* evalVarSlow(LISP_Interpreter* I, Node* n)
 {
     return addRef(variable(I, n->expr));
 }
-static LISP_Object* evalVar(LISP_Interpreter* I, Node* n, uint64_t)
+__attribute__((always_inline)) static inline LISP_Object* evalVarInline(LISP_Interpreter* I, Node* n)
 {
     if (!LISP_TraceEnabled) [[likely]] {
         if (LISP_Binding* b = findBindingSole(n->atom))
@@ -1309,6 +1314,7 @@ static LISP_Object* evalVar(LISP_Interpreter* I, Node* n, uint64_t)
     }
     return evalVarSlow(I, n);
 }
+static LISP_Object* evalVar(LISP_Interpreter* I, Node* n, uint64_t) { return evalVarInline(I, n); }
 static LISP_Object* evalOther(LISP_Interpreter* I, Node* n, uint64_t) { return evalArg(I, n->expr); }
 static LISP_Object* evalForm(LISP_Interpreter* I, Node* n, uint64_t) { return exec(I, n, n->expr, false); }
 
@@ -1334,8 +1340,12 @@ __attribute__((always_inline)) static inline LISP_Object* callBody(LISP_Interpre
     Node* body = A->body;
     LISP_Object* result;
     if (Node* test = n->cacheTest) {
-        // Nothing has run since the checks above: the nodes still stand for the pairs.
-        int t = test->test(I, test, E);
+        // Nothing has run since the checks above: the nodes still stand for the pairs. A recursion's
+        // commonest test (a variable against a literal) and result (a variable) are done in line.
+        NodeTest how = test->test;
+        int t = how == testQuick<LISP_SP_LESSP, 3> ? testQuickInline<LISP_SP_LESSP, 3>(I, test)
+                : how == testQuick<LISP_SP_EQ, 3>  ? testQuickInline<LISP_SP_EQ, 3>(I, test)
+                                                   : how(I, test, E);
         Node* branch = t == TEST_TRUE ? body->kid[1] : body->kid[2];
         if (t == TEST_NO_VALUE)
             result = nullptr;
@@ -1343,6 +1353,8 @@ __attribute__((always_inline)) static inline LISP_Object* callBody(LISP_Interpre
             result = LISP_NIL;
         else if (branch->kind >= NODE_IF)
             result = exec(I, branch, branch->expr, true);
+        else if (branch->kind == NODE_VAR)
+            result = evalVarInline(I, branch);
         else
             result = branch->eval(I, branch, E);
     } else {
