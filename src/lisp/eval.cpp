@@ -1811,19 +1811,7 @@ dispatch:
                     result = nullptr;
                     goto leave;
                 }
-                // After pure arguments the body's node stands for the pair the evaluator reads.
-                if (n->pureHead) {
-                    n = A->body;
-                    expr = n->expr;
-                    goto pureTail;
-                }
-                expr = carNow(rest->link.cdr);  // the arguments may have cut the list short
-                if (!expr) {
-                    result = nullptr;
-                    goto leave;
-                }
-                n = A->body;
-                goto tail;
+                goto intoBody;
             }
         }
         addRef(fn);
@@ -1833,6 +1821,8 @@ dispatch:
             goto leave;
         }
         pending++;
+    intoBody:
+        // After pure arguments the body's node stands for the pair the evaluator reads.
         if (n->pureHead) {
             n = A->body;
             expr = n->expr;
