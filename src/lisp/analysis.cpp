@@ -29,17 +29,7 @@ void freeTree(Tree* t)
     delete t;
 }
 
-bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
-bool oneArg(LISP_Object* args) { return isPair(args) && args->link.cdr == LISP_NIL; }
-bool twoArgs(LISP_Object* args)
-{
-    return isPair(args) && isPair(args->link.cdr) && args->link.cdr->link.cdr == LISP_NIL;
-}
 void mark(LISP_Object* pair) { pair->flags |= LISP_FLAG_CODE; }
-
-constexpr uint32_t binaryCodes = 1u << LISP_SP_EQ | 1u << LISP_SP_LESSP | 1u << LISP_SP_PLUS |
-                                 1u << LISP_SP_MINUS | 1u << LISP_SP_TIMES | 1u << LISP_SP_DIVIDE |
-                                 1u << LISP_SP_MODULO;
 
 bool quickOperand(const Node* n)
 {

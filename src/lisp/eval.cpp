@@ -95,15 +95,6 @@ static LISP_Object* notFound(const char* name)
     return nullptr;
 }
 
-static inline bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
-
-// Lists of exactly one and two elements: the argument lists of the fixed-arity forms.
-static inline bool oneArg(LISP_Object* args) { return isPair(args) && args->link.cdr == LISP_NIL; }
-static inline bool twoArgs(LISP_Object* args)
-{
-    return isPair(args) && isPair(args->link.cdr) && args->link.cdr->link.cdr == LISP_NIL;
-}
-
 // The record bound to a variable, borrowed, after tracing the name; reports a miss.
 static inline LISP_Object* variable(LISP_Interpreter* I, LISP_Object* sym)
 {
@@ -114,10 +105,6 @@ static inline LISP_Object* variable(LISP_Interpreter* I, LISP_Object* sym)
     return b->value;
 }
 
-// The primitives of two operands that only look at them: eq, lessp and the arithmetic.
-constexpr uint32_t binaryCodes = 1u << LISP_SP_EQ | 1u << LISP_SP_LESSP | 1u << LISP_SP_PLUS |
-                                 1u << LISP_SP_MINUS | 1u << LISP_SP_TIMES | 1u << LISP_SP_DIVIDE |
-                                 1u << LISP_SP_MODULO;
 static inline bool isBinary(LISP_Object* head)
 {
     return head->type == LISP_SPECIAL && (binaryCodes >> (head->data.code & 31) & 1);
@@ -1051,20 +1038,17 @@ __attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interprete
         // ones left them, perhaps cut short.
         LISP_Object* p = i == 0 ? params->data.car : carNow(params);
         LISP_Object* v = nullptr;
-        if (call && i == 0)
+        if (call && i == 0) {
             v = call->kid[0]->eval(I, call->kid[0], E);
-        else if (i > 0 && !p)
-            ;
-        else if (p->type != LISP_SYMBOL)
-            LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
-        else if (call && codeEpoch == E)
-            v = call->kid[i]->eval(I, call->kid[i], E);
-        else if (LISP_Object* e = i == 0 ? args->data.car : carNow(args); !e)
-            ;
-        else if (isPair(e) && isBinary(e->data.car))
-            v = binaryFormInline(I, e->data.car, e->link.cdr);
-        else
-            v = evalArg(I, e);
+        } else if (p) {
+            LISP_Object* e;
+            if (p->type != LISP_SYMBOL)
+                LISP_Error("V seznamu promennych pro lambdu smi byt jen symboly!");
+            else if (call && codeEpoch == E)
+                v = call->kid[i]->eval(I, call->kid[i], E);
+            else if ((e = i == 0 ? args->data.car : carNow(args)))
+                v = isPair(e) && isBinary(e->data.car) ? binaryFormInline(I, e->data.car, e->link.cdr) : evalArg(I, e);
+        }
         if (!v) [[unlikely]] {
             for (int j = 0; j < bound; j++) {
                 release(f->cells[j].value);
@@ -1318,14 +1302,21 @@ static LISP_Object* evalVar(LISP_Interpreter* I, Node* n, uint64_t) { return eva
 static LISP_Object* evalOther(LISP_Interpreter* I, Node* n, uint64_t) { return evalArg(I, n->expr); }
 static LISP_Object* evalForm(LISP_Interpreter* I, Node* n, uint64_t) { return exec(I, n, n->expr, false); }
 
-// Remembers in the call node n that the function value fn has the analysis A in epoch E, for as
-// many parameters as the call has arguments.
-static inline void cacheCall(Node* n, LISP_Object* fn, Analysis* A, uint64_t E)
+// The analysis of the function value fn for the call node n in epoch E: the one the node
+// remembers, or else looked up and remembered; nullptr when fn has none for as many parameters
+// as the call has arguments.
+__attribute__((always_inline)) static inline Analysis* callAnalysis(Node* n, LISP_Object* fn, uint64_t E)
 {
+    if (fn == n->cacheFn && n->cacheEpoch == E)
+        return n->cacheA;
+    Analysis* A = analysisOf(fn);
+    if (!A || A->params != n->code)
+        return nullptr;
     n->cacheFn = fn;
     n->cacheA = A;
     n->cacheEpoch = E;
     n->cacheTest = n->pureHead ? A->pureTest : nullptr;
+    return A;
 }
 
 // A call node's call of fn, whose analysis for N arguments is A, once every check is made.
@@ -1383,15 +1374,9 @@ __attribute__((noinline)) static LISP_Object* callChecked(LISP_Interpreter* I, N
     LISP_Object* fn = b ? b->value : variable(I, expr->data.car);  // nothing is traced here
     if (!fn)
         return nullptr;
-    Analysis* A;
-    if (fn == n->cacheFn && n->cacheEpoch == E) {
-        A = n->cacheA;
-    } else {
-        A = analysisOf(fn);
-        if (!A || A->params != N)
-            return eval(I, expr);
-        cacheCall(n, fn, A, E);
-    }
+    Analysis* A = callAnalysis(n, fn, E);
+    if (!A)
+        return eval(I, expr);
     return callBody<N>(I, n, E, fn, A);
 }
 
@@ -1460,20 +1445,22 @@ __attribute__((noinline)) static LISP_Object* binaryStale(LISP_Interpreter* I, N
     return binaryFinish(n->code, a, ownA, b, ownB);
 }
 
-// binaryGeneral of a form whose operands are not all quick.
-static LISP_Object* evalBinary(LISP_Interpreter* I, Node* n, uint64_t E)
+// The course of every node of eq, lessp or arithmetic: the general way while tracing, the first
+// operand, the second read anew from the pairs when the first changed the code, and the result.
+// first and second give an operand's value and say whether it is owned.
+template <class First, class Second>
+__attribute__((always_inline)) static inline LISP_Object* binaryNode(LISP_Interpreter* I, Node* n, uint64_t E,
+                                                                      First first, Second second)
 {
     if (LISP_TraceEnabled)
         return binaryGeneral(I, n->expr->data.car, n->expr->link.cdr);
-    // No check of the stack here: an operand that recurses does it (exec, binaryGeneral).
-    Node* second = n->kid[1];
     bool ownA, ownB;
-    LISP_Object* a = operandNode(I, n->kid[0], !isPair(second->expr), &ownA, E);
+    LISP_Object* a = first(&ownA);
     if (!a)
         return nullptr;
     if (codeEpoch != E) [[unlikely]]
         return binaryStale(I, n, a, ownA);
-    LISP_Object* b = operandNode(I, second, true, &ownB, E);
+    LISP_Object* b = second(&ownB);
     if (!b) {
         drop(a, ownA);
         return nullptr;
@@ -1481,24 +1468,26 @@ static LISP_Object* evalBinary(LISP_Interpreter* I, Node* n, uint64_t E)
     return binaryFinish(n->code, a, ownA, b, ownB);
 }
 
+// binaryGeneral of a form whose operands are not all quick. No check of the stack here: an
+// operand that recurses does it (exec, binaryGeneral).
+static LISP_Object* evalBinary(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    Node* second = n->kid[1];
+    return binaryNode(
+        I, n, E, [&](bool* own) { return operandNode(I, n->kid[0], !isPair(second->expr), own, E); },
+        [&](bool* own) { return operandNode(I, second, true, own, E); });
+}
+
 // evalBinary of two operands that are both forms: each value is evaluated and owned.
 static LISP_Object* evalBinaryForms(LISP_Interpreter* I, Node* n, uint64_t E)
 {
-    if (LISP_TraceEnabled)
-        return binaryGeneral(I, n->expr->data.car, n->expr->link.cdr);
-    Node* k = n->kid[0];
-    LISP_Object* a = k->eval(I, k, E);
-    if (!a)
-        return nullptr;
-    if (codeEpoch != E) [[unlikely]]
-        return binaryStale(I, n, a, true);
-    k = n->kid[1];
-    LISP_Object* b = k->eval(I, k, E);
-    if (!b) {
-        release(a);
-        return nullptr;
-    }
-    return binaryFinish(n->code, a, true, b, true);
+    auto form = [&](Node* k) {
+        return [=](bool* own) {
+            *own = true;
+            return k->eval(I, k, E);
+        };
+    };
+    return binaryNode(I, n, E, form(n->kid[0]), form(n->kid[1]));
 }
 
 // evalBinaryForms of two calls (of N0 and N1 arguments), as a recursion of two branches makes
@@ -1506,19 +1495,16 @@ static LISP_Object* evalBinaryForms(LISP_Interpreter* I, Node* n, uint64_t E)
 template <int N0, int N1>
 static LISP_Object* evalBinaryCalls(LISP_Interpreter* I, Node* n, uint64_t E)
 {
-    if (LISP_TraceEnabled)
-        return binaryGeneral(I, n->expr->data.car, n->expr->link.cdr);
-    LISP_Object* a = callInline<N0>(I, n->kid[0], E);
-    if (!a)
-        return nullptr;
-    if (codeEpoch != E) [[unlikely]]
-        return binaryStale(I, n, a, true);
-    LISP_Object* b = callInline<N1>(I, n->kid[1], E);
-    if (!b) {
-        release(a);
-        return nullptr;
-    }
-    return binaryFinish(n->code, a, true, b, true);
+    return binaryNode(
+        I, n, E,
+        [&](bool* own) {
+            *own = true;
+            return callInline<N0>(I, n->kid[0], E);
+        },
+        [&](bool* own) {
+            *own = true;
+            return callInline<N1>(I, n->kid[1], E);
+        });
 }
 
 static NodeEval binaryOfForms(const Node* n)
@@ -1789,16 +1775,10 @@ dispatch:
             result = nullptr;
             goto leave;
         }
-        Analysis* A;
-        if (fn == n->cacheFn && n->cacheEpoch == E) {
-            A = n->cacheA;
-        } else {
-            A = analysisOf(fn);
-            if (!A || A->params != n->code) [[unlikely]] {
-                result = eval(I, expr);
-                goto done;
-            }
-            cacheCall(n, fn, A, E);
+        Analysis* A = callAnalysis(n, fn, E);
+        if (!A) [[unlikely]] {
+            result = eval(I, expr);
+            goto done;
         }
         LISP_Object* args = expr->link.cdr;
         LISP_Object* rest = A->rest;

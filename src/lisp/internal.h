@@ -193,6 +193,20 @@ inline void atomRelease(Atom* a)
 // A symbol (or special record) for a name already lower-cased.
 LISP_Object* makeSymbolLower(const char* name, size_t length);
 
+inline bool isPair(LISP_Object* o) { return o->type == LISP_CONS; }
+
+// Lists of exactly one and two elements: the argument lists of the fixed-arity forms.
+inline bool oneArg(LISP_Object* args) { return isPair(args) && args->link.cdr == LISP_NIL; }
+inline bool twoArgs(LISP_Object* args)
+{
+    return isPair(args) && isPair(args->link.cdr) && args->link.cdr->link.cdr == LISP_NIL;
+}
+
+// The primitives of two operands that only look at them: eq, lessp and the arithmetic.
+constexpr uint32_t binaryCodes = 1u << LISP_SP_EQ | 1u << LISP_SP_LESSP | 1u << LISP_SP_PLUS |
+                                 1u << LISP_SP_MINUS | 1u << LISP_SP_TIMES | 1u << LISP_SP_DIVIDE |
+                                 1u << LISP_SP_MODULO;
+
 // List length with the results of LISP_ListLength, found by reading only (no marks written).
 int listLengthLong(LISP_Object* obj);
 inline int listLength(LISP_Object* obj)
