@@ -11,11 +11,14 @@ uint64_t lisp::codeEpoch = 1;
 
 namespace {
 
-// An analysis and the storage of its nodes.
-struct Tree : Analysis {
+// The storage of a tree's nodes.
+struct NodeStore {
     std::deque<Node> nodes;
     std::deque<std::vector<Node*>> lists;
+    virtual ~NodeStore() = default;
 };
+struct Tree : Analysis, NodeStore {};
+struct LoopTree : LoopAnalysis, NodeStore {};
 
 // A big body is not analysed further than this: the rest is left to the general way. All trees
 // together hold at most totalNodes (about 20 MB); beyond that lambda lists run unanalysed.
@@ -23,7 +26,7 @@ constexpr size_t maxNodes = 4096;
 constexpr size_t totalNodes = size_t(1) << 18;
 size_t liveNodes = 0;
 
-void freeTree(Tree* t)
+void freeTree(NodeStore* t)
 {
     liveNodes -= t->nodes.size();
     delete t;
@@ -45,7 +48,8 @@ bool isPure(const Node* n)
     case NODE_NUMBER:
     case NODE_VAR: return true;
     case NODE_QUICK:  // when its short way fails, the general one evaluates the same operands
-    case NODE_BINARY: return n->kid[0]->pure && n->kid[1]->pure;
+    case NODE_BINARY:
+    case NODE_CONS: return n->kid[0]->pure && n->kid[1]->pure;
     case NODE_SETQ: return n->kid[0]->pure;
     case NODE_IF: return n->kid[0]->pure && n->kid[1]->pure && (!n->kid[2] || n->kid[2]->pure);
     case NODE_PROGN:
@@ -59,7 +63,7 @@ bool isPure(const Node* n)
 
 class Builder {
 public:
-    explicit Builder(Tree* t) : t(t) {}
+    explicit Builder(NodeStore* t) : t(t) {}
 
     Node* node(LISP_Object* expr)
     {
@@ -82,7 +86,7 @@ public:
     }
 
 private:
-    Tree* t;
+    NodeStore* t;
 
     void form(Node* n, LISP_Object* expr)
     {
@@ -121,6 +125,13 @@ private:
             mark(args);
             n->kind = NODE_ELEMENT;
             n->code = uint8_t(code);
+        } else if (code == LISP_SP_CONS && twoArgs(args)) {
+            mark(expr);
+            mark(args);
+            mark(args->link.cdr);
+            n->kind = NODE_CONS;
+            n->kid[0] = node(args->data.car);
+            n->kid[1] = node(args->link.cdr->data.car);
         } else if (code == LISP_SP_IF) {
             LISP_Object* rest;
             if (!isPair(args) || !isPair(rest = args->link.cdr) ||
@@ -205,19 +216,64 @@ Analysis* build(LISP_Object* fn)
     return t;
 }
 
-uint64_t sweptEpoch = 1;
-std::vector<Analysis*> retired;  // replaced while an evaluation may still hold their nodes
-
-void retire(Analysis* a)
+// The tree of a while loop's argument list (test s1 ... sn), a proper list when the loop began
+// but perhaps changed by its statements since.
+LoopAnalysis* buildLoop(LISP_Object* args)
 {
-    if (!a)
+    if (listLength(args) < 1)
+        return nullptr;
+    LoopTree* t = new (std::nothrow) LoopTree;
+    if (!t)
+        return nullptr;
+    try {
+        Builder b(t);
+        t->test = b.node(args->data.car);
+        std::vector<Node*>& list = t->lists.emplace_back();
+        for (LISP_Object* p = args->link.cdr; p != LISP_NIL; p = p->link.cdr) {
+            mark(p);
+            list.push_back(b.node(p->data.car));
+        }
+        t->count = uint32_t(list.size());
+        t->pure = t->test->pure;
+        for (Node* n : list)
+            t->pure = t->pure && n->pure;
+        list.push_back(nullptr);
+        t->statements = list.data();
+    } catch (const std::bad_alloc&) {
+        delete t;
+        return nullptr;
+    }
+    mark(args);
+    t->args = args;
+    liveNodes += t->nodes.size();
+    return t;
+}
+
+uint64_t sweptEpoch = 1;
+std::vector<NodeStore*> retired;  // replaced while an evaluation may still hold their nodes
+
+void retireStore(NodeStore* t)
+{
+    if (!t)
         return;
     try {
-        retired.push_back(a);
+        retired.push_back(t);
     } catch (const std::bad_alloc&) {
         // An evaluation may be running the tree: without room to note it, it is never freed.
     }
 }
+void retire(Analysis* a) { retireStore(static_cast<Tree*>(a)); }
+void retire(LoopAnalysis* a) { retireStore(static_cast<LoopTree*>(a)); }
+
+// Loop analyses by argument list, one slot per hash of its address, as for lambda lists.
+struct LoopSlot {
+    LISP_Object* args;
+    uint64_t epoch;
+    uint32_t steps;
+    LoopAnalysis* a;
+};
+constexpr size_t loopSlots = 256;
+LoopSlot loopSlot[loopSlots];
 
 }  // namespace
 
@@ -246,13 +302,27 @@ Analysis* lisp::analysisMiss(AnalysisSlot& s, LISP_Object* fn)
     return nullptr;
 }
 
+LoopAnalysis* lisp::loopAnalysisOf(LISP_Object* args)
+{
+    LoopSlot& s = loopSlot[(reinterpret_cast<uintptr_t>(args) >> 5) & (loopSlots - 1)];
+    if (s.args == args && s.epoch == codeEpoch) {
+        if (s.a || ++s.steps != 2 || liveInterpreters != 1 || buildsThisRun >= maxBuildsPerRun)
+            return s.a;
+        buildsThisRun++;
+        return s.a = buildLoop(args);
+    }
+    retire(s.a);
+    s = LoopSlot{args, codeEpoch, 1, nullptr};
+    return nullptr;
+}
+
 void lisp::dropOldAnalyses()
 {
     // A call node may still remember a tree freed here: moving the epoch on makes it forget.
     if (!retired.empty())
         codeEpoch++;
-    for (Analysis* a : retired)
-        freeTree(static_cast<Tree*>(a));
+    for (NodeStore* t : retired)
+        freeTree(t);
     retired.clear();
     buildsThisRun = 0;
     if (sweptEpoch == codeEpoch)
@@ -262,6 +332,12 @@ void lisp::dropOldAnalyses()
         if (s.a && s.epoch != codeEpoch) {
             freeTree(static_cast<Tree*>(s.a));
             s = AnalysisSlot{};
+        }
+    }
+    for (LoopSlot& s : loopSlot) {
+        if (s.a && s.epoch != codeEpoch) {
+            freeTree(static_cast<LoopTree*>(s.a));
+            s = LoopSlot{};
         }
     }
 }

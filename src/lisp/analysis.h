@@ -28,6 +28,7 @@ enum NodeKind : uint8_t {
     NODE_QUICK,    // eq, lessp or arithmetic whose operands are numbers, variables, elements or such forms
     NODE_BINARY,   // eq, lessp or arithmetic of two operands of any other kind
     NODE_SETQ,     // (setq symbol value)
+    NODE_CONS,     // (cons a b)
     // The forms whose value is another form's; they continue in the evaluator's loop (exec).
     NODE_IF,       // (if test then [else])
     NODE_PROGN,    // (progn s1 ... sn), n >= 1
@@ -107,5 +108,19 @@ __attribute__((always_inline)) inline Analysis* analysisOf(LISP_Object* fn)
         return s.a;
     return analysisMiss(s, fn);
 }
+
+// A while loop's test and statements, by the loop's argument list (test s1 ... sn).
+struct LoopAnalysis {
+    LISP_Object* args;
+    Node* test;
+    uint32_t count;      // statements
+    Node** statements;   // and nullptr after them
+    bool pure;           // the test and every statement pure: a step runs no code of a script
+};
+
+// The analysis of a while loop's argument list, made on the loop's second step while the code
+// stays the same; nullptr when there is none (yet). Looked up once per run of the loop, and again
+// only when the code has changed.
+LoopAnalysis* loopAnalysisOf(LISP_Object* args);
 
 }  // namespace lisp

@@ -758,7 +758,11 @@ static LISP_Object* binaryForm(LISP_Interpreter* I, LISP_Object* head, LISP_Obje
 // place instead of replacing it, as no other reference to it exists and nothing can tell.
 __attribute__((always_inline)) static inline bool soleNumber(LISP_Object* o)
 {
-    return o->type == LISP_NUMBER && o->count == 1 && !o->flags && !o->internal;
+    // count 1 and internal 0, the two neighbours read as one
+    static_assert(offsetof(LISP_Object, internal) == offsetof(LISP_Object, count) + 4);
+    uint64_t held;
+    memcpy(&held, &o->count, sizeof held);
+    return held == 1 && o->type == LISP_NUMBER && !o->flags;
 }
 
 // Binds the element e to b (a setq of car or cdr of a variable). The element is held before the
@@ -1319,6 +1323,15 @@ __attribute__((always_inline)) static inline Analysis* callAnalysis(Node* n, LIS
     return A;
 }
 
+// A test node's truth, the commonest tests (a variable against a literal) done in line.
+__attribute__((always_inline)) static inline int commonTest(LISP_Interpreter* I, Node* test, uint64_t E)
+{
+    NodeTest how = test->test;
+    return how == testQuick<LISP_SP_LESSP, 3> ? testQuickInline<LISP_SP_LESSP, 3>(I, test)
+           : how == testQuick<LISP_SP_EQ, 3>  ? testQuickInline<LISP_SP_EQ, 3>(I, test)
+                                              : how(I, test, E);
+}
+
 // A call node's call of fn, whose analysis for N arguments is A, once every check is made.
 template <int N>
 __attribute__((always_inline)) static inline LISP_Object* callBody(LISP_Interpreter* I, Node* n, uint64_t E,
@@ -1333,10 +1346,7 @@ __attribute__((always_inline)) static inline LISP_Object* callBody(LISP_Interpre
     if (Node* test = n->cacheTest) {
         // Nothing has run since the checks above: the nodes still stand for the pairs. A recursion's
         // commonest test (a variable against a literal) and result (a variable) are done in line.
-        NodeTest how = test->test;
-        int t = how == testQuick<LISP_SP_LESSP, 3> ? testQuickInline<LISP_SP_LESSP, 3>(I, test)
-                : how == testQuick<LISP_SP_EQ, 3>  ? testQuickInline<LISP_SP_EQ, 3>(I, test)
-                                                   : how(I, test, E);
+        int t = commonTest(I, test, E);
         Node* branch = t == TEST_TRUE ? body->kid[1] : body->kid[2];
         if (t == TEST_NO_VALUE)
             result = nullptr;
@@ -1403,8 +1413,38 @@ static LISP_Object* callValue(LISP_Interpreter* I, Node* n, uint64_t E)
 
 static int testVar(LISP_Interpreter* I, Node* n, uint64_t)
 {
-    LISP_Object* v = variable(I, n->expr);
+    LISP_Binding* b;
+    LISP_Object* v = !LISP_TraceEnabled && (b = findBindingSole(n->atom)) ? b->value : variable(I, n->expr);
     return !v ? TEST_NO_VALUE : v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+}
+
+// A cons node's operand, a variable's value taken in line.
+__attribute__((always_inline)) static inline LISP_Object* consOperand(LISP_Interpreter* I, Node* k, uint64_t E)
+{
+    return k->kind == NODE_VAR ? evalVarInline(I, k) : k->eval(I, k, E);
+}
+
+// (cons a b) as the evaluator makes it: the general way while tracing; the second operand read
+// anew from the pairs when the first changed the code.
+static LISP_Object* evalCons(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (LISP_TraceEnabled)
+        return eval(I, n->expr);
+    LISP_Object* a = consOperand(I, n->kid[0], E);
+    if (!a)
+        return nullptr;
+    LISP_Object* b;
+    if (codeEpoch == E) [[likely]] {
+        b = consOperand(I, n->kid[1], E);
+    } else {
+        LISP_Object* e = carNow(n->expr->link.cdr->link.cdr);
+        b = e ? evalArg(I, e) : nullptr;
+    }
+    if (!b) {
+        release(a);
+        return nullptr;
+    }
+    return LISP_ConsTake(a, b);
 }
 
 static int testValue(LISP_Interpreter* I, Node* n, uint64_t E)
@@ -1541,23 +1581,43 @@ static inline LISP_Object* quickSetqNode(LISP_Interpreter* I, Node* n, LISP_Obje
     return addRef(old);
 }
 
-// A setq, as a statement does it (statementSetq), except that it does not look at stop requests:
-// calls do, and a setq of quick arithmetic is pure (analysis.cpp).
-static LISP_Object* evalSetq(LISP_Interpreter* I, Node* n, uint64_t E)
+// The setq of node n, the trace flag off, as a statement does it (statementSetq), except that it
+// does not look at stop requests: calls do, and a setq of quick arithmetic is pure (analysis.cpp).
+// The value as the binding now holds it, borrowed (nothing runs before the caller takes it), or
+// nullptr for no value.
+static LISP_Object* setqStore(LISP_Interpreter* I, Node* n, uint64_t E)
 {
-    LISP_Object* expr = n->expr;
-    if (LISP_TraceEnabled)
-        return eval(I, expr);
     if (stackExhausted()) {
         LISP_Error(msgTooDeep);
         return nullptr;
     }
-    LISP_Object* args = expr->link.cdr;
-    if (LISP_Object* r = quickSetqNode(I, n, args))
+    LISP_Object* args = n->expr->link.cdr;
+    if (LISP_Object* r = quickSetqNode(I, n, args)) {
+        release(r);
         return r;
-    // formAssign, with the value's node.
+    }
     LISP_Object* sym = args->data.car;
     Node* k = n->kid[0];
+    if (k->pure) {
+        // Nothing runs while the value is made: the symbol needs no holding, and the binding is
+        // looked up after. The old value goes last, as it may hold this very code.
+        LISP_Object* value = k->kind == NODE_VAR ? evalVarInline(I, k) : k->eval(I, k, E);
+        if (!value)
+            return nullptr;
+        if (LISP_Binding* b = findBindingSole(n->atom)) {
+            LISP_Object* old = b->value;
+            b->value = value;
+            release(old);
+            return clearReturn(value);
+        }
+        addRef(sym);
+        LISP_Object* r = assignTake(I, sym, value, false);
+        release(sym);
+        if (r)
+            release(clearReturn(r));
+        return r;
+    }
+    // formAssign, with the value's node.
     bool hold = isPair(k->expr);
     if (hold)
         addRef(sym);
@@ -1570,13 +1630,32 @@ static LISP_Object* evalSetq(LISP_Interpreter* I, Node* n, uint64_t E)
     }
     LISP_Object* r = assignTake(I, sym, value, false);
     release(sym);
-    return clearReturn(r);
+    if (r)
+        release(clearReturn(r));
+    return r;
+}
+
+static LISP_Object* evalSetq(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (LISP_TraceEnabled)
+        return eval(I, n->expr);
+    LISP_Object* v = setqStore(I, n, E);
+    return v ? addRef(v) : nullptr;
+}
+
+// As a test: a statement's setq makes no reference for a value dropped at once.
+static int testSetq(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (LISP_TraceEnabled)
+        return testSlow(I, n);
+    LISP_Object* v = setqStore(I, n, E);
+    return !v ? TEST_NO_VALUE : v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
 }
 
 // (setq x (op x k)) with k a number literal, a counter's step: quickSetq's in-place store, the
 // variable looked up once.
 template <int C>
-static LISP_Object* evalSetqStep(LISP_Interpreter* I, Node* n, uint64_t E)
+__attribute__((always_inline)) static inline LISP_Object* setqStepInline(const Node* n)
 {
     if (!LISP_TraceEnabled) [[likely]] {
         LISP_Binding* b = findBindingSole(n->atom);
@@ -1585,25 +1664,48 @@ static LISP_Object* evalSetqStep(LISP_Interpreter* I, Node* n, uint64_t E)
         if (old && soleNumber(old) &&
             quickApply(C, old->data.number, n->kid[0]->kid[1]->number, &r) == QUICK_NUMBER) {
             old->data.number = r;
-            return addRef(old);
+            return old;
         }
     }
+    return nullptr;
+}
+template <int C>
+static LISP_Object* evalSetqStep(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (LISP_Object* v = setqStepInline<C>(n))
+        return addRef(v);
     return evalSetq(I, n, E);
 }
+// As a test, the step's value is a number: true.
+template <int C>
+static int testSetqStep(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (setqStepInline<C>(n))
+        return TEST_TRUE;
+    return testSetq(I, n, E);
+}
 
-static NodeEval setqStep(const Node* n)
+template <int C>
+static void setqStepOf(Node* n)
+{
+    n->eval = evalSetqStep<C>;
+    n->test = testSetqStep<C>;
+}
+
+// A setq node that is a counter's step gets the step's functions.
+static void setqStep(Node* n)
 {
     const Node* value = n->kid[0];
     if (value->kind != NODE_QUICK || value->kid[0]->kind != NODE_VAR || value->kid[1]->kind != NODE_NUMBER ||
         value->kid[0]->expr->data.text != n->expr->link.cdr->data.car->data.text)
-        return nullptr;
+        return;
     switch (value->code) {
-    case LISP_SP_PLUS: return evalSetqStep<LISP_SP_PLUS>;
-    case LISP_SP_MINUS: return evalSetqStep<LISP_SP_MINUS>;
-    case LISP_SP_TIMES: return evalSetqStep<LISP_SP_TIMES>;
-    case LISP_SP_DIVIDE: return evalSetqStep<LISP_SP_DIVIDE>;
-    case LISP_SP_MODULO: return evalSetqStep<LISP_SP_MODULO>;
-    default: return nullptr;
+    case LISP_SP_PLUS: setqStepOf<LISP_SP_PLUS>(n); break;
+    case LISP_SP_MINUS: setqStepOf<LISP_SP_MINUS>(n); break;
+    case LISP_SP_TIMES: setqStepOf<LISP_SP_TIMES>(n); break;
+    case LISP_SP_DIVIDE: setqStepOf<LISP_SP_DIVIDE>(n); break;
+    case LISP_SP_MODULO: setqStepOf<LISP_SP_MODULO>(n); break;
+    default: break;
     }
 }
 
@@ -1646,10 +1748,11 @@ void lisp::prepareNode(Node* n)
     }
     case NODE_BINARY: n->eval = isPair(n->kid[0]->expr) && isPair(n->kid[1]->expr) ? binaryOfForms(n) : evalBinary; break;
     case NODE_SETQ:
-        n->eval = setqStep(n);
-        if (!n->eval)
-            n->eval = evalSetq;
+        n->eval = evalSetq;
+        n->test = testSetq;
+        setqStep(n);
         break;
+    case NODE_CONS: n->eval = evalCons; break;
     case NODE_IF:
     case NODE_PROGN: n->eval = evalForm; break;
     case NODE_CALL: n->eval = n->code == 1 ? callValue<1> : callValue<2>; break;
@@ -2178,6 +2281,125 @@ leave:
     return leaveLoopFrames(I, result, pending);
 }
 #undef RETURN
+
+// ---------------------------------------------------------------- while
+
+// The step's statements from the pair list on, read as they are now, as a progn reads its own;
+// nullptr when all gave a value without a return mark, else what ended the loop.
+static LISP_Object* whileStatements(LISP_Interpreter* I, LISP_Object* list, bool* ended)
+{
+    for (; list != LISP_NIL; list = list->link.cdr) {
+        LISP_Object* s = carNow(list);  // a statement before may have cut the list short
+        LISP_Object* r = s ? statement(I, s) : nullptr;
+        if (!r || (r->flags & LISP_FLAG_RETURN)) {
+            *ended = true;
+            return r;
+        }
+        release(r);
+    }
+    return nullptr;
+}
+
+// Runs the statement node s, valid in epoch E, for its effect: true to go on; false to end the
+// loop with *ended (nullptr for no value). Forms whose value never carries a return mark are
+// run as tests, which make no record for a value that is dropped at once.
+__attribute__((always_inline)) static inline bool whileStatement(LISP_Interpreter* I, Node* s, uint64_t E,
+                                                                LISP_Object** ended)
+{
+    if (s->kind == NODE_SETQ || s->kind == NODE_QUICK) {
+        // A counter's step (setq x (plus x k)), the commonest statement of a loop, in line.
+        if (s->test == testSetqStep<LISP_SP_PLUS> && setqStepInline<LISP_SP_PLUS>(s))
+            return true;
+        if (s->test(I, s, E) != TEST_NO_VALUE)
+            return true;
+        *ended = nullptr;
+        return false;
+    }
+    LISP_Object* r = s->eval(I, s, E);
+    if (r && !(r->flags & LISP_FLAG_RETURN)) {
+        release(r);
+        return true;
+    }
+    *ended = r;
+    return false;
+}
+
+// (while test s1 ... sn), args a pair: while the test gives a value other than nil, evaluates the
+// statements in order. Gives nil once the test gives nil. No value from the test or a statement
+// ends the loop with no value; a statement's value marked by return ends it with that value,
+// still marked, so that it ends the prog or progn around the loop too.
+//
+// Once the loop has taken a step, the steps run from the nodes of its argument list while the
+// code stays the same and tracing is off; after a statement that may have run code, the next one
+// comes from the pairs again if the code has changed, as in exec's progn.
+LISP_Object* lisp::runWhile(LISP_Interpreter* I, LISP_Object* args)
+{
+    LoopAnalysis* A = nullptr;
+    uint64_t E = 0;
+    LISP_Object* ended = nullptr;
+    bool end = false;
+    for (;;) {
+        if (interruptDue()) [[unlikely]]
+            return nullptr;
+        if (LISP_TraceEnabled) [[unlikely]] {
+            A = nullptr;
+        } else if (!A || codeEpoch != E) {
+            E = codeEpoch;
+            A = loopAnalysisOf(args);
+        }
+        if (!A) {
+            switch (truth(I, args->data.car)) {
+            case TEST_NO_VALUE: return nullptr;
+            case TEST_FALSE: return LISP_NIL;
+            default: break;
+            }
+            ended = whileStatements(I, args->link.cdr, &end);
+            if (end)
+                return ended;
+            continue;
+        }
+        Node* t = A->test;
+        if (A->pure) {
+            // Nothing runs in a step, not even a poll: the nodes stand for the pairs, and the
+            // steps before the next poll are counted here.
+            Node** first = A->statements;
+            int countdown = pollCountdown;
+            do {
+                int r = commonTest(I, t, E);
+                if (r != TEST_TRUE) [[unlikely]] {
+                    pollCountdown = countdown;
+                    return r == TEST_FALSE ? LISP_NIL : nullptr;
+                }
+                for (Node** s = first; *s; s++) {
+                    if (!whileStatement(I, *s, E, &ended)) [[unlikely]] {
+                        pollCountdown = countdown;
+                        return ended;
+                    }
+                }
+            } while (--countdown >= 0);
+            pollCountdown = 0;  // the look at stop requests due now is the next step's
+            continue;
+        }
+        switch (t->test(I, t, E)) {
+        case TEST_NO_VALUE: return nullptr;
+        case TEST_FALSE: return LISP_NIL;
+        default: break;
+        }
+        bool fresh = t->pure;  // nothing has run since the code was last found unchanged
+        LISP_Object* list = args->link.cdr;
+        for (Node** s = A->statements; list != LISP_NIL; s++, list = list->link.cdr) {
+            if (!fresh && (codeEpoch != E || LISP_TraceEnabled)) {
+                ended = whileStatements(I, list, &end);
+                if (end)
+                    return ended;
+                break;
+            }
+            if (!whileStatement(I, *s, E, &ended))
+                return ended;
+            fresh = (*s)->pure;
+        }
+    }
+}
 
 // ---------------------------------------------------------------- public entry points
 

@@ -268,6 +268,9 @@ void trimLoopChunks();
 // Frees the analyses of lambda bodies (analysis.h) that no evaluation can be using any more.
 void dropOldAnalyses();
 
+// (while test s1 ... sn) with args the pair (test s1 ... sn): the loop of the while built-in.
+LISP_Object* runWhile(LISP_Interpreter* I, LISP_Object* args);
+
 struct StackScope {
     bool outermost;
     StackScope()

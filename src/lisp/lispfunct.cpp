@@ -66,6 +66,7 @@ bool LISP_RegisterLibrary(LISP_Interpreter* interp)
         {"str-to-number", LISP_FnStrToNumber},
         {"str-upper", LISP_FnStrUpper},
         {"system", LISP_FnSystem},
+        {"while", LISP_FnWhile},
     };
     if (!interp)
         return false;

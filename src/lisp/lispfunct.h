@@ -32,7 +32,8 @@ LISP_Object* LISP_FnLispRead(LISP_Interpreter* interp, LISP_Object* args);
 LISP_Object* LISP_FnLispWrite(LISP_Interpreter* interp, LISP_Object* args);
 LISP_Object* LISP_FnSystem(LISP_Interpreter* interp, LISP_Object* args);
 
-// Errors, protected calls, tracing and printing.
+// Errors, protected calls, the loop, tracing and printing.
+LISP_Object* LISP_FnWhile(LISP_Interpreter* interp, LISP_Object* args);
 LISP_Object* LISP_FnLispError(LISP_Interpreter* interp, LISP_Object* args);
 LISP_Object* LISP_FnLispSafeCall(LISP_Interpreter* interp, LISP_Object* args);
 LISP_Object* LISP_FnLispTraceGet(LISP_Interpreter* interp, LISP_Object* args);

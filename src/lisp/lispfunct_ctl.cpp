@@ -1,4 +1,5 @@
-// lispfunct_ctl.cpp - raising errors, protected calls, the trace switch and print.
+// lispfunct_ctl.cpp - raising errors, protected calls, the loop, the trace switch and print.
+#include "lisp/internal.h"
 #include "lisp/lispfunct.h"
 
 #include <string>
@@ -48,6 +49,15 @@ LISP_Object* LISP_FnLispSafeCall(LISP_Interpreter* interp, LISP_Object* args)
     LISP_Release(value);
     LISP_Release(name);
     return LISP_T;
+}
+
+LISP_Object* LISP_FnWhile(LISP_Interpreter* interp, LISP_Object* args)
+{
+    if (!args || args->type != LISP_CONS) {
+        LISP_Error("While musi mit alespon jeden parametr!");
+        return nullptr;
+    }
+    return lisp::runWhile(interp, args);
 }
 
 LISP_Object* LISP_FnLispTraceGet(LISP_Interpreter* interp, LISP_Object* args)

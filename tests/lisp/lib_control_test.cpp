@@ -101,7 +101,7 @@ TEST_F(LibTest, RegistersEveryFunctionOnce)
     const char* names[] = {"file-exists", "lisp-error", "lisp-execute", "lisp-read", "lisp-safe-call",
                            "lisp-trace-get", "lisp-trace-set", "lisp-write", "number-to-str", "print",
                            "str-cat", "str-length", "str-lower", "str-pos", "str-substring",
-                           "str-to-number", "str-upper", "system"};
+                           "str-to-number", "str-upper", "system", "while"};
     for (const char* name : names) {
         LISP_Object* fn = LISP_LookupQuiet(interp, name);
         ASSERT_NE(fn, nullptr) << name;
@@ -111,7 +111,7 @@ TEST_F(LibTest, RegistersEveryFunctionOnce)
     // A second registration keeps the first bindings and reports each name.
     LibChannels::console().clear();
     EXPECT_TRUE(LISP_RegisterLibrary(interp));
-    ASSERT_EQ(lines().size(), 36u);
+    ASSERT_EQ(lines().size(), 38u);
     EXPECT_EQ(lines()[0], "Pridavany symbol uz existuje!");
     EXPECT_EQ(lines()[1], "file-exists");
     EXPECT_EQ(run(R"((str-cat "a" "b"))"), R"("ab")");

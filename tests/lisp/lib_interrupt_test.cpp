@@ -30,10 +30,13 @@ const char* const setup = R"((progn
   (setq y 0)
   t))";
 
-// Programs that run for minutes (a loop cannot run for ever here: every call keeps its frame until
-// it returns, so the calls nest 1,000 steps deep at most), each with a different mix of frames and values in
-// flight when the stop comes.
+// Programs that run for minutes or for ever, each with a different mix of frames and values in
+// flight when the stop comes. (A recursive loop cannot run for ever: every call keeps its frame until
+// it returns, so the calls nest 1,000 steps deep at most.)
 const char* const programs[] = {
+    "(while t)",                                           // a loop that does nothing
+    "(prog (i) (setq i 0) (while (lessp i 1) (setq i (minus i 1))))",  // a loop run from its analysis
+    "(while t (inner 1000))",                              // a loop of calls
     "(spin 90000)",                                        // tail calls in the evaluator's loop
     "(spin3 40 1 2)",                                      // native frames, three parameters each
     "(prog (n) (setq n 30000) (grow))",                    // lists and strings being built

@@ -1,0 +1,1 @@
+(prog (i n code) (setq i 0) (setq n 0) (setq code '(while (lessp i 5) (setq i (plus i 1)) (if (eq i 3) (setcdr (cdr (cdr (cdr code))) 5) nil) (setq n (plus n 1)))) (eval code) (setcar (cdr code) '(lessp i 9)) (eval code) n)
