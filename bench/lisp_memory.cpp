@@ -1,5 +1,8 @@
-// lisp_memory.cpp - runs naive fib(25) ten times in one interpreter and checks that the resident
-// memory after the last run is no larger than after the first: every run's records are reused.
+// lisp_memory.cpp - runs naive fib(25) and a while loop building and walking a list of 100,000
+// elements ten times in one interpreter and checks that the resident memory after the last run
+// is no larger than after the second: every run's records are reused. (The first run of a long
+// list leaves the record pool and the evaluator's buffers at their working size, a few dozen kB
+// more than after it, with the recursive list program as with the loop.)
 #include "lisp/lisp.h"
 
 #include <cstdio>
@@ -35,22 +38,34 @@ int main()
     // Figures are printed at the end, so that the output stream's own buffers do not count.
     long resident[10];
     size_t live[10];
+    static const struct {
+        const char* text;
+        int32_t result;
+    } programs[] = {
+        {"(fib 25)", 75025},
+        {"(prog (l i s) (setq i 0) (setq s 0)"
+         " (while (lessp i 100000) (setq l (cons 1 l)) (setq i (plus i 1)))"
+         " (while l (setq s (plus s (car l))) (setq l (cdr l))) s)",
+         100000},
+    };
     for (int run = 0; run < 10; run++) {
-        LISP_Object* r = LISP_EvalText(interp, "(fib 25)");
-        if (!r || r->type != LISP_NUMBER || r->data.number != 75025) {
-            fprintf(stderr, "fib(25) gave a wrong result\n");
-            return 2;
+        for (const auto& p : programs) {
+            LISP_Object* r = LISP_EvalText(interp, p.text);
+            if (!r || r->type != LISP_NUMBER || r->data.number != p.result) {
+                fprintf(stderr, "%s gave a wrong result\n", p.text);
+                return 2;
+            }
+            LISP_Release(r);
         }
-        LISP_Release(r);
         resident[run] = residentKb();
         live[run] = LISP_LiveObjects();
     }
     LISP_DestroyInterpreter(interp);
     for (int run = 0; run < 10; run++)
         printf("run %2d: anonymous resident %ld kB, live records %zu\n", run + 1, resident[run], live[run]);
-    long first = resident[0], last = resident[9];
-    bool same = last <= first;
-    printf("%s: anonymous resident memory after the first run %ld kB, after the tenth %ld kB\n",
-           same ? "PASS" : "FAIL", first, last);
+    long second = resident[1], last = resident[9];
+    bool same = last <= second && live[9] == live[1];
+    printf("%s: anonymous resident memory after the second run %ld kB, after the tenth %ld kB\n",
+           same ? "PASS" : "FAIL", second, last);
     return same ? 0 : 1;
 }
