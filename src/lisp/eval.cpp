@@ -2,6 +2,7 @@
 #include "lisp/analysis.h"
 #include "lisp/internal.h"
 
+#include <algorithm>
 #include <climits>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -2360,19 +2361,20 @@ LISP_Object* lisp::runWhile(LISP_Interpreter* I, LISP_Object* args)
         }
         Node* t = A->test;
         if (A->pure) {
-            // Nothing runs in a step, not even a poll: the nodes stand for the pairs, and the
-            // steps before the next poll are counted here.
+            // Nothing runs in a step: the nodes stand for the pairs, and the steps before the
+            // next look at stop requests are counted here. (A slow way inside a node may count
+            // and look too: the sooner of the two counts holds.)
             Node** first = A->statements;
             int countdown = pollCountdown;
             do {
                 int r = commonTest(I, t, E);
                 if (r != TEST_TRUE) [[unlikely]] {
-                    pollCountdown = countdown;
+                    pollCountdown = std::min(pollCountdown, countdown);
                     return r == TEST_FALSE ? LISP_NIL : nullptr;
                 }
                 for (Node** s = first; *s; s++) {
                     if (!whileStatement(I, *s, E, &ended)) [[unlikely]] {
-                        pollCountdown = countdown;
+                        pollCountdown = std::min(pollCountdown, countdown);
                         return ended;
                     }
                 }
