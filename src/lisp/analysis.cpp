@@ -1,4 +1,5 @@
-// analysis.cpp - building the node trees of lambda bodies and keeping them by lambda list.
+// analysis.cpp - building the node trees of lambda bodies and loops, kept by lambda list and by
+// loop argument list.
 #include "lisp/analysis.h"
 
 #include <deque>

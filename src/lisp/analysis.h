@@ -1,8 +1,10 @@
-// analysis.h - lambda bodies compiled once into trees of nodes, kept while the code stays unchanged.
+// analysis.h - lambda bodies and loops compiled once into trees of nodes, kept while the code
+// stays unchanged.
 //
 // The evaluator tells every form's shape apart each time it meets the form. A lambda list of one
 // or two parameters that is called again gets a tree with one node per form of its body, each
-// node holding functions chosen for that form's shape. The tree gives the same results, messages,
+// node holding functions chosen for that form's shape; so does a while loop's test and
+// statements at its second step. The tree gives the same results, messages,
 // trace lines and return marks as the evaluator: every check that depends on values (bindings,
 // types, the trace flag) is still made, only the questions about shape are answered in advance.
 //
