@@ -1586,7 +1586,7 @@ static inline LISP_Object* quickSetqNode(LISP_Interpreter* I, Node* n, LISP_Obje
 // does not look at stop requests: calls do, and a setq of quick arithmetic is pure (analysis.cpp).
 // The value as the binding now holds it, borrowed (nothing runs before the caller takes it), or
 // nullptr for no value.
-static LISP_Object* setqStore(LISP_Interpreter* I, Node* n, uint64_t E)
+__attribute__((always_inline)) static inline LISP_Object* setqStore(LISP_Interpreter* I, Node* n, uint64_t E)
 {
     if (stackExhausted()) {
         LISP_Error(msgTooDeep);
