@@ -42,13 +42,14 @@ bool quickOperand(const Node* n)
 
 // Whether evaluating the node can run no script code, so that neither the code nor the trace flag
 // can have changed after it: no call, no look at a stop request (whose poll handles events), no
-// general evaluation. car and cdr are not: when their short way fails, the general one looks.
+// general evaluation.
 bool isPure(const Node* n)
 {
     switch (n->kind) {
     case NODE_NUMBER:
-    case NODE_VAR: return true;
-    case NODE_QUICK:  // when its short way fails, the general one evaluates the same operands
+    case NODE_VAR:
+    case NODE_ELEMENT: return true;  // its way when the variable holds no pair takes no general one
+    case NODE_QUICK:  // when its short way fails, the operands' nodes evaluate the same operands
     case NODE_BINARY:
     case NODE_CONS: return n->kid[0]->pure && n->kid[1]->pure;
     case NODE_SETQ: return n->kid[0]->pure;
@@ -126,6 +127,7 @@ private:
             mark(args);
             n->kind = NODE_ELEMENT;
             n->code = uint8_t(code);
+            n->atom = atomOf(args->data.car->data.text);
         } else if (code == LISP_SP_CONS && twoArgs(args)) {
             mark(expr);
             mark(args);

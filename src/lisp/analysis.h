@@ -56,7 +56,7 @@ struct Node {
     int32_t number;   // NODE_NUMBER: the literal's value (a literal held by code is never changed)
     bool pure;        // evaluating it runs no code of a script (no call, no general evaluation)
     bool pureHead;    // NODE_PROGN: every statement but the last is pure; NODE_CALL: every argument
-    Atom* atom;       // NODE_VAR, NODE_SETQ: the variable's name; NODE_CALL: the function's name
+    Atom* atom;       // NODE_VAR, NODE_ELEMENT, NODE_SETQ: the variable's name; NODE_CALL: the function's name
     // NODE_CALL: the function value met last and its analysis, valid while codeEpoch is cacheEpoch.
     LISP_Object* cacheFn;
     Analysis* cacheA;

@@ -1255,8 +1255,20 @@ static int quickOf(LISP_Interpreter* I, const Node* n, int32_t* value)
     return quickIn<C, S>(I, n, value);
 }
 
+static LISP_Object* evalBinary(LISP_Interpreter* I, Node* n, uint64_t E);
+
+// A quick node's value when its short way fails (an operand that is no number, a return mark, a
+// division by zero): the general way while tracing, else the operands from their nodes, so that
+// no general evaluation (and no look at stop requests) comes in.
+__attribute__((noinline, cold)) static LISP_Object* quickSlow(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (LISP_TraceEnabled)
+        return binaryGeneral(I, n->expr->data.car, n->expr->link.cdr);
+    return evalBinary(I, n, E);
+}
+
 template <int C, int S>
-static LISP_Object* evalQuick(LISP_Interpreter* I, Node* n, uint64_t)
+static LISP_Object* evalQuick(LISP_Interpreter* I, Node* n, uint64_t E)
 {
     if (!LISP_TraceEnabled) [[likely]] {
         int32_t r = 0;
@@ -1264,14 +1276,26 @@ static LISP_Object* evalQuick(LISP_Interpreter* I, Node* n, uint64_t)
         if (LISP_Object* v = quickValue(q, r))
             return v;
     }
-    return binaryGeneral(I, n->expr->data.car, n->expr->link.cdr);
+    return quickSlow(I, n, E);
 }
 
 // The evaluator's truth of the node's form, out of line so that the quick tests need no frame.
 __attribute__((noinline, cold)) static int testSlow(LISP_Interpreter* I, Node* n) { return truth(I, n->expr); }
 
+// A quick node's truth when its short way fails, as quickSlow gives its value.
+__attribute__((noinline, cold)) static int testQuickSlow(LISP_Interpreter* I, Node* n, uint64_t E)
+{
+    if (LISP_TraceEnabled)
+        return testSlow(I, n);
+    LISP_Object* v = evalBinary(I, n, E);
+    if (!v)
+        return TEST_NO_VALUE;
+    release(v);
+    return v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+}
+
 template <int C, int S>
-__attribute__((always_inline)) static inline int testQuickInline(LISP_Interpreter* I, Node* n)
+__attribute__((always_inline)) static inline int testQuickInline(LISP_Interpreter* I, Node* n, uint64_t E)
 {
     if (!LISP_TraceEnabled) [[likely]] {
         int32_t r;
@@ -1282,12 +1306,12 @@ __attribute__((always_inline)) static inline int testQuickInline(LISP_Interprete
         default: break;
         }
     }
-    return testSlow(I, n);
+    return testQuickSlow(I, n, E);
 }
 template <int C, int S>
-static int testQuick(LISP_Interpreter* I, Node* n, uint64_t)
+static int testQuick(LISP_Interpreter* I, Node* n, uint64_t E)
 {
-    return testQuickInline<C, S>(I, n);
+    return testQuickInline<C, S>(I, n, E);
 }
 
 static LISP_Object* evalNumber(LISP_Interpreter*, Node* n, uint64_t) { return makeNumber(n->number); }
@@ -1328,8 +1352,8 @@ __attribute__((always_inline)) static inline Analysis* callAnalysis(Node* n, LIS
 __attribute__((always_inline)) static inline int commonTest(LISP_Interpreter* I, Node* test, uint64_t E)
 {
     NodeTest how = test->test;
-    return how == testQuick<LISP_SP_LESSP, 3> ? testQuickInline<LISP_SP_LESSP, 3>(I, test)
-           : how == testQuick<LISP_SP_EQ, 3>  ? testQuickInline<LISP_SP_EQ, 3>(I, test)
+    return how == testQuick<LISP_SP_LESSP, 3> ? testQuickInline<LISP_SP_LESSP, 3>(I, test, E)
+           : how == testQuick<LISP_SP_EQ, 3>  ? testQuickInline<LISP_SP_EQ, 3>(I, test, E)
                                               : how(I, test, E);
 }
 
@@ -1417,6 +1441,22 @@ static int testVar(LISP_Interpreter* I, Node* n, uint64_t)
     LISP_Binding* b;
     LISP_Object* v = !LISP_TraceEnabled && (b = findBindingSole(n->atom)) ? b->value : variable(I, n->expr);
     return !v ? TEST_NO_VALUE : v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+}
+
+// (car v) or (cdr v) of a variable, as the evaluator's car and cdr give it (the general way while
+// tracing): a variable that holds no pair goes to LISP_Car and LISP_Cdr, with their messages,
+// without any general evaluation, so that the node is pure.
+static LISP_Object* evalElement(LISP_Interpreter* I, Node* n, uint64_t)
+{
+    if (LISP_TraceEnabled)
+        return eval(I, n->expr);
+    LISP_Binding* b = findBindingSole(n->atom);
+    LISP_Object* v = b ? b->value : variable(I, n->expr->link.cdr->data.car);
+    if (!v)
+        return nullptr;
+    bool car = n->code == LISP_SP_CAR;
+    LISP_Object* e = isPair(v) ? addRef(car ? v->data.car : v->link.cdr) : car ? LISP_CarRef(v) : LISP_CdrRef(v);
+    return clearReturn(e);
 }
 
 // A cons node's operand, a variable's value taken in line.
@@ -1754,6 +1794,7 @@ void lisp::prepareNode(Node* n)
         setqStep(n);
         break;
     case NODE_CONS: n->eval = evalCons; break;
+    case NODE_ELEMENT: n->eval = evalElement; break;
     case NODE_IF:
     case NODE_PROGN: n->eval = evalForm; break;
     case NODE_CALL: n->eval = n->code == 1 ? callValue<1> : callValue<2>; break;

@@ -73,6 +73,14 @@ const std::vector<LibCase> noValue = {
     {"(progn (setq i 0) (while t (setq i (plus i 1)) (if (eq i 3) nope nil)))", {"Symbol not found!", "nope"},
      "<none>"},
     {"(progn i)", {}, "3"},
+    // A list walked to an element that is no number, and to an end that is no list: the element's
+    // own messages, met from the analysis.
+    {"(prog (l s) (setq l '(1 2 \"x\" 4)) (setq s 0) (while l (setq s (plus s (car l))) (setq l (cdr l))) s)",
+     {"Plus musi mit jako parametry cisla!"},
+     "<none>"},
+    {"(prog (l s) (setq l (cons 1 (cons 2 5))) (setq s 0) (while l (setq s (plus s (car l))) (setq l (cdr l))) s)",
+     {"Car nedostal jako parametr cons!"},
+     "<none>"},
 };
 
 TEST_F(While, NoValueEndsTheLoop)
