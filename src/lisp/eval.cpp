@@ -1264,6 +1264,10 @@ __attribute__((noinline, cold)) static LISP_Object* quickSlow(LISP_Interpreter* 
 {
     if (LISP_TraceEnabled)
         return binaryGeneral(I, n->expr->data.car, n->expr->link.cdr);
+    if (stackExhausted()) {  // as binaryGeneral: nested forms recurse here
+        LISP_Error(msgTooDeep);
+        return nullptr;
+    }
     return evalBinary(I, n, E);
 }
 
@@ -1287,7 +1291,7 @@ __attribute__((noinline, cold)) static int testQuickSlow(LISP_Interpreter* I, No
 {
     if (LISP_TraceEnabled)
         return testSlow(I, n);
-    LISP_Object* v = evalBinary(I, n, E);
+    LISP_Object* v = quickSlow(I, n, E);
     if (!v)
         return TEST_NO_VALUE;
     release(v);
