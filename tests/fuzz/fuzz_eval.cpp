@@ -1,6 +1,7 @@
 // fuzz_eval.cpp - any bytes read and evaluated by an interpreter with the special forms and the
-// while loop alone (no files, no commands): whatever the program does to itself, the evaluator must not crash
-// or read freed memory. A program runs for a bounded number of steps and is then stopped.
+// while loop alone (no files, no commands): whatever the program does to itself, the evaluator
+// must not crash or read freed memory. A program runs for a bounded number of steps and is then
+// stopped.
 #include "lisp/lisp.h"
 #include "lisp/lispfunct.h"
 
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LISP_SetRunHooks(&hooks);
     std::string text(reinterpret_cast<const char*>(data), size);  // the reader stops at a NUL byte
     LISP_Interpreter* interp = LISP_CreateInterpreter();
-    if (!interp || !LISP_RegisterBuiltin(interp, "trace", trace) || !LISP_RegisterBuiltin(interp, "while", LISP_FnWhile))
+    if (!interp || !LISP_RegisterBuiltin(interp, "trace", trace) ||
+        !LISP_RegisterBuiltin(interp, "while", LISP_FnWhile))
         return 0;
     LISP_Object* program = LISP_ReadText(text.c_str());
     if (program) {
