@@ -876,6 +876,19 @@ static LISP_Object* evalAtom(LISP_Interpreter* I, LISP_Object* expr)
 
 enum TestResult { TEST_NO_VALUE, TEST_FALSE, TEST_TRUE };
 
+// What a test's value (nullptr for none) says. Only the address is looked at: the value may
+// already have been let go of.
+static inline TestResult testOf(const LISP_Object* v)
+{
+    return !v ? TEST_NO_VALUE : v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+}
+// The same for an owned value, which is let go of.
+static inline TestResult testOwned(LISP_Object* v)
+{
+    release(v);
+    return testOf(v);
+}
+
 // Evaluates a test and tells whether its value is true (not nil), without keeping the value.
 __attribute__((always_inline)) static inline TestResult truth(LISP_Interpreter* I, LISP_Object* expr)
 {
@@ -891,14 +904,9 @@ __attribute__((always_inline)) static inline TestResult truth(LISP_Interpreter* 
             }
         }
     } else if (expr->type == LISP_SYMBOL) {
-        LISP_Object* v = variable(I, expr);
-        return !v ? TEST_NO_VALUE : v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+        return testOf(variable(I, expr));
     }
-    LISP_Object* v = evalArg(I, expr);
-    if (!v)
-        return TEST_NO_VALUE;
-    release(v);
-    return v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+    return testOwned(evalArg(I, expr));
 }
 
 // A call of a lambda of one or two parameters that ends an evaluation runs in the evaluator's own
@@ -1291,11 +1299,7 @@ __attribute__((noinline, cold)) static int testQuickSlow(LISP_Interpreter* I, No
 {
     if (LISP_TraceEnabled)
         return testSlow(I, n);
-    LISP_Object* v = quickSlow(I, n, E);
-    if (!v)
-        return TEST_NO_VALUE;
-    release(v);
-    return v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+    return testOwned(quickSlow(I, n, E));
 }
 
 template <int C, int S>
@@ -1444,7 +1448,7 @@ static int testVar(LISP_Interpreter* I, Node* n, uint64_t)
 {
     LISP_Binding* b;
     LISP_Object* v = !LISP_TraceEnabled && (b = findBindingSole(n->atom)) ? b->value : variable(I, n->expr);
-    return !v ? TEST_NO_VALUE : v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+    return testOf(v);
 }
 
 // (car v) or (cdr v) of a variable, as the evaluator's car and cdr give it (the general way while
@@ -1494,11 +1498,7 @@ static LISP_Object* evalCons(LISP_Interpreter* I, Node* n, uint64_t E)
 
 static int testValue(LISP_Interpreter* I, Node* n, uint64_t E)
 {
-    LISP_Object* v = n->eval(I, n, E);
-    if (!v)
-        return TEST_NO_VALUE;
-    release(v);
-    return v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+    return testOwned(n->eval(I, n, E));
 }
 
 // operand() of a node's expression.
@@ -1694,7 +1694,7 @@ static int testSetq(LISP_Interpreter* I, Node* n, uint64_t E)
     if (LISP_TraceEnabled)
         return testSlow(I, n);
     LISP_Object* v = setqStore(I, n, E);
-    return !v ? TEST_NO_VALUE : v == LISP_NIL ? TEST_FALSE : TEST_TRUE;
+    return testOf(v);
 }
 
 // (setq x (op x k)) with k a number literal, a counter's step: quickSetq's in-place store, the
