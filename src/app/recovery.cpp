@@ -119,10 +119,10 @@ QString WriteWhole(const QByteArray &folder, const QByteArray &name, const std::
     int sys = fd < 0 ? errno : 0;
     for (size_t at = 0; !sys && at < bytes.size();) {
         const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
-        if (n < 0 && errno != EINTR)
-            sys = errno;
-        else if (n > 0)
+        if (n > 0)
             at += size_t(n);
+        else if (n == 0 || errno != EINTR)
+            sys = n == 0 ? EIO : errno;
     }
     if (!sys && fsync(fd) != 0)
         sys = errno;
@@ -392,7 +392,8 @@ void TRecovery::CopyStep(TEditorForm *editor, quint64 snapshot, quint64 edits, s
         bytes->shrink_to_fit();  // freed here, not on the GUI thread
         if (!why.isEmpty())
             QMetaObject::invokeMethod(
-                self.data(), [self, file, why] { if (self) self->ReportWriteFailure(file, why); }, Qt::QueuedConnection);
+                self.data(), [self, file, why] { if (self) self->ReportWriteFailure(file, why); },
+                Qt::QueuedConnection);
     });
 }
 
@@ -440,7 +441,8 @@ void TRecovery::Adopt(TEditorForm *editor, const QString &file)
         const QString why = RenameWithin(dir, from, to);
         if (!why.isEmpty())
             QMetaObject::invokeMethod(
-                self.data(), [self, kept, why] { if (self) self->ReportWriteFailure(kept, why); }, Qt::QueuedConnection);
+                self.data(), [self, kept, why] { if (self) self->ReportWriteFailure(kept, why); },
+                Qt::QueuedConnection);
     });
 }
 
@@ -448,7 +450,9 @@ void TRecovery::Adopt(TEditorForm *editor, const QString &file)
 void TRecovery::RemoveDeadParts()
 {
     QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*") + QLatin1String(PartSuffix)}, QDir::Files | QDir::System | QDir::Hidden)) {
+    const QStringList parts =
+        dir.entryList({QStringLiteral("*") + QLatin1String(PartSuffix)}, QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString &name : parts) {
         const qint64 pid = PidOf(name);
         if (pid && !ProcessAlive(pid))
             unlink(QFile::encodeName(dir.filePath(name)).constData());
@@ -471,8 +475,9 @@ int TRecovery::OfferRestore()
     };
     QList<Found> found;
     QStringList problems;
-    const QStringList names = dir.entryList({QStringLiteral("*") + QLatin1String(Suffix)},
-                                            QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList names =
+        dir.entryList({QStringLiteral("*") + QLatin1String(Suffix)},
+                      QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : names) {
         const qint64 pid = PidOf(name);
         if (pid && ProcessAlive(pid))
@@ -480,11 +485,18 @@ int TRecovery::OfferRestore()
         const QString path = dir.filePath(name);
         // Opened without following a link and without waiting on a pipe; what was opened is checked.
         const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int openError = errno;
         struct stat st;
+        if (fd < 0 && openError != ELOOP) {
+            problems << QStringLiteral("Soubor obnovy '%1' nelze přečíst: %2; nebyl použit.")
+                            .arg(path, QString::fromLocal8Bit(strerror(openError)));
+            continue;
+        }
         if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             if (fd >= 0)
                 close(fd);
-            problems << QStringLiteral("Soubor obnovy '%1' není obyčejný soubor (je to odkaz nebo jiný druh souboru); nebyl použit.")
+            problems << QStringLiteral("Soubor obnovy '%1' není obyčejný soubor (je to odkaz nebo jiný druh "
+                                       "souboru); nebyl použit.")
                             .arg(path);
             continue;
         }
@@ -495,7 +507,8 @@ int TRecovery::OfferRestore()
         }
         QFile f;
         Found item{path, {}};
-        if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) || !item.content.Parse(f.readAll())) {
+        if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ||
+            !item.content.Parse(f.readAll())) {
             // Kept under another name, out of the way of later starts, in case anything can be saved by hand.
             const QString kept = path + QStringLiteral(".poskozeny");
             f.close();

@@ -26,7 +26,8 @@ QString Reason(LISP_FolderError error, int sys) {
   case LISP_FolderError::None: break;
   case LISP_FolderError::NotFolder: return QStringLiteral("na jejím místě je odkaz nebo soubor");
   case LISP_FolderError::NotOwned: return QStringLiteral("patří jinému uživateli");
-  case LISP_FolderError::Open: return QStringLiteral("mají do ní přístup i jiní uživatelé a nelze to změnit (%1)").arg(why);
+  case LISP_FolderError::Open:
+    return QStringLiteral("mají do ní přístup i jiní uživatelé a nelze to změnit (%1)").arg(why);
   case LISP_FolderError::Io: return QStringLiteral("nelze ji vytvořit ani otevřít (%1)").arg(why);
   }
   return {};
@@ -74,7 +75,8 @@ Problem Check(const QString& folder) {
     int sys = 0;
     const LISP_FolderError error = LISP_MakePrivateFolder(QFile::encodeName(at).toStdString(), &sys);
     if (error != LISP_FolderError::None)
-      return {at, QStringLiteral("Složku '%1' nelze použít: %2. Nic se do ní nezapíše.").arg(at, Reason(error, sys))};
+      return {at,
+              QStringLiteral("Složku '%1' nelze použít: %2. Nic se do ní nezapíše.").arg(at, Reason(error, sys))};
   }
   return {};
 }

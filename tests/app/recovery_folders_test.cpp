@@ -62,7 +62,8 @@ TEST_F(RecoveryFolderTest, FolderThatIsALinkIsToldOnceAndLeftAlone) {
   recovery.WaitForWrites();
   EXPECT_EQ(QDir(Path("elsewhere")).entryList(QDir::Files), QStringList{"999999991-1.recovery"});
   int boxes = 0;
-  EXPECT_EQ(Told(w, dialogs, "Složku '" + Folder() + "' nelze použít: na jejím místě je odkaz nebo soubor.", &boxes), 1)
+  const QString notice = "Složku '" + Folder() + "' nelze použít: na jejím místě je odkaz nebo soubor.";
+  EXPECT_EQ(Told(w, dialogs, notice, &boxes), 1)
       << w->ConsoleLines().join("\n").toStdString();
   EXPECT_EQ(boxes, 1);
   for (const auto& r : dialogs.requests) EXPECT_NE(r.icon, DlgIcon::Question);

@@ -92,7 +92,8 @@ TEST_F(RecoveryTest, WhatCannotBeRestoredIsReportedAndKept) {
     ASSERT_EQ(chown(QFile::encodeName(other).constData(), 65534, 65534), 0);
   }
   const QString victim = Write("victim.txt", "precious\n");
-  ASSERT_EQ(symlink(QFile::encodeName(victim).constData(), QFile::encodeName(Folder() + "/999999991-5.recovery").constData()), 0);
+  const QByteArray link = QFile::encodeName(Folder() + "/999999991-5.recovery");
+  ASSERT_EQ(symlink(QFile::encodeName(victim).constData(), link.constData()), 0);
   const QString mine = QString::number(getpid());
   PutDead(mine + "-9.recovery", whole);  // this very session: alive
   PutDead("999999991-6-1.part", "half a snapsh");
@@ -157,7 +158,8 @@ TEST_F(RecoveryTest, SecondCrashAfterRestoreLosesNothing) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("WOX_RECOVERY_CRASH_FOLDER", Folder());
   session.setProcessEnvironment(env);
-  session.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), {"--gtest_filter=RecoveryTest.RestoreThenCrash"});
+  session.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {"--gtest_filter=RecoveryTest.RestoreThenCrash"});
   ASSERT_TRUE(session.waitForFinished(60000));
   ASSERT_EQ(session.exitStatus(), QProcess::CrashExit)
       << session.readAllStandardOutput().toStdString() << session.readAllStandardError().toStdString();
@@ -190,7 +192,8 @@ TEST_F(RecoveryTest, NamesOfAnyBytesAndFilesOfTheFirstFormatAreRestored) {
   lineFeed.text = "a\n";
   PutDead("999999991-1.recovery", QByteArray::fromStdString(lineFeed.Serialize()));
   const QByteArray notUtf8 = QFile::encodeName(Path("bad")) + "\xff\xfe.txt";
-  PutDead("999999991-2.recovery", "WOX-RECOVERY 2\n0 0 0 " + QByteArray::number(notUtf8.size()) + " 2\n" + notUtf8 + "b\n");
+  PutDead("999999991-2.recovery",
+          "WOX-RECOVERY 2\n0 0 0 " + QByteArray::number(notUtf8.size()) + " 2\n" + notUtf8 + "b\n");
   PutDead("999999991-3.recovery", "WOX-RECOVERY 1\n" + Path("old ž.txt").toUtf8() + "\n0 1 0\n3\nc\r\n");
 
   Start();
