@@ -59,13 +59,7 @@ void Tell(const QString& folder, const QString& text) {
   frmMain->ConsoleAddLine(text);
   if (!TfrmMain::BatchMode) frmMain->Dialogs().Message(frmMain, text, DlgIcon::Warning, DlgButtons::Ok);
 }
-}  // namespace
 
-QString UserConfigFolder() { return Base("XDG_CONFIG_HOME", ".config") + QStringLiteral("/wox"); }
-QString UserDataFolder() { return Base("XDG_DATA_HOME", ".local/share") + QStringLiteral("/wox"); }
-bool MakeUserFolder(const QString& folder) { return QDir().mkpath(folder); }
-
-namespace {
 struct Problem {
   QString folder, text;  // the folder that cannot be used, and why
 };
@@ -82,7 +76,9 @@ Problem Check(const QString& folder) {
 }
 }  // namespace
 
-QString PrivateFolderProblem(const QString& folder) { return Check(folder).text; }
+QString UserConfigFolder() { return Base("XDG_CONFIG_HOME", ".config") + QStringLiteral("/wox"); }
+QString UserDataFolder() { return Base("XDG_DATA_HOME", ".local/share") + QStringLiteral("/wox"); }
+bool MakeUserFolder(const QString& folder) { return QDir().mkpath(folder); }
 
 bool MakePrivateUserFolder(const QString& folder) {
   const Problem problem = Check(folder);

@@ -14,8 +14,6 @@ bool MakeUserFolder(const QString& folder);
 // folder when missing and checks that it, and every folder from the data folder down to it when
 // it lies inside, is a real folder owned by the user and closed to everyone else (an open one of
 // the user's is closed). False when it cannot be made so: nothing may be written there then, and
-// the user has been told why once in this run (a console line, and a box in the editor).
+// the user has been told why once in this run (a console line, and a box in the editor). For the
+// GUI thread.
 bool MakePrivateUserFolder(const QString& folder);
-// Why the folder cannot be used, one Czech sentence; empty when it can. Makes and closes it as
-// MakePrivateUserFolder does, but tells nobody.
-QString PrivateFolderProblem(const QString& folder);
