@@ -49,7 +49,8 @@ QString E2eCopy() {
   trust.start(Wox(), {"--trust", "autoload.lsp"});
   trust.waitForFinished(60000);
   EXPECT_EQ(trust.exitCode(), 0) << trust.readAllStandardError().toStdString();
-  EXPECT_TRUE(trust.readAllStandardOutput().startsWith("Důvěra zapsána: " + QFile::encodeName(QFileInfo(copy.filePath("autoload.lsp")).canonicalFilePath()))));
+  const QByteArray canonical = QFile::encodeName(QFileInfo(copy.filePath("autoload.lsp")).canonicalFilePath());
+  EXPECT_TRUE(trust.readAllStandardOutput().startsWith("Důvěra zapsána: " + canonical));
   return copy.path();
 }
 
