@@ -84,10 +84,10 @@ TCodeTrust& TCodeTrust::Current() {
   return trust;
 }
 
-TCodeTrust::TCodeTrust() : store(std::make_unique<TTrustStore>(UserDataFolder())) {}
+TCodeTrust::TCodeTrust() : store(UserDataFolder()) {}
 
 void TCodeTrust::UseFolder(const QString& folder) {
-  store = std::make_unique<TTrustStore>(folder.isEmpty() ? UserDataFolder() : folder);
+  store = TTrustStore(folder.isEmpty() ? UserDataFolder() : folder);  // the same object: Store() stays valid
   reportedProblem.clear();
 }
 
@@ -119,8 +119,8 @@ void TCodeTrust::Tell(const QString& line) {
 }
 
 bool TCodeTrust::StoreUsable() {
-  if (store->Load() == TTrustStore::State::Usable) return true;
-  const QString problem = store->Problem();
+  if (store.Load() == TTrustStore::State::Usable) return true;
+  const QString problem = store.Problem();
   if (problem != reportedProblem) Tell(problem + QStringLiteral(" Nepoužije se a nic se do něj nezapíše."));
   reportedProblem = problem;
   return false;
@@ -134,7 +134,7 @@ bool TCodeTrust::MayRun(const TCodeOrigin& origin) {
     return false;
   }
   const bool usable = StoreUsable();
-  const TTrustStore::Verdict verdict = store->Lookup(origin.canonical, origin.digest);
+  const TTrustStore::Verdict verdict = store.Lookup(origin.canonical, origin.digest);
   if (verdict == TTrustStore::Verdict::Trusted) return true;
   if (verdict == TTrustStore::Verdict::Denied) {
     Tell(QStringLiteral("%1 se nespouští: je mezi soubory, které se spouštět nemají (vyjme jej odtud wox --untrust).")
@@ -151,12 +151,12 @@ bool TCodeTrust::MayRun(const TCodeOrigin& origin) {
   const int answer = Ask(origin, changed);
   QString error;
   if (answer == RunAndTrust) {
-    if (usable && !store->Trust(origin.canonical, origin.digest, &error))
+    if (usable && !store.Trust(origin.canonical, origin.digest, &error))
       Tell(QStringLiteral("Důvěru nelze zapsat: %1").arg(error));
     return true;
   }
   if (answer == Never) {
-    if (usable && !store->Deny(origin.canonical, &error)) Tell(QStringLiteral("Volbu nelze zapsat: %1").arg(error));
+    if (usable && !store.Deny(origin.canonical, &error)) Tell(QStringLiteral("Volbu nelze zapsat: %1").arg(error));
     Tell(QStringLiteral("%1 se nespustil a spouštět se nebude.").arg(subject));
     return false;
   }
@@ -175,13 +175,16 @@ int TCodeTrust::Ask(const TCodeOrigin& origin, bool changed) {
           QStringLiteral("\n\nSpouštějte jen kód, o kterém víte, odkud pochází a co dělá.");
   const QStringList labels{QStringLiteral("&Spustit a důvěřovat"), QStringLiteral("&Tentokrát nespouštět"),
                            QStringLiteral("&Nikdy nespouštět")};
-  const int answer = DialogService::Current().Choice(qobject_cast<QWidget*>(window.data()), text, DlgIcon::Warning, labels, NotThisTime, NotThisTime);
+  // Asked while the main window is being built (the start-up script): the box stands on its own.
+  QWidget* parent = qobject_cast<QWidget*>(window.data());
+  if (parent && !parent->isVisible()) parent = nullptr;
+  const int answer = DialogService::Current().Choice(parent, text, DlgIcon::Warning, labels, NotThisTime, NotThisTime);
   return answer >= RunAndTrust && answer <= Never ? answer : NotThisTime;
 }
 
 void TCodeTrust::RecordWritten(const QByteArray& canonical, const QByteArray& digest) {
   if (!recordSaves || !StoreUsable()) return;
-  if (store->Lookup(canonical, digest) == TTrustStore::Verdict::Trusted) return;
+  if (store.Lookup(canonical, digest) == TTrustStore::Verdict::Trusted) return;
   QString error;
-  if (!store->Trust(canonical, digest, &error)) Tell(QStringLiteral("Důvěru nelze zapsat: %1").arg(error));
+  if (!store.Trust(canonical, digest, &error)) Tell(QStringLiteral("Důvěru nelze zapsat: %1").arg(error));
 }

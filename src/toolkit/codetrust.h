@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <sys/types.h>
 
 #include "toolkit/truststore.h"
@@ -63,7 +62,7 @@ public:
   void Tell(const QString& line);
 
   // The database itself (wox --trust, wox --untrust, tests).
-  TTrustStore& Store() { return *store; }
+  TTrustStore& Store() { return store; }
   // Another folder for the database (tests); the user's data folder otherwise.
   void UseFolder(const QString& folder);
 
@@ -75,7 +74,7 @@ private:
   bool StoreUsable();
   int Ask(const TCodeOrigin& origin, bool changed);
 
-  std::unique_ptr<TTrustStore> store;
+  TTrustStore store;
   QPointer<QObject> window;  // a QWidget; kept as QObject so that models need no widget header
   bool interactive = false;
   bool recordSaves = true;
