@@ -36,8 +36,10 @@ void TrustCheckOf10KbScript(benchmark::State& state) {
   }
   TCodeTrust& trust = TCodeTrust::Current();
   trust.UseFolder(dir.filePath(QStringLiteral("data")));
-  for (int i = 0; i < 200; ++i)
-    trust.Store().Trust("/home/user/project" + QByteArray::number(i) + "/autoload.lsp", TrustDigest(QByteArray::number(i)));
+  for (int i = 0; i < 200; ++i) {
+    const QByteArray other = "/home/user/project" + QByteArray::number(i) + "/autoload.lsp";
+    trust.Store().Trust(other, TrustDigest(QByteArray::number(i)));
+  }
   trust.Store().Trust(CanonicalPath(script), TrustDigest(text));
 
   const QByteArray name = QFile::encodeName(script);

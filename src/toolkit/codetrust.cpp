@@ -20,9 +20,8 @@ namespace {
 // As the rest of the user's state: $XDG_DATA_HOME/wox, a relative value ignored.
 QString UserDataFolder() {
   const QString value = qEnvironmentVariable("XDG_DATA_HOME");
-  const QString base = !value.isEmpty() && QDir::isAbsolutePath(value) ? value
-                                                                       : QDir::homePath() + QStringLiteral("/.local/share");
-  return base + QStringLiteral("/wox");
+  if (!value.isEmpty() && QDir::isAbsolutePath(value)) return value + QStringLiteral("/wox");
+  return QDir::homePath() + QStringLiteral("/.local/share/wox");
 }
 
 // How much of the code the question shows.
@@ -143,9 +142,9 @@ bool TCodeTrust::MayRun(const TCodeOrigin& origin) {
   }
   const bool changed = verdict == TTrustStore::Verdict::Changed;
   if (!interactive) {
-    Tell(changed ? QStringLiteral("%1 se nespustil: od chvíle, kdy jste mu důvěřovali, se změnil (důvěru zapíše wox --trust).")
-                       .arg(subject)
-                 : QStringLiteral("%1 se nespustil: není mezi důvěryhodnými (zapíše jej mezi ně wox --trust).").arg(subject));
+    const QString why = changed ? QStringLiteral("od chvíle, kdy jste mu důvěřovali, se změnil (důvěru zapíše wox --trust)")
+                                : QStringLiteral("není mezi důvěryhodnými (zapíše jej mezi ně wox --trust)");
+    Tell(QStringLiteral("%1 se nespustil: %2.").arg(subject, why));
     return false;
   }
   const int answer = Ask(origin, changed);
@@ -156,8 +155,10 @@ bool TCodeTrust::MayRun(const TCodeOrigin& origin) {
     return true;
   }
   if (answer == Never) {
-    if (usable && !store.Deny(origin.canonical, &error)) Tell(QStringLiteral("Volbu nelze zapsat: %1").arg(error));
-    Tell(QStringLiteral("%1 se nespustil a spouštět se nebude.").arg(subject));
+    const bool recorded = usable && store.Deny(origin.canonical, &error);
+    if (usable && !recorded) Tell(QStringLiteral("Volbu nelze zapsat: %1").arg(error));
+    Tell(recorded ? QStringLiteral("%1 se nespustil a spouštět se nebude.").arg(subject)
+                  : QStringLiteral("%1 se nespustil.").arg(subject));
     return false;
   }
   Tell(QStringLiteral("%1 se nespustil.").arg(subject));
@@ -167,8 +168,9 @@ bool TCodeTrust::MayRun(const TCodeOrigin& origin) {
 int TCodeTrust::Ask(const TCodeOrigin& origin, bool changed) {
   const QString path = QFile::decodeName(origin.canonical);
   QString text = origin.kind == TCodeOrigin::Project
-                     ? QStringLiteral("Projekt '%1' obsahuje kód, který se spouští po otevření a po uložení projektu.").arg(path)
-                     : QStringLiteral("Aktuální složka má start-up skript '%1'.").arg(path);
+                     ? QStringLiteral("Projekt '%1' obsahuje kód, který se spouští po otevření a po uložení projektu.")
+                     : QStringLiteral("Aktuální složka má start-up skript '%1'.");
+  text = text.arg(path);
   text += changed ? QStringLiteral(" Od chvíle, kdy jste mu důvěřovali, se změnil.")
                   : QStringLiteral(" Zatím není mezi důvěryhodnými.");
   text += QStringLiteral("\n\n") + Excerpt(origin.code) +

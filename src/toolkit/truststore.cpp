@@ -171,15 +171,16 @@ QString TTrustStore::Problem() const {
   switch (state) {
     case State::Usable: return {};
     case State::Damaged:
-      return damagedLine ? QStringLiteral("Seznam důvěryhodných souborů '%1' je poškozený (řádek %2).").arg(file).arg(damagedLine)
-                         : QStringLiteral("Seznam důvěryhodných souborů '%1' je poškozený.").arg(file);
+      if (!damagedLine) return QStringLiteral("Seznam důvěryhodných souborů '%1' je poškozený.").arg(file);
+      return QStringLiteral("Seznam důvěryhodných souborů '%1' je poškozený (řádek %2).").arg(file).arg(damagedLine);
     case State::Link: return QStringLiteral("Seznam důvěryhodných souborů '%1' je symbolický odkaz.").arg(file);
     case State::NotRegular:
       return QStringLiteral("Na místě seznamu důvěryhodných souborů '%1' není obyčejný soubor.").arg(file);
     case State::NotOwned:
       return QStringLiteral("Seznam důvěryhodných souborů '%1' nebo jeho složka patří jinému uživateli.").arg(file);
     case State::Writable:
-      return QStringLiteral("Seznam důvěryhodných souborů '%1' nebo jeho složku smějí měnit i jiní uživatelé.").arg(file);
+      return QStringLiteral("Seznam důvěryhodných souborů '%1' nebo jeho složku smějí měnit i jiní uživatelé.")
+          .arg(file);
     case State::NoFolder:
       return QStringLiteral("Složku '%1' pro seznam důvěryhodných souborů nelze použít: %2.")
           .arg(folder, QString::fromLocal8Bit(std::strerror(sysError ? sysError : EINVAL)));

@@ -34,7 +34,8 @@ protected:
   bool Prepare(TrustState s) {
     QFile::remove(Path("autoload.lsp"));  // a new file: of this user, with the mode set below
     Write(QStringLiteral("autoload.lsp"), s == TrustState::Changed ? "(print 'older)" : Script);
-    QFile::setPermissions(Path("autoload.lsp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(Path("autoload.lsp"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     bool removed;
     Store().Forget(Canonical(), &removed);
     switch (s) {
@@ -233,7 +234,8 @@ TEST_F(TrustTest, TrustAndUntrustFromTheCommandLine) {
 
   EXPECT_EQ(Shell("$WOX --trust").status, 2);
   const ShellRun help = Shell("$WOX --help");
-  EXPECT_TRUE(help.out.contains("wox --trust FILE...") && help.out.contains("wox --untrust FILE...")) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains("wox --trust FILE...") && help.out.contains("wox --untrust FILE..."))
+      << help.out.toStdString();
 }
 
 // After SCRIPT every argument is a file: Qt's options and "--" too.

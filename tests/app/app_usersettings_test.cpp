@@ -69,8 +69,8 @@ TEST_F(UserSettingsTest, UserStartupScriptFirstThenTheTrustedOneOfTheFolder) {
     dialogs.requests.clear();
     Restart();
     const QStringList lines = w->ConsoleLines();
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^(here|user|%1)$").arg(QRegularExpression::escape(missing)))),
-              c.shown)
+    const QRegularExpression which(QStringLiteral("^(here|user|%1)$").arg(QRegularExpression::escape(missing)));
+    EXPECT_EQ(lines.filter(which), c.shown)
         << c.here << c.user << c.trusted;
     EXPECT_EQ(int(dialogs.requests.size()), c.questions) << c.here << c.user << c.trusted;
   }
@@ -91,8 +91,8 @@ TEST_F(UserSettingsTest, FailedSaveSaysWhy) {
   ASSERT_TRUE(QDir().mkpath(ConfigFile(QStringLiteral("settings.lsp"))));  // a folder in the file's place
   TOptionsFrm::ExecOverride = [](TOptionsFrm&) { return int(QDialog::Accepted); };
   w->CmdToolsOptions();
-  EXPECT_EQ(dialogs.Messages(), QStringList{QStringLiteral("Nastavení nelze uložit do '%1'.\nNa místě souboru je složka.")
-                                                 .arg(ConfigFile(QStringLiteral("settings.lsp")))});
+  const QString box = QStringLiteral("Nastavení nelze uložit do '%1'.\nNa místě souboru je složka.");
+  EXPECT_EQ(dialogs.Messages(), QStringList{box.arg(ConfigFile(QStringLiteral("settings.lsp")))});
 }
 
 TEST_F(UserSettingsTest, OkSavesAndTheNextStartAppliesBeforeTheStartupScript) {

@@ -41,7 +41,8 @@ protected:
   // p.wox in the given state; false when that needs root and this is not.
   bool Prepare(FileState s) {
     QFile::remove(Path("p.wox"));
-    Write("p.wox", s == FileState::Changed ? QByteArray(ProjectText).replace("plus loads 1", "plus loads 2") : ProjectText);
+    const QByteArray changed = QByteArray(ProjectText).replace("plus loads 1", "plus loads 2");
+    Write("p.wox", s == FileState::Changed ? changed : ProjectText);
     QFile::setPermissions(Path("p.wox"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     bool removed;
     Store().Forget(Canonical("p.wox"), &removed);

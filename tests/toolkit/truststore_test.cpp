@@ -82,6 +82,7 @@ TEST_F(TrustStoreTest, RecordsReadBackPinnedToTheContent) {
 // Not used, not written: each says why, and the file stays exactly as it was.
 TEST_F(TrustStoreTest, DamagedLinkedOrOpenDatabaseIsNeitherUsedNorWritten) {
   const QByteArray good = TrustDigest("x") + " " + A + "\n";
+  const QFile::Permissions mine = QFile::ReadOwner | QFile::WriteOwner;
   const struct {
     const char* name;
     QByteArray bytes;
@@ -89,15 +90,12 @@ TEST_F(TrustStoreTest, DamagedLinkedOrOpenDatabaseIsNeitherUsedNorWritten) {
     TTrustStore::State state;
     const char* says;
   } cases[] = {
-      {"not a digest", "abc " + A + "\n", QFile::ReadOwner | QFile::WriteOwner, TTrustStore::State::Damaged, "(řádek 1)"},
-      {"no path", good + TrustDigest("y") + "\n", QFile::ReadOwner | QFile::WriteOwner, TTrustStore::State::Damaged,
-       "(řádek 2)"},
-      {"relative path", "! a/b\n", QFile::ReadOwner | QFile::WriteOwner, TTrustStore::State::Damaged, "poškozený"},
-      {"bad escape", "! /a\\tb\n", QFile::ReadOwner | QFile::WriteOwner, TTrustStore::State::Damaged, "poškozený"},
-      {"group may write", good, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup, TTrustStore::State::Writable,
-       "smějí měnit i jiní"},
-      {"others may write", good, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther, TTrustStore::State::Writable,
-       "smějí měnit i jiní"},
+      {"not a digest", "abc " + A + "\n", mine, TTrustStore::State::Damaged, "(řádek 1)"},
+      {"no path", good + TrustDigest("y") + "\n", mine, TTrustStore::State::Damaged, "(řádek 2)"},
+      {"relative path", "! a/b\n", mine, TTrustStore::State::Damaged, "poškozený"},
+      {"bad escape", "! /a\\tb\n", mine, TTrustStore::State::Damaged, "poškozený"},
+      {"group may write", good, mine | QFile::WriteGroup, TTrustStore::State::Writable, "smějí měnit i jiní"},
+      {"others may write", good, mine | QFile::WriteOther, TTrustStore::State::Writable, "smějí měnit i jiní"},
   };
   for (const auto& c : cases) {
     Put(c.bytes, c.mode);
