@@ -4,7 +4,7 @@
 // file: the SHA-256 of the content the user trusted, as 64 lower-case hex digits, or "!" for a
 // file the user never wants run; a space; the file's canonical path, with backslash and line feed
 // written as \\ and \n. A database that is damaged, a link or another user's is neither used nor
-// written.
+// written. Writers take turns through a lock on the file "trust.lock" beside it.
 #pragma once
 
 #include <QByteArray>
