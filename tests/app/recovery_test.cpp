@@ -17,7 +17,8 @@ TEST_F(RecoveryTest, TextTypedBeforeAKillIsRestoredInTheNextRun) {
   ASSERT_TRUE(QFileInfo(Wox()).isExecutable()) << Wox().toStdString();
   QDir(dir.path()).mkpath("work");
   const QString doc = Write("work/doc ž.txt", "saved line\n");
-  Write("work/autoload.lsp",
+  QDir(dir.path()).mkpath("config/wox");
+  Write("config/wox/autoload.lsp",
         "(progn (file-open \"doc ž.txt\") (editor-add-line \"typed, never saved\") (file-new)"
         " (editor-add-line \"untitled text\") t)");
 
@@ -25,6 +26,7 @@ TEST_F(RecoveryTest, TextTypedBeforeAKillIsRestoredInTheNextRun) {
   wox.setWorkingDirectory(Path("work"));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_DATA_HOME", Path("data"));
+  env.insert("XDG_CONFIG_HOME", Path("config"));
   env.insert("QT_QPA_PLATFORM", "offscreen");
   wox.setProcessEnvironment(env);
   wox.start(Wox(), {});
