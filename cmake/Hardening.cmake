@@ -5,7 +5,7 @@ find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 if(WOX_HARDENING AND NOT WOX_SANITIZE AND NOT WOX_FUZZ
    AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
   if(NOT DPKG_BUILDFLAGS)
-    message(WARNING "dpkg-buildflags not found (dpkg-dev): built without Debian's hardening flags")
+    message(STATUS "dpkg-buildflags not found (dpkg-dev): built without Debian's hardening flags")
   else()
     foreach(kind CPPFLAGS CFLAGS CXXFLAGS LDFLAGS)
       execute_process(
