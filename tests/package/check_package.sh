@@ -13,7 +13,7 @@ fail=0
 bad() { echo "$*"; fail=1; }
 
 for tool in cpack lintian appstreamcli desktop-file-validate update-desktop-database \
-            update-mime-database xmllint xdg-mime readelf man; do
+            update-mime-database xmllint xdg-mime gio readelf man; do
   command -v "$tool" > /dev/null || { echo "$tool is not installed: run scripts/install-deps test"; exit 1; }
 done
 
@@ -102,6 +102,15 @@ for type in application/x-wox-project text/x-zavolisp; do
     XDG_CONFIG_HOME="$OUT/nohome" XDG_CONFIG_DIRS="$OUT/nohome" XDG_DATA_DIRS="$ROOT/usr/share" \
     xdg-mime query default "$type")
   [ "$default" = "$APP_ID.desktop" ] || bad "xdg-mime opens $type with '$default'"
+done
+# A file manager on GLib (GNOME's) tells the types by the names.
+for pair in project.wox:application/x-wox-project script.lsp:text/x-zavolisp; do
+  file=$OUT/nohome/${pair%%:*}
+  echo '(nil)' > "$file"
+  type=$(env -u XDG_CURRENT_DESKTOP HOME="$OUT/nohome" XDG_DATA_HOME="$OUT/nohome" \
+    XDG_CONFIG_HOME="$OUT/nohome" XDG_CONFIG_DIRS="$OUT/nohome" XDG_DATA_DIRS="$ROOT/usr/share" \
+    gio info -a standard::content-type "$file" | sed -n 's/^ *standard::content-type: //p')
+  [ "$type" = "${pair#*:}" ] || bad "gio takes ${pair%%:*} for '$type'"
 done
 
 # The manual pages are well-formed.
