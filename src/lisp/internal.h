@@ -11,6 +11,24 @@ namespace lisp {
 // makes the analyses invalid.
 constexpr uint32_t LISP_FLAG_CODE = 0x02;
 
+// Return marks (returnmarks.cpp). A record that (return x) marked is entered in a log until it is
+// freed, so that a stop can clear the marks it left without walking the data. LISP_FLAG_LOGGED
+// says a record is entered, the flag bits from markPlaceShift up say where.
+constexpr uint32_t LISP_FLAG_LOGGED = 0x40;
+constexpr unsigned markPlaceShift = 8;
+bool logReturnMark(LISP_Object* o);  // false, memory reported, when there is no room to enter it
+void unlogReturnMark(LISP_Object* o);
+void clearReturnMarks();  // after a stop: no record keeps a mark, the log is empty
+void setMarkLogPlaces(size_t n);  // for tests: fewer places, so that the overflow is reached
+// Marks a value of return; false (and the value unmarked) when memory ran out.
+inline bool setReturnMark(LISP_Object* o)
+{
+    if (!(o->flags & (LISP_FLAG_LOGGED | LISP_FLAG_STATIC)) && !logReturnMark(o))
+        return false;
+    o->flags |= LISP_FLAG_RETURN;
+    return true;
+}
+
 // Records come from a pool of fixed-size cells (plain malloc in sanitizer builds, so that
 // misuse is caught where it happens); the live count backs LISP_LiveObjects.
 extern size_t liveRecords;
@@ -87,6 +105,8 @@ void listBlock(PoolBlock* b);
 
 inline void freeRecord(LISP_Object* obj)
 {
+    if (obj->flags & LISP_FLAG_LOGGED) [[unlikely]]
+        unlogReturnMark(obj);
     liveRecords--;
     PoolBlock* b = reinterpret_cast<PoolBlock*>(reinterpret_cast<uintptr_t>(obj) & ~(poolBlockBytes - 1));
     if (--b->live == 0) {
@@ -424,7 +444,6 @@ public:
     ~EvalScope();
     bool stopped() const { return stop; }  // the evaluation must not start
 private:
-    LISP_Interpreter* interp;
     bool stop;
 };
 

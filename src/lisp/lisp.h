@@ -301,6 +301,9 @@ bool LISP_InterruptPending();
 // How many evaluations a stop has ended so far: a host loop that runs hooks one after another
 // compares it to end the loop as well.
 unsigned LISP_StopCount();
+// How many records the last stop looked at to clear the return marks it may have left: the
+// records marked at that moment, not the data the script holds (for tests and benchmarks).
+size_t LISP_StopMarkWork();
 // For the long loops of host functions: looks at the request (and runs the poll hook) every few
 // calls; true when the evaluation must stop, after the message has been sent once.
 bool LISP_CheckInterrupt();

@@ -82,6 +82,8 @@ LISP_Object* lisp::allocRecord()
 
 void lisp::freeRecord(LISP_Object* obj)
 {
+    if (obj->flags & LISP_FLAG_LOGGED)
+        unlogReturnMark(obj);
     liveRecords--;
     free(obj);
 }
