@@ -244,8 +244,9 @@ void TfrmMain::CmdFileNew() {
   CallHook("editor-on-create");
 }
 
-void TfrmMain::SaveActiveAs(const QString& name) {
-  if (TEditorForm* ed = ActiveEditor()) ed->SaveTo(name);
+bool TfrmMain::SaveActiveAs(const QString& name) {
+  TEditorForm* ed = ActiveEditor();
+  return !ed || ed->SaveTo(name);
 }
 
 // ---------------------------------------------------------------- closing

@@ -84,8 +84,12 @@ public:
   // Installed on the application: files dragged over any part of this window (the editors
   // included, which would otherwise take the file names as text) are opened.
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // Saves the active editor under a new name (does nothing without one).
-  void SaveActiveAs(const QString& name);
+  // Saves the active editor under a new name (does nothing without one); false when that failed.
+  bool SaveActiveAs(const QString& name);
+  // The open dialog, then each chosen file: false when one of them could not be opened.
+  bool OpenChosenFiles();
+  // Saves every editor window: false when a save failed (a cancelled save dialog is none).
+  bool SaveAllEditors();
 
   // ---- Console ----
   void ConsoleAddLine(const QString& text);

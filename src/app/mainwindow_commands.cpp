@@ -27,12 +27,17 @@ const char kScriptFilter[] = "ZAVOLISP (*.lsp)|*.lsp|Všechny soubory (*.*)|*.*"
 
 // ---------------------------------------------------------------- File
 
-void TfrmMain::CmdFileOpen() {
+void TfrmMain::CmdFileOpen() { OpenChosenFiles(); }
+
+bool TfrmMain::OpenChosenFiles() {
   FileDialogRequest req;
   req.filter = QString::fromUtf8(kOpenFilter);
   req.mustExist = true;
   req.multiSelect = true;
-  for (const QString& name : Dialogs().OpenFiles(this, req)) OpenFile(name);
+  bool all = true;
+  // A window that could not load its file is deleted only once the current event is over.
+  for (const QString& name : Dialogs().OpenFiles(this, req)) all = !OpenFile(name)->LoadFailed() && all;
+  return all;
 }
 
 void TfrmMain::CmdFileSave() {
@@ -43,12 +48,16 @@ void TfrmMain::CmdFileSaveAs() {
   if (TEditorForm* ed = ActiveEditor()) ed->SaveAs();
 }
 
-void TfrmMain::CmdFileSaveAll() {
+void TfrmMain::CmdFileSaveAll() { SaveAllEditors(); }
+
+bool TfrmMain::SaveAllEditors() {
   // The hooks of one save may close another window, which a modal box then deletes.
   QList<QPointer<TEditorForm>> editors;
   for (TEditorForm* ed : EditorWindows()) editors << ed;
+  bool all = true;
   for (const QPointer<TEditorForm>& ed : editors)
-    if (ed) ed->Save();
+    if (ed && !ed->Save() && ed && !ed->SaveDialogCancelled()) all = false;
+  return all;
 }
 
 void TfrmMain::CmdExit() { close(); }

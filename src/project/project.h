@@ -168,8 +168,9 @@ public:
   // root entry is malformed (reported on the error channel).
   bool SetList(LISP_Object* list);
   // Writes the file through a temporary file and a rename, then evaluates the
-  // "on-save" property and sets FileName. Failures go to OnMessage; FileName stays.
-  void Save(const std::string& path);
+  // "on-save" property and sets FileName. Failures go to OnMessage; FileName stays, and the
+  // answer is false.
+  bool Save(const std::string& path);
   // Reads the first expression of the file, SetList, then evaluates "on-load" and
   // sets FileName. False after a message; the caller clears the project then.
   bool Load(const std::string& path);
