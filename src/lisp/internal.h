@@ -41,7 +41,7 @@ extern size_t liveRecords;
 #endif
 #ifdef LISP_PLAIN_ALLOC
 LISP_Object* allocRecord();
-void freeRecord(LISP_Object* obj);
+void freeCell(LISP_Object* obj);
 inline LISP_Object* allocRecordQuick() { return allocRecord(); }
 #else
 // Records live in aligned blocks of 64 KB, each with its own free list. New records come from
@@ -103,10 +103,8 @@ __attribute__((always_inline)) inline LISP_Object* allocRecordQuick()
 
 void listBlock(PoolBlock* b);
 
-inline void freeRecord(LISP_Object* obj)
+inline void freeCell(LISP_Object* obj)
 {
-    if (obj->flags & LISP_FLAG_LOGGED) [[unlikely]]
-        unlogReturnMark(obj);
     liveRecords--;
     PoolBlock* b = reinterpret_cast<PoolBlock*>(reinterpret_cast<uintptr_t>(obj) & ~(poolBlockBytes - 1));
     if (--b->live == 0) {
@@ -120,6 +118,14 @@ inline void freeRecord(LISP_Object* obj)
         listBlock(b);
 }
 #endif
+
+// Frees a record's cell; a record entered in the return-mark log leaves it first.
+inline void freeRecord(LISP_Object* obj)
+{
+    if (obj->flags & LISP_FLAG_LOGGED) [[unlikely]]
+        unlogReturnMark(obj);
+    freeCell(obj);
+}
 
 // Frees a record whose count reached zero, and what only it held.
 void destroy(LISP_Object* obj);
@@ -144,8 +150,9 @@ __attribute__((always_inline)) inline void releaseValue(LISP_Object* o)
         return;
     }
     o->count = 0;
-    if (o->type == LISP_NUMBER)
-        freeRecord(o);
+    // A number in the return-mark log takes destroy's way, which takes it out of the log.
+    if (o->type == LISP_NUMBER && !(o->flags & LISP_FLAG_LOGGED))
+        freeCell(o);
     else
         destroy(o);
 }

@@ -80,10 +80,8 @@ LISP_Object* lisp::allocRecord()
     return o;
 }
 
-void lisp::freeRecord(LISP_Object* obj)
+void lisp::freeCell(LISP_Object* obj)
 {
-    if (obj->flags & LISP_FLAG_LOGGED)
-        unlogReturnMark(obj);
     liveRecords--;
     free(obj);
 }

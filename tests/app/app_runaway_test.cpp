@@ -96,8 +96,7 @@ TEST_F(RunawayTest, EveryNumericArgumentAtTheExtremes) {
       "(progn (setq o (app-get-options)) (setcar (nth 4 o) %1) (setcar (nth 9 o) %2)"
       " (setcar (car (car (car (nth 10 o)))) %1)"
       " (app-set-options o) (editor-set-caret-pos 3 2) (editor-command 610 \"\" nil) (editor-command 612 \"\" nil)"
-      " (editor-command 501 \"\" nil) (editor-command 611 \"\" nil) (editor-command 613 \"\" nil)"
-      " (app-set-options saved))",
+      " (editor-command 501 \"\" nil) (editor-command 611 \"\" nil) (editor-command 613 \"\" nil))",
       "(project-set '(((a . %1)) (%2 \"root\" nil t (%1 \"f.txt\" nil))))",
   };
   for (const char* call : calls) {
@@ -106,6 +105,8 @@ TEST_F(RunawayTest, EveryNumericArgumentAtTheExtremes) {
         const QString script = QString::fromUtf8(call).replace("%1", x).replace("%2", y);
         SCOPED_TRACE(script.toStdString());
         w->RunScriptText(script);
+        Flush();  // painted with what the call set
+        w->RunScriptText("(app-set-options saved)");
         ASSERT_EQ(w->ActiveEditor(), ed);
         EXPECT_GE(ed->CaretY(), 1);
         EXPECT_LE(ed->CaretY(), ed->LineCount() + 1);
