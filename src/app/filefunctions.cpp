@@ -5,6 +5,7 @@
 #include "editor/editorwindow.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace appapi {
 namespace {
@@ -27,16 +28,18 @@ LISP_Object* FileOpen(LISP_Interpreter* interp, LISP_Object* args) {
     return nullptr;
   }
   if (!Main()) return LISP_NIL;
-  // A file that cannot be read is reported by its window, which is deleted only later.
-  if (name) return Answer(!Main()->OpenFile(Text(name))->LoadFailed());
-  return Answer(Main()->OpenChosenFiles());
+  if (!name) return Answer(Main()->OpenChosenFiles());
+  bool loaded = false;
+  Main()->OpenFile(Text(name), &loaded);  // a file that cannot be read is reported by its window
+  return Answer(loaded);
 }
 
 LISP_Object* FileSave(LISP_Interpreter*, LISP_Object* args) {
   if (!NoArgs(args, "file-save nesmi mit zadny parametr!")) return nullptr;
   if (!Main()) return LISP_NIL;
-  TEditorForm* ed = Main()->ActiveEditor();
-  return Answer(!ed || ed->Save() || ed->SaveDialogCancelled());  // nothing to save is no failure
+  // Nothing to save is no failure. The save's hooks may close the window.
+  QPointer<TEditorForm> ed = Main()->ActiveEditor();
+  return Answer(!ed || ed->Save() || (ed && ed->SaveDialogCancelled()));
 }
 
 LISP_Object* FileSaveAll(LISP_Interpreter*, LISP_Object* args) {
@@ -52,8 +55,8 @@ LISP_Object* FileSaveAs(LISP_Interpreter* interp, LISP_Object* args) {
   if (name && !IsString(name)) return nullptr;  // no message of its own for a wrong type
   if (!Main() || !Main()->ActiveEditor()) return LISP_NIL;
   if (name) return Answer(Main()->SaveActiveAs(Text(name)));
-  TEditorForm* ed = Main()->ActiveEditor();
-  return Answer(ed->SaveAs() || ed->SaveDialogCancelled());
+  QPointer<TEditorForm> ed = Main()->ActiveEditor();
+  return Answer(ed->SaveAs() || (ed && ed->SaveDialogCancelled()));
 }
 
 LISP_Object* FileClose(LISP_Interpreter*, LISP_Object* args) {

@@ -72,8 +72,9 @@ public:
 
   // Opens a file in a new editor window and runs editor-on-create and editor-on-open-file
   // (also when the file cannot be opened). Returns the window; one that could not load its file
-  // (LoadFailed) is deleted once the current event has been handled.
-  TEditorForm* OpenFile(const QString& name);
+  // (LoadFailed) is deleted once the current event has been handled, maybe by a modal box of the
+  // hooks already: `loaded`, when given, tells whether the file was loaded (or open already).
+  TEditorForm* OpenFile(const QString& name, bool* loaded = nullptr);
   // The editor window that shows this file, compared by identity (the same device and inode, or
   // the same normalised path when the file is not there), or null. Untitled windows never match.
   TEditorForm* FindEditor(const QString& name) const;

@@ -35,8 +35,11 @@ bool TfrmMain::OpenChosenFiles() {
   req.mustExist = true;
   req.multiSelect = true;
   bool all = true;
-  // A window that could not load its file is deleted only once the current event is over.
-  for (const QString& name : Dialogs().OpenFiles(this, req)) all = !OpenFile(name)->LoadFailed() && all;
+  for (const QString& name : Dialogs().OpenFiles(this, req)) {
+    bool loaded = false;
+    OpenFile(name, &loaded);
+    all = all && loaded;
+  }
   return all;
 }
 
@@ -55,8 +58,10 @@ bool TfrmMain::SaveAllEditors() {
   QList<QPointer<TEditorForm>> editors;
   for (TEditorForm* ed : EditorWindows()) editors << ed;
   bool all = true;
-  for (const QPointer<TEditorForm>& ed : editors)
-    if (ed && !ed->Save() && ed && !ed->SaveDialogCancelled()) all = false;
+  for (const QPointer<TEditorForm>& ed : editors) {
+    if (!ed || ed->Save()) continue;
+    if (!ed || !ed->SaveDialogCancelled()) all = false;  // its own hooks may have closed it
+  }
   return all;
 }
 
