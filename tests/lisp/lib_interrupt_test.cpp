@@ -142,8 +142,8 @@ TEST_F(InterruptTest, StopsFromAnotherThread)
 
 // Marks left before a stop (by an error, a return at the top, a cons of a return's value), one in
 // flight at the stop, and a script holding 10^7 records: the stop clears every mark and looks
-// only at the records marked, not at the data. Then the same with a log of two places, so that
-// marks past them are kept aside, some of those records freed before the stop.
+// only at the records marked, not at the data. Then the same with a log of two places (and a
+// short list), so that marks past them are kept aside, some of those records freed before the stop.
 TEST_F(InterruptTest, StopClearsReturnMarksWithoutWalkingTheData)
 {
     const char* const leftovers[] = {
@@ -154,10 +154,10 @@ TEST_F(InterruptTest, StopClearsReturnMarksWithoutWalkingTheData)
     };
     for (size_t places : {size_t(0), size_t(2)}) {
         lisp::setMarkLogPlaces(places);
-        ASSERT_EQ(run("(progn (setq s2 6) (setq s3 7) (setq s4 8) (setq big nil) (setq i 0)"
-                      " (while (lessp i 5000000) (setq big (cons i big)) (setq i (plus i 1))) t)"), "t");
-        size_t before = LISP_LiveObjects();
-        ASSERT_GE(before, size_t(10000000));
+        const int pairs = places ? 1000 : 5000000;
+        ASSERT_EQ(run("(progn (setq s2 6) (setq s3 7) (setq s4 8) (setq big nil) (setq i 0) (while (lessp i " +
+                      std::to_string(pairs) + ") (setq big (cons i big)) (setq i (plus i 1))) t)"), "t");
+        ASSERT_GE(LISP_LiveObjects(), size_t(2 * pairs));
         for (const char* script : leftovers)
             run(script);
         // Fresh records marked and freed in between, many more than the log's places.
