@@ -36,6 +36,7 @@ static void consoleLine(const char* text)
     fputc('\n', stdout);
 }
 
+static LISP_Interpreter* stoppedInterpreter = nullptr;  // left to the system at a stop
 static bool ranOutOfMemory = false;  // some expression did: the exit status says so
 
 // Evaluates an expression read by the caller (no value when reading failed) and prints its result
@@ -180,9 +181,14 @@ int main(int argc, char** argv)
     } else {
         ok = isatty(STDIN_FILENO) ? ZL_TerminalLoop(interp, evalAndPrint) : interactive(interp);
     }
-    LISP_DestroyInterpreter(interp);
-    if (int stop = LISP_StopStatus())
+    if (int stop = LISP_StopStatus()) {
+        // Stopped: the process ends at once. Freeing what the script built, record by record,
+        // would keep it running for seconds after a large one; the system takes it back whole.
+        // (Kept in a static, it is no leak to a leak checker.)
+        stoppedInterpreter = interp;
         return stop;
+    }
+    LISP_DestroyInterpreter(interp);
     if (ranOutOfMemory)
         return 3;
     return ok ? 0 : 1;

@@ -5,6 +5,7 @@
 #include "editor/editorwindow.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace appapi {
 namespace {
@@ -15,6 +16,9 @@ LISP_Object* FileNew(LISP_Interpreter*, LISP_Object* args) {
   return RunCommand(args, "File-new nesmi mit zadne parametry!", &TfrmMain::CmdFileNew);
 }
 
+// The answers: t when the files are open or saved, or when the user cancelled the file dialog;
+// nil when one could not be opened or saved (after the window's own message).
+
 // (file-open name) opens the file; (file-open) asks for files with the open dialog.
 LISP_Object* FileOpen(LISP_Interpreter* interp, LISP_Object* args) {
   LISP_Ref name;
@@ -24,19 +28,24 @@ LISP_Object* FileOpen(LISP_Interpreter* interp, LISP_Object* args) {
     return nullptr;
   }
   if (!Main()) return LISP_NIL;
-  if (name)
-    Main()->OpenFile(Text(name));  // a file that cannot be read is reported by its window
-  else
-    Main()->CmdFileOpen();
-  return LISP_T;
+  if (!name) return Answer(Main()->OpenChosenFiles());
+  bool loaded = false;
+  Main()->OpenFile(Text(name), &loaded);  // a file that cannot be read is reported by its window
+  return Answer(loaded);
 }
 
 LISP_Object* FileSave(LISP_Interpreter*, LISP_Object* args) {
-  return RunCommand(args, "file-save nesmi mit zadny parametr!", &TfrmMain::CmdFileSave);
+  if (!NoArgs(args, "file-save nesmi mit zadny parametr!")) return nullptr;
+  if (!Main()) return LISP_NIL;
+  // Nothing to save is no failure. The save's hooks may close the window.
+  QPointer<TEditorForm> ed = Main()->ActiveEditor();
+  return Answer(!ed || ed->Save() || (ed && ed->SaveDialogCancelled()));
 }
 
 LISP_Object* FileSaveAll(LISP_Interpreter*, LISP_Object* args) {
-  return RunCommand(args, "File-save-all nesmi mit parametry!", &TfrmMain::CmdFileSaveAll);
+  if (!NoArgs(args, "File-save-all nesmi mit parametry!")) return nullptr;
+  if (!Main()) return LISP_NIL;
+  return Answer(Main()->SaveAllEditors());
 }
 
 // (file-save-as name) saves the active editor under that name; (file-save-as) asks for one.
@@ -45,11 +54,9 @@ LISP_Object* FileSaveAs(LISP_Interpreter* interp, LISP_Object* args) {
   if (!OptionalArg(interp, args, "File-save-as musi mit nejvyse jeden parametr!", name)) return nullptr;
   if (name && !IsString(name)) return nullptr;  // no message of its own for a wrong type
   if (!Main() || !Main()->ActiveEditor()) return LISP_NIL;
-  if (name)
-    Main()->SaveActiveAs(Text(name));
-  else
-    Main()->CmdFileSaveAs();
-  return LISP_T;
+  if (name) return Answer(Main()->SaveActiveAs(Text(name)));
+  QPointer<TEditorForm> ed = Main()->ActiveEditor();
+  return Answer(ed->SaveAs() || (ed && ed->SaveDialogCancelled()));
 }
 
 LISP_Object* FileClose(LISP_Interpreter*, LISP_Object* args) {

@@ -236,7 +236,8 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   return sw;
 }
 
-TEditorForm* TfrmMain::OpenFile(const QString& name) {
+TEditorForm* TfrmMain::OpenFile(const QString& name, bool* loaded) {
+  if (loaded) *loaded = true;
   // One window per file: a file that is open already is shown, not opened a second time.
   if (TEditorForm* open = FindEditor(name)) {
     ActivateEditor(open);
@@ -244,6 +245,7 @@ TEditorForm* TfrmMain::OpenFile(const QString& name) {
     return open;
   }
   auto* editor = new TEditorForm(this, name);
+  if (loaded) *loaded = !editor->LoadFailed();
   if (!editor->LoadFailed()) TDiskWatch::Of(this)->Track(editor);
   ApplyOptionsTo(editor);
   // A window that could not load its file is closing, yet its hooks run: they act on it, not on
@@ -263,8 +265,9 @@ void TfrmMain::CmdFileNew() {
   CallHook("editor-on-create");
 }
 
-void TfrmMain::SaveActiveAs(const QString& name) {
-  if (TEditorForm* ed = ActiveEditor()) ed->SaveTo(name);
+bool TfrmMain::SaveActiveAs(const QString& name) {
+  TEditorForm* ed = ActiveEditor();
+  return !ed || ed->SaveTo(name);
 }
 
 // ---------------------------------------------------------------- closing

@@ -73,8 +73,9 @@ public:
 
   // Opens a file in a new editor window and runs editor-on-create and editor-on-open-file
   // (also when the file cannot be opened). Returns the window; one that could not load its file
-  // (LoadFailed) is deleted once the current event has been handled.
-  TEditorForm* OpenFile(const QString& name);
+  // (LoadFailed) is deleted once the current event has been handled, maybe by a modal box of the
+  // hooks already: `loaded`, when given, tells whether the file was loaded (or open already).
+  TEditorForm* OpenFile(const QString& name, bool* loaded = nullptr);
   // The editor window that shows this file, compared by identity (the same device and inode, or
   // the same normalised path when the file is not there), or null. Untitled windows never match.
   TEditorForm* FindEditor(const QString& name) const;
@@ -85,8 +86,12 @@ public:
   // Installed on the application: files dragged over any part of this window (the editors
   // included, which would otherwise take the file names as text) are opened.
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // Saves the active editor under a new name (does nothing without one).
-  void SaveActiveAs(const QString& name);
+  // Saves the active editor under a new name (does nothing without one); false when that failed.
+  bool SaveActiveAs(const QString& name);
+  // The open dialog, then each chosen file: false when one of them could not be opened.
+  bool OpenChosenFiles();
+  // Saves every editor window: false when a save failed (a cancelled save dialog is none).
+  bool SaveAllEditors();
 
   // ---- Console ----
   void ConsoleAddLine(const QString& text);

@@ -27,12 +27,20 @@ const char kScriptFilter[] = "ZAVOLISP (*.lsp)|*.lsp|Všechny soubory (*.*)|*.*"
 
 // ---------------------------------------------------------------- File
 
-void TfrmMain::CmdFileOpen() {
+void TfrmMain::CmdFileOpen() { OpenChosenFiles(); }
+
+bool TfrmMain::OpenChosenFiles() {
   FileDialogRequest req;
   req.filter = QString::fromUtf8(kOpenFilter);
   req.mustExist = true;
   req.multiSelect = true;
-  for (const QString& name : Dialogs().OpenFiles(this, req)) OpenFile(name);
+  bool all = true;
+  for (const QString& name : Dialogs().OpenFiles(this, req)) {
+    bool loaded = false;
+    OpenFile(name, &loaded);
+    all = all && loaded;
+  }
+  return all;
 }
 
 void TfrmMain::CmdFileSave() {
@@ -43,12 +51,18 @@ void TfrmMain::CmdFileSaveAs() {
   if (TEditorForm* ed = ActiveEditor()) ed->SaveAs();
 }
 
-void TfrmMain::CmdFileSaveAll() {
+void TfrmMain::CmdFileSaveAll() { SaveAllEditors(); }
+
+bool TfrmMain::SaveAllEditors() {
   // The hooks of one save may close another window, which a modal box then deletes.
   QList<QPointer<TEditorForm>> editors;
   for (TEditorForm* ed : EditorWindows()) editors << ed;
-  for (const QPointer<TEditorForm>& ed : editors)
-    if (ed) ed->Save();
+  bool all = true;
+  for (const QPointer<TEditorForm>& ed : editors) {
+    if (!ed || ed->Save()) continue;
+    if (!ed || !ed->SaveDialogCancelled()) all = false;  // its own hooks may have closed it
+  }
+  return all;
 }
 
 void TfrmMain::CmdExit() { close(); }

@@ -214,6 +214,7 @@ bool TEditorForm::LoadFile(const QString &path)
 
 bool TEditorForm::Save()
 {
+    saveCancelled_ = false;
     if (fileName_.isEmpty())
         return SaveAs();
     if (!DiskBeforeSave(this, fileName_))
@@ -236,6 +237,7 @@ bool TEditorForm::SaveAs()
     req.filter = QString::fromUtf8(SaveFilter);
     req.fileName = fileName_;
     QString path = owner_->Dialogs().SaveFile(this, req);
+    saveCancelled_ = path.isEmpty();
     if (path.isEmpty())
         return false;
     return SaveTo(path);

@@ -57,6 +57,8 @@ public:
     bool Save();                     // SaveAs when untitled; then the hook editor-on-save-file
     bool SaveAs();                   // the save dialog, then SaveTo
     bool SaveTo(const QString &path);  // then the hook editor-on-save-file-as
+    // Whether the last Save or SaveAs returned false because the save dialog was cancelled.
+    bool SaveDialogCancelled() const { return saveCancelled_; }
     // Crash recovery: takes a text kept from an earlier run as this window's modified document,
     // to be saved to path (empty: untitled) in the given format.
     void RestoreText(const QString &path, const TextFormat &format, const QByteArray &text);
@@ -162,4 +164,5 @@ private:
     QAction *synActions_[5] = {};
     bool active_ = false;
     bool loadFailed_ = false;
+    bool saveCancelled_ = false;
 };

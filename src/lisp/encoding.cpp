@@ -1,4 +1,4 @@
-// encoding.cpp - files in Windows-1250 read as UTF-8, like every text inside the program.
+// encoding.cpp - files in Windows-1250 read as UTF-8, like every text inside the program; byte-order marks.
 #include "lisp/lisp.h"
 
 #include <iconv.h>
@@ -64,8 +64,21 @@ FILE* LISP_Utf8File(FILE* file)
     char chunk[65536];
     for (size_t n; (n = fread(chunk, 1, sizeof chunk, file)) > 0;)
         bytes.append(chunk, n);
-    if (ferror(file) || validUtf8(bytes)) {
+    if (ferror(file)) {
         rewind(file);
+        return file;
+    }
+    // Editors on other systems may write a byte-order mark: UTF-8's is skipped. UTF-16 would read
+    // as bytes that are no program; refused, the file reads as empty.
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        LISP_Error("Soubor je v kodovani UTF-16, nacist lze jen UTF-8 nebo Windows-1250!");
+        fseek(file, 0, SEEK_END);
+        return file;
+    }
+    const size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    bytes.erase(0, start);
+    if (validUtf8(bytes)) {
+        fseek(file, long(start), SEEK_SET);
         return file;
     }
     std::string text;
@@ -78,7 +91,7 @@ FILE* LISP_Utf8File(FILE* file)
         }
     }
     if (!copy) {
-        rewind(file);
+        fseek(file, long(start), SEEK_SET);
         return file;
     }
     fclose(file);

@@ -2291,8 +2291,10 @@ tail:
             goto badCount;
         traceForm(head);
         result = evalArg(I, args->data.car);
-        if (result)
-            result->flags |= LISP_FLAG_RETURN;
+        if (result && !setReturnMark(result)) {
+            release(result);
+            result = nullptr;
+        }
         goto done;
     case LISP_SP_SETCAR:
     case LISP_SP_SETCDR:

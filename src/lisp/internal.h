@@ -11,6 +11,24 @@ namespace lisp {
 // makes the analyses invalid.
 constexpr uint32_t LISP_FLAG_CODE = 0x02;
 
+// Return marks (returnmarks.cpp). A record that (return x) marked is entered in a log until it is
+// freed, so that a stop can clear the marks it left without walking the data. LISP_FLAG_LOGGED
+// says a record is entered, the flag bits from markPlaceShift up say where.
+constexpr uint32_t LISP_FLAG_LOGGED = 0x40;
+constexpr unsigned markPlaceShift = 8;
+bool logReturnMark(LISP_Object* o);  // false, memory reported, when there is no room to enter it
+void unlogReturnMark(LISP_Object* o);
+void clearReturnMarks();  // after a stop: no record keeps a mark, the log is empty
+void setMarkLogPlaces(size_t n);  // for tests: fewer places, so that the overflow is reached
+// Marks a value of return; false (and the value unmarked) when memory ran out.
+inline bool setReturnMark(LISP_Object* o)
+{
+    if (!(o->flags & (LISP_FLAG_LOGGED | LISP_FLAG_STATIC)) && !logReturnMark(o))
+        return false;
+    o->flags |= LISP_FLAG_RETURN;
+    return true;
+}
+
 // Records come from a pool of fixed-size cells (plain malloc in sanitizer builds, so that
 // misuse is caught where it happens); the live count backs LISP_LiveObjects.
 extern size_t liveRecords;
@@ -23,7 +41,7 @@ extern size_t liveRecords;
 #endif
 #ifdef LISP_PLAIN_ALLOC
 LISP_Object* allocRecord();
-void freeRecord(LISP_Object* obj);
+void freeCell(LISP_Object* obj);
 inline LISP_Object* allocRecordQuick() { return allocRecord(); }
 #else
 // Records live in aligned blocks of 64 KB, each with its own free list. New records come from
@@ -85,7 +103,7 @@ __attribute__((always_inline)) inline LISP_Object* allocRecordQuick()
 
 void listBlock(PoolBlock* b);
 
-inline void freeRecord(LISP_Object* obj)
+inline void freeCell(LISP_Object* obj)
 {
     liveRecords--;
     PoolBlock* b = reinterpret_cast<PoolBlock*>(reinterpret_cast<uintptr_t>(obj) & ~(poolBlockBytes - 1));
@@ -100,6 +118,14 @@ inline void freeRecord(LISP_Object* obj)
         listBlock(b);
 }
 #endif
+
+// Frees a record's cell; a record entered in the return-mark log leaves it first.
+inline void freeRecord(LISP_Object* obj)
+{
+    if (obj->flags & LISP_FLAG_LOGGED) [[unlikely]]
+        unlogReturnMark(obj);
+    freeCell(obj);
+}
 
 // Frees a record whose count reached zero, and what only it held.
 void destroy(LISP_Object* obj);
@@ -124,8 +150,9 @@ __attribute__((always_inline)) inline void releaseValue(LISP_Object* o)
         return;
     }
     o->count = 0;
-    if (o->type == LISP_NUMBER)
-        freeRecord(o);
+    // A number in the return-mark log takes destroy's way, which takes it out of the log.
+    if (o->type == LISP_NUMBER && !(o->flags & LISP_FLAG_LOGGED))
+        freeCell(o);
     else
         destroy(o);
 }
@@ -424,7 +451,6 @@ public:
     ~EvalScope();
     bool stopped() const { return stop; }  // the evaluation must not start
 private:
-    LISP_Interpreter* interp;
     bool stop;
 };
 

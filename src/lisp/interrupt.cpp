@@ -2,9 +2,6 @@
 #include "lisp/internal.h"
 
 #include <atomic>
-#include <new>
-#include <unordered_set>
-#include <vector>
 
 using namespace lisp;
 
@@ -74,37 +71,7 @@ bool LISP_CheckInterrupt() { return interrupting || interruptDue(); }
 
 bool LISP_CheckInterruptNow() { return pollInterrupt(); }
 
-// A stop can leave return marks on records that variables hold (a (return x) whose prog never
-// got to clear it). Every record the global variables reach loses its mark.
-static void clearReturnMarks(LISP_Namespace* global)
-{
-    std::vector<LISP_Binding*> bindings;
-    std::vector<LISP_Object*> values;
-    std::unordered_set<LISP_Object*> seen;  // pairs already walked: lists may share or loop
-    if (global && global->root)
-        bindings.push_back(global->root);
-    while (!bindings.empty()) {
-        LISP_Binding* b = bindings.back();
-        bindings.pop_back();
-        values.push_back(b->value);
-        if (b->left)
-            bindings.push_back(b->left);
-        if (b->right)
-            bindings.push_back(b->right);
-    }
-    while (!values.empty()) {
-        LISP_Object* o = values.back();
-        values.pop_back();
-        for (; o && !(o->flags & LISP_FLAG_STATIC); o = o->link.cdr) {
-            o->flags &= ~LISP_FLAG_RETURN;
-            if (o->type != LISP_CONS || !seen.insert(o).second)
-                break;
-            values.push_back(o->data.car);
-        }
-    }
-}
-
-EvalScope::EvalScope(LISP_Interpreter* i) : interp(i), stop(false)
+EvalScope::EvalScope(LISP_Interpreter*) : stop(false)
 {
     if (evalDepth++ == 0) {
         memoryFailed = false;
@@ -122,11 +89,9 @@ EvalScope::~EvalScope()
     bool stopped = interrupting;
     if (stopped) {
         stopCount++;
-        try {
-            clearReturnMarks(interp->global);
-        } catch (const std::bad_alloc&) {
-            // Still no memory for the walk: the marks stay, as they would after an error.
-        }
+        // A stop can leave return marks on records that variables hold (a (return x) whose
+        // prog never got to clear it): none outlives the stopped evaluation.
+        clearReturnMarks();
         interrupting = false;
         requested.store(false, std::memory_order_relaxed);
         pollCountdown = pollInterval;

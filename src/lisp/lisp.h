@@ -194,7 +194,9 @@ LISP_Object* LISP_ReadText(const char* text);
 // Script and data files written by older editors are in Windows-1250. Given a file just opened
 // for reading, returns a file of the same text in UTF-8: the same one, rewound, when its content
 // is UTF-8 already (or is not a regular file, or cannot be read whole), else a converted copy in
-// memory, the original closed. Either way the caller closes what it gets.
+// memory, the original closed. Either way the caller closes what it gets. A UTF-8 byte-order mark
+// at the start is skipped; a file in UTF-16 (its byte-order mark) is reported on the error channel
+// and reads as empty.
 FILE* LISP_Utf8File(FILE* file);
 LISP_Object* LISP_Read(LISP_Reader* reader);  // one expression from any character source
 
@@ -301,6 +303,9 @@ bool LISP_InterruptPending();
 // How many evaluations a stop has ended so far: a host loop that runs hooks one after another
 // compares it to end the loop as well.
 unsigned LISP_StopCount();
+// How many records the last stop looked at to clear the return marks it may have left: the
+// records marked at that moment, not the data the script holds (for tests and benchmarks).
+size_t LISP_StopMarkWork();
 // For the long loops of host functions: looks at the request (and runs the poll hook) every few
 // calls; true when the evaluation must stop, after the message has been sent once.
 bool LISP_CheckInterrupt();

@@ -80,7 +80,7 @@ LISP_Object* lisp::allocRecord()
     return o;
 }
 
-void lisp::freeRecord(LISP_Object* obj)
+void lisp::freeCell(LISP_Object* obj)
 {
     liveRecords--;
     free(obj);

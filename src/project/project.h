@@ -169,9 +169,9 @@ public:
   // root entry is malformed (reported on the error channel).
   bool SetList(LISP_Object* list);
   // Writes the file through a temporary file and a rename, then evaluates the
-  // "on-save" property and sets FileName. Failures go to OnMessage; FileName stays.
-  // The code it wrote is the user's: the file is trusted for it.
-  void Save(const std::string& path);
+  // "on-save" property and sets FileName. Failures go to OnMessage; FileName stays, and the
+  // answer is false. The code it wrote is the user's: the file is trusted for it.
+  bool Save(const std::string& path);
   // Reads the first expression of the file, SetList, then evaluates "on-load" and
   // sets FileName. False after a message; the caller clears the project then.
   // The file's code runs only when the file is trusted for it (toolkit/codetrust.h); code that

@@ -64,12 +64,13 @@ bool TProjectCommands::OpenProject(const QString& path) {
   return loaded;
 }
 
-void TProjectCommands::SaveProject(const QString& path) {
-  if (!MayOverwriteUnreadFile(path)) return;
-  project->Save(Std(path));
+bool TProjectCommands::SaveProject(const QString& path) {
+  if (!MayOverwriteUnreadFile(path)) return false;
+  const bool saved = project->Save(Std(path));
   if (!project->FileName().empty()) emit projectFileUsed(Q(project->FileName()));
   RunProjectHook("project-on-save", false);
   UpdateTitle();
+  return saved;
 }
 
 bool TProjectCommands::SetProject(LISP_Object* list) {
@@ -125,14 +126,16 @@ void TProjectCommands::CmdProjectSave() {
   else SaveProject(Q(project->FileName()));
 }
 
-void TProjectCommands::CmdSaveProjectAs() {
+void TProjectCommands::CmdSaveProjectAs() { SaveProjectAs(); }
+
+bool TProjectCommands::SaveProjectAs() {
   FileDialogRequest req;
   req.filter = QString::fromUtf8(ProjectFileFilter);
   req.mustExist = false;
   req.confirmOverwrite = true;
   req.defaultSuffix = QStringLiteral("wox");
   const QString path = WithProjectSuffix(main, main->Dialogs().SaveFile(main, req));
-  if (!path.isEmpty()) SaveProject(path);
+  return path.isEmpty() || SaveProject(path);
 }
 
 void TProjectCommands::CmdProjectProperities() {

@@ -35,8 +35,11 @@ public:
   // Loads the project, runs project-on-open (on success) and rebuilds the tree; a failed
   // load leaves an empty project. True when loaded.
   bool OpenProject(const QString& path);
-  // Saves the project, then runs project-on-save, also after a failed save.
-  void SaveProject(const QString& path);
+  // Saves the project, then runs project-on-save, also after a failed save. False when the
+  // project was not saved.
+  bool SaveProject(const QString& path);
+  // The save dialog, then SaveProject: false when that failed (a cancelled dialog is no failure).
+  bool SaveProjectAs();
   // Replaces the project's content from a project list and rebuilds the tree.
   bool SetProject(LISP_Object* list);
   // The editor window showing this file (compared by identity, see TfrmMain::FindEditor), or null.

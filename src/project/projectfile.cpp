@@ -214,18 +214,18 @@ void TProject::RunPropertyHook(const char* name) {
 }
 
 // The text goes through the common save path: a failed save leaves the previous file as it was.
-void TProject::Save(const std::string& path) {
+bool TProject::Save(const std::string& path) {
   LISP_Object* list = GetList();
   if (!list) {
     Message("Nepodařilo se vytvořit Lispovy seznam s informacemi o projektu!");
-    return;
+    return false;
   }
   // A property that leads back into itself would be written as a file no load can read.
   if (LISP_HasCycle(list)) {
     LISP_Release(list);
     Message("Nepodařilo se zapsat informace o projektu!\n"
             "Vlastnosti projektu obsahují cyklický seznam, který nelze zapsat.");
-    return;
+    return false;
   }
   // Compared before the write: the new file is another inode.
   const bool overUnread = !FUnreadFile.empty() && SameFileOnDisk(FUnreadFile, path);
@@ -234,7 +234,7 @@ void TProject::Save(const std::string& path) {
     LISP_Release(list);
     Message("Nepodařilo se uložit projekt do souboru '" + path + "'!\n" +
             LISP_SaveErrorText(file.error(), file.sysError(), false));
-    return;
+    return false;
   }
   std::string text;
   LISP_WriterAS writer(&text);
@@ -243,7 +243,7 @@ void TProject::Save(const std::string& path) {
   if (!written || !file.write(text) || !file.commit()) {
     std::string why = LISP_SaveErrorText(file.error(), file.sysError(), false);
     Message("Nepodařilo se zapsat informace o projektu!" + (why.empty() ? "" : "\n" + why));
-    return;
+    return false;
   }
   // What the file holds now; the hook's own changes count as changes.
   SetModified(false);
@@ -253,6 +253,7 @@ void TProject::Save(const std::string& path) {
   RecordWrittenCode(file.target());
   RunPropertyHook("on-save");
   FFileName = path;
+  return true;
 }
 
 bool TProject::Load(const std::string& path) {

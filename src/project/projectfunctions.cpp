@@ -112,9 +112,8 @@ LISP_Object* ProjectSave(LISP_Interpreter* interp, LISP_Object* args) {
     return nullptr;
   TProjectCommands* c = Commands();
   if (!c) return LISP_NIL;
-  if (path.get()) c->SaveProject(Text(path));
-  else c->CmdSaveProjectAs();
-  return LISP_T;   // also after a failed save, which was shown already
+  // nil after a failed save, which was shown already; t also when the dialog was cancelled.
+  return Answer(path.get() ? c->SaveProject(Text(path)) : c->SaveProjectAs());
 }
 
 LISP_Object* ProjectGetFileName(LISP_Interpreter*, LISP_Object* args) {

@@ -528,7 +528,7 @@ long EditComponent::positionOf(int x, int y) const
     const int lines = int(SendScintilla(SCI_GETLINECOUNT)) - int(m_displayBreaks ? brokenLines().size() : 0);
     const int line = int(std::clamp<long long>((long long)y - 1, 0, lines - 1));  // y may be INT_MIN
     const long first = firstDocLine(line), last = lastDocLine(first);
-    long rest = std::max(0, x - 1);
+    long rest = std::max(0L, long(x) - 1);  // x - 1 overflows for INT_MIN
     for (long d = first;; ++d) {
         // A line shown in pieces: the column is counted on through them.
         const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)d);

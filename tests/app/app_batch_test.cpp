@@ -12,6 +12,16 @@
 
 #include <csignal>
 
+// AddressSanitizer reserves its shadow memory up front, more address space than the limits of
+// the out-of-memory tests allow: a sanitizer build of wox cannot even start under them.
+#if defined(__SANITIZE_ADDRESS__)
+#define NO_ADDRESS_LIMIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NO_ADDRESS_LIMIT 1
+#endif
+#endif
+
 namespace {
 QString Wox() { return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).dir().filePath("wox"); }
 
@@ -103,6 +113,9 @@ TEST_F(BatchTest, TimeoutAndSignalsEndTheRun) {
 
 // A file too large for the memory left: a Czech message and status 3, no endless wait.
 TEST_F(BatchTest, OutOfMemoryWhileOpeningEndsTheRun) {
+#ifdef NO_ADDRESS_LIMIT
+  GTEST_SKIP() << "the address sanitizer cannot start under ulimit -v";
+#endif
   {
     QFile f(dir.filePath("big.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -120,6 +133,9 @@ TEST_F(BatchTest, OutOfMemoryWhileOpeningEndsTheRun) {
 // A script that runs out of memory: the interpreter's message in the console, nothing more of the
 // script, then the run ends with status 3.
 TEST_F(BatchTest, OutOfMemoryInAScriptEndsTheRun) {
+#ifdef NO_ADDRESS_LIMIT
+  GTEST_SKIP() << "the address sanitizer cannot start under ulimit -v";
+#endif
   Write("grow.lsp",
         "(progn (define 'tree '(lambda (n) (if (eq n 0) nil (cons (tree (minus n 1)) (tree (minus n 1))))))"
         " (tree 28) (print 'after))");

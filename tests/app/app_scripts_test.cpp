@@ -38,6 +38,16 @@ TEST_F(ScriptsTest, LoadAndRunCancelledOrUnreadable) {
   EXPECT_EQ(dialogs.Messages(), QStringList{msg});
 }
 
+// A script saved with a UTF-8 byte-order mark runs; one in UTF-16 is refused with a message.
+TEST_F(ScriptsTest, ByteOrderMarkIsSkippedAndUtf16Refused) {
+  Start();
+  const int before = w->ConsoleLines().size();
+  EXPECT_TRUE(w->RunScriptFile(Write("bom.lsp", "\xef\xbb\xbf(str-cat \"a\" \"b\")")));
+  EXPECT_FALSE(w->RunScriptFile(Write("utf16.lsp", QByteArray("\xff\xfe(\0)\0", 6))));
+  EXPECT_EQ(LinesFrom(before), (QStringList{"\"ab\"", "Soubor je v kodovani UTF-16, nacist lze jen UTF-8 nebo Windows-1250!",
+                                            "Unexpected end of file", ""}));
+}
+
 TEST_F(ScriptsTest, RunFromEditorShowsMessagesWithoutAnEmptyLine) {
   Start();
   EditorWith("s.lsp", "(progn\n  (print 'first)\n  nowhere)\n");

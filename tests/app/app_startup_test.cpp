@@ -25,6 +25,19 @@ TEST_F(StartupTest, RunsOnlyTheFirstFormOfTheStartupScript) {
   EXPECT_EQ(w->ConsoleLines(), QStringList{"1"});
 }
 
+// The user's start-up script saved with a UTF-8 byte-order mark runs.
+TEST_F(StartupTest, StartupScriptWithAByteOrderMarkRuns) {
+  const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/wox";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile script(folder + "/autoload.lsp");
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("\xef\xbb\xbf(print (str-cat \"a\" \"b\"))");
+  script.close();
+  Start();
+  script.remove();
+  EXPECT_EQ(w->ConsoleLines(), QStringList{"\"ab\""});
+}
+
 TEST_F(StartupTest, FailingStartupScriptReportsAndLeavesAWorkingEditor) {
   WriteUserStartup("(progn (setq a 1) (undefined-thing) (setq a 2))");
   Start();

@@ -64,6 +64,43 @@ TEST_F(FileFunctionsTest, SaveAndSaveAll) {
   EXPECT_EQ(ReadFile(Path("a.txt")), "a\na2\n");
 }
 
+// A file that cannot be opened or saved answers nil, after the same messages as before; a
+// cancelled file dialog is no failure.
+TEST_F(FileFunctionsTest, FailedOpenAndSaveAnswerNil) {
+  const QString missing = Path("missing.txt");
+  EXPECT_EQ(Eval("(file-open \"" + missing + "\")"), "nil");
+  EXPECT_EQ(dialogs.Messages().last(), "Nepodařilo se otevřít soubor '" + missing + "'!");
+  const QString a = Write("a.txt", "a\n");
+  dialogs.openAnswers = {{a, missing}};
+  EXPECT_EQ(Eval("(file-open)"), "nil");  // a opened, the other not
+  Flush();
+  ASSERT_EQ(w->EditorCount(), 1);
+
+  // A window whose folder is gone cannot be saved; the others are, and save-all tells.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  TEditorForm* gone = EditorWith("sub/g.txt", "g\n");
+  gone->AddLine("g2");
+  ASSERT_TRUE(QDir(Path("sub")).removeRecursively());
+  const int boxes = dialogs.Messages().size();
+  EXPECT_EQ(Eval("(file-save)"), "nil");
+  EXPECT_TRUE(lines.contains("Nepodařilo se uložit soubor 'g.txt'!")) << lines.join('|').toStdString();
+  EXPECT_EQ(Eval("(file-save-as \"" + Path("sub/h.txt") + "\")"), "nil");
+  w->ActivateEditor(w->FindEditor(a));
+  w->ActiveEditor()->AddLine("a2");
+  EXPECT_EQ(Eval("(file-save-all)"), "nil");
+  EXPECT_EQ(ReadFile(a), "a\na2\n");
+  EXPECT_EQ(dialogs.Messages().size(), boxes + 3);
+  w->ActivateEditor(gone);
+  EXPECT_EQ(Eval("(file-save-as \"" + Path("g.txt") + "\")"), "t");
+  EXPECT_EQ(Eval("(file-save-all)"), "t");
+
+  // An untitled window: the save dialog cancelled, then a folder that is not there.
+  EXPECT_EQ(Eval("(file-new)"), "t");
+  dialogs.saveAnswers = {QString(), Path("none/x.txt")};
+  EXPECT_EQ(Eval("(file-save)"), "t");
+  EXPECT_EQ(Eval("(file-save-as)"), "nil");
+}
+
 TEST_F(FileFunctionsTest, CloseAsksForAModifiedWindow) {
   EXPECT_EQ(Eval("(file-close)"), "nil");
   TEditorForm* ed = EditorWith("a.txt", "a\n");

@@ -212,6 +212,27 @@ TEST_F(LibFileTest, Windows1250FilesReadAsUtf8)
     });
 }
 
+// A UTF-8 byte-order mark is skipped, in UTF-8 and in Windows-1250 text after it; a file in
+// UTF-16 (either byte order) is refused with a message and reads as empty.
+TEST_F(LibFileTest, ByteOrderMarks)
+{
+    const std::string utf16 = "Soubor je v kodovani UTF-16, nacist lze jen UTF-8 nebo Windows-1250!";
+    writeFile("bom.lsp", "\xef\xbb\xbf(str-length \"\xc4\x8d\xc3\xa1\")");
+    writeFile("bom1250.lsp", "\xef\xbb\xbf(str-upper \"\xe8\")");
+    writeFile("bomonly.lsp", "\xef\xbb\xbf");
+    writeFile("le.lsp", std::string("\xff\xfe(\0x\0)\0", 8));
+    writeFile("be.lsp", std::string("\xfe\xff\0(\0x\0)", 8));
+    check({
+        {with("(lisp-read @)", "bom.lsp"), {}, "(str-length \"\xc4\x8d\xc3\xa1\")"},
+        {with("(lisp-execute @)", "bom.lsp"), {"Spoustim skript:", path("bom.lsp")}, "4"},
+        {with("(lisp-execute @)", "bom1250.lsp"), {"Spoustim skript:", path("bom1250.lsp")}, "\"\xc4\x8c\""},
+        {with("(lisp-read @)", "bomonly.lsp"), {"Unexpected end of file"}, "<none>"},
+        {with("(lisp-read @)", "le.lsp"), {utf16, "Unexpected end of file"}, "<none>"},
+        {with("(lisp-execute @)", "be.lsp"), {utf16, "Spoustim skript:", path("be.lsp"), "Unexpected end of file"},
+         "<none>"},
+    });
+}
+
 TEST_F(LibFileTest, SystemRunsTheCommand)
 {
     check({

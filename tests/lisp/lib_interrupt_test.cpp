@@ -1,6 +1,7 @@
 // lib_interrupt_test.cpp - stopping evaluations from outside: at many points, from another thread,
 // inside nested evaluations and library calls; nothing leaks and the next run works.
 #include "lib_fixture.h"
+#include "lisp/internal.h"
 
 #include <unistd.h>
 
@@ -137,6 +138,48 @@ TEST_F(InterruptTest, StopsFromAnotherThread)
             expectStoppedCleanly(what, before);
         }
     }
+}
+
+// Marks left before a stop (by an error, a return at the top, a cons of a return's value), one in
+// flight at the stop, and a script holding 10^7 records: the stop clears every mark and looks
+// only at the records marked, not at the data. Then the same with a log of two places (and a
+// short list), so that marks past them are kept aside, some of those records freed before the stop.
+TEST_F(InterruptTest, StopClearsReturnMarksWithoutWalkingTheData)
+{
+    const char* const leftovers[] = {
+        "(prog () (car (return shared)))",
+        "(return s2)",
+        "(setq z (cons (return s3) nil))",
+        "(setq z (cons (return s4) z))",
+    };
+    for (size_t places : {size_t(0), size_t(2)}) {
+        lisp::setMarkLogPlaces(places);
+        const int pairs = places ? 1000 : 5000000;
+        ASSERT_EQ(run("(progn (setq s2 6) (setq s3 7) (setq s4 8) (setq big nil) (setq i 0) (while (lessp i " +
+                      std::to_string(pairs) + ") (setq big (cons i big)) (setq i (plus i 1))) t)"), "t");
+        ASSERT_GE(LISP_LiveObjects(), size_t(2 * pairs));
+        for (const char* script : leftovers)
+            run(script);
+        // Fresh records marked and freed in between, many more than the log's places.
+        ASSERT_EQ(run("(progn (define 'r '(lambda (k) (prog () (return (cons k k))))) (setq i 0)"
+                      " (while (lessp i 1000) (r i) (setq i (plus i 1))) t)"), "t");
+        EXPECT_EQ(run("(progn shared s2 s3 s4 0)"), "5") << "the marks to clear were not left";
+        if (places) {
+            EXPECT_EQ(run("(progn (setq z2 (cons (return (plus 1 2)) nil)) (setq z2 nil) t)"), "t");
+        }
+        pollsLeft = 3;
+        LISP_RunHooks hooks{nullptr, stopAtPoll, nullptr};
+        LISP_SetRunHooks(&hooks);
+        EXPECT_EQ(run("(prog () (marked (return big)))"), "<none>");
+        LISP_SetRunHooks(nullptr);
+        EXPECT_LT(LISP_StopMarkWork(), size_t(100)) << places;
+        for (const char* name : {"shared", "s2", "s3", "s4", "big"})
+            EXPECT_EQ(run(std::string("(progn ") + name + " 7)"), "7") << name << ": a return mark was left";
+        EXPECT_EQ(run("(progn (setq big nil) (setq z nil) (setq i 0) t)"), "t");
+        EXPECT_EQ(run("(prog () (return shared) 4)"), "5") << "return works on after the stop";
+        EXPECT_EQ(run("(progn shared 7)"), "7");
+    }
+    lisp::setMarkLogPlaces(0);
 }
 
 // A request made while nothing runs stops the next evaluation at its start; a withdrawn one does not.

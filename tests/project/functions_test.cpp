@@ -79,7 +79,7 @@ TEST_F(TreeTest, FileNameNewOpenAndSave) {
   EXPECT_EQ(Eval(("(project-save \"" + StdPath("p.wox") + "\")").c_str()), "t");
   EXPECT_EQ(LinesFrom(from), (QStringList{"Symbol not found!", "project-on-save"}));
   EXPECT_EQ(Eval("(project-get-file-name)"), "\"" + StdPath("p.wox") + "\"");
-  EXPECT_EQ(Eval("(project-save \"/no/such/dir/p.wox\")"), "t");   // failed, shown, still t
+  EXPECT_EQ(Eval("(project-save \"/no/such/dir/p.wox\")"), "nil");   // failed and shown
   EXPECT_EQ(dialogs.Messages().size(), 1);
 
   Eval("(setq project-on-open (quote (setq opened t)))");
@@ -93,7 +93,7 @@ TEST_F(TreeTest, FileNameNewOpenAndSave) {
   dialogs.openAnswers = {{}};
   dialogs.saveAnswers = {QString()};
   EXPECT_EQ(Eval("(project-open)"), "t");
-  EXPECT_EQ(Eval("(project-save)"), "t");
+  EXPECT_EQ(Eval("(project-save)"), "t");  // the dialog cancelled: no failure
   EXPECT_EQ(dialogs.requests[dialogs.requests.size() - 2].kind, ScriptedDialogService::Request::Open);
   EXPECT_EQ(dialogs.requests.back().kind, ScriptedDialogService::Request::Save);
 
