@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_application.h"
 #include "app/scriptrun.h"
+#include "lisp/interruptedsaves.h"
 #include "lisp/lisp.h"
 #include "lisp/stopsignals.h"
 #include "toolkit/dialogservice.h"
@@ -65,6 +66,8 @@ void EndStoppedRun(bool stopped) {
 }  // namespace
 
 int RunBatch(int argc, char* argv[]) {
+  // Saves killed in the last run are undone first; console lines go to standard output.
+  for (const std::string& line : LISP_FinishInterruptedSaves(false)) std::printf("%s\n", line.c_str());
   // Nothing is shown: the offscreen platform stands in for the screen.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication app(argc, argv);

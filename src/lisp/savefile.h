@@ -3,22 +3,36 @@
 // Used for every file the program writes on a user's behalf: edited text, project files,
 // lisp-write and recovery files. Plain POSIX, so the interpreter can use it too.
 //
-// The new content goes to a temporary file beside the target (".NAME.wox-PID-XXXXXX"), every
-// write, fsync and close checked, the old file's mode, owner, group and extended attributes
-// (ACLs among them) copied; then it is renamed over the target and the folder is synced.
-// A symbolic link is followed to the file it names and stays a link. Where a rename would
-// change what other names or users see - a file with several hard links, a file owned by
-// someone the saving user cannot give a new file to - or where no temporary file can be made in
-// the folder, the target is rewritten in place once the complete new content is ready: its
-// space is reserved first, so a full disk stops the save before the old content is touched.
+// The new content goes to a temporary file beside the target (".NAME.wox-PID-XXXXXX", made with
+// O_EXCL|O_NOFOLLOW), every write, fsync and close checked, the old file's mode, owner, group and
+// extended attributes (ACLs among them) copied; then it is renamed over the target and the folder
+// is synced. A symbolic link is followed to the file it names and stays a link - except a link in
+// a sticky folder anyone may write to that belongs neither to the user nor to the folder's owner,
+// which refuses the save (see savelinks.h).
+//
+// Where a rename would change what other names or users see - a file with several hard links, a
+// file owned by someone the saving user cannot give a new file to - or where no temporary file can
+// be made in the folder, the target is rewritten in place once the complete new content is ready,
+// under a rollback journal (savejournal.h): its old bytes are copied aside and synced first, any
+// failure puts them back, and a save killed half-way is rolled back by the next start. Two saves
+// of one file in place take turns (flock). Without a usable journal folder no file is rewritten
+// in place.
+//
 // Anything that is not a regular file (folder, pipe, device, socket) is refused, and nothing is
-// created. Temporaries left behind by a save that was killed are removed by the next save of
-// the same file.
+// created. Each temporary is recorded while it exists (savepending.h), so the next start removes
+// those of killed saves; the next save of the same file removes them too.
 #pragma once
 
 #include <cstddef>
+#include <sys/types.h>
+
 #include <cstdio>
+#include <memory>
 #include <string>
+
+struct LISP_SaveTarget;
+class LISP_SaveRecord;
+class LISP_ContentHash;
 
 enum class LISP_SaveError {
     None,
@@ -31,6 +45,18 @@ enum class LISP_SaveError {
     TooLarge,     // past the file size limit
     ReadOnlyFs,   // the file system is mounted read-only
     Io,           // any other failure; errno is kept
+    LinkRefused,  // a link in a shared sticky folder that belongs to another user
+    JournalFolder,  // the file must be rewritten in place and the journal folder is not usable
+    Journal,      // the old content could not be copied to the journal (errno kept); file untouched
+    Busy,         // another program is rewriting the same file in place
+    RollbackFailed,  // rewriting in place failed and so did putting the old content back; the
+                     // journal keeps it and the next start restores it
+};
+
+// Something the user should hear of after a save that succeeded.
+enum class LISP_SaveWarning {
+    None,
+    FolderNotSynced,  // the new content is in place, but the folder could not be synced (errno kept)
 };
 
 class LISP_SaveFile {
@@ -51,24 +77,37 @@ public:
 
     LISP_SaveError error() const { return err; }
     int sysError() const { return errnum; }
-    // The file actually written: the path with symbolic links followed.
-    const std::string& target() const { return file; }
+    // After a successful commit: what the user should still be told (LISP_SaveWarningText).
+    LISP_SaveWarning warning() const { return warn; }
+    int warningError() const { return warnErrno; }
+    // The file actually written: its absolute path with symbolic links followed (after open()).
+    std::string target() const;
+    // True when the save rewrites the existing file in place (after open()).
+    bool inPlace() const { return mode != Mode::Replace; }
 
 private:
     enum class Mode { Replace, InPlaceFromTemp, InPlaceFromMemory };
     bool fail(LISP_SaveError e, int sys = 0);
     bool failErrno(int sys);
+    bool createTemp(mode_t perms);
     bool writeInPlace();
+    bool lockTarget(int out);
     void dropTemp();
 
-    std::string file, dir, temp;
+    std::string path;
+    std::unique_ptr<LISP_SaveTarget> where;
+    std::unique_ptr<LISP_SaveRecord> record;
+    std::string temp;    // the temporary's name in the folder
     std::string memory;  // the content when no temporary file could be made
     int fd = -1;
     Mode mode = Mode::Replace;
     bool exists = false;
     size_t length = 0;
+    std::unique_ptr<LISP_ContentHash> hash;  // of the new content, for in-place saves
     LISP_SaveError err = LISP_SaveError::None;
     int errnum = 0;
+    LISP_SaveWarning warn = LISP_SaveWarning::None;
+    int warnErrno = 0;
     bool failed = false;
 };
 
@@ -79,6 +118,8 @@ bool LISP_SaveText(const std::string& path, const std::string& text, LISP_SaveEr
 // The reason of a failed save as one Czech sentence: with diacritics for the user interface,
 // without them (ascii) for the interpreter's error channel.
 std::string LISP_SaveErrorText(LISP_SaveError error, int sysError, bool ascii);
+// The same for a warning; "" for None.
+std::string LISP_SaveWarningText(LISP_SaveWarning warning, int sysError, bool ascii);
 
 // Opens a regular file for reading; a folder, pipe or device is refused (nullptr, errno set to
 // EISDIR or ENODEV) without blocking on it, as opening a pipe with no writer would.
