@@ -102,11 +102,19 @@ const int lockWaitMs = 15000;
 } // namespace
 
 LISP_SaveFile::LISP_SaveFile(const std::string& path)
-    : path(path), where(std::make_unique<LISP_SaveTarget>()), record(std::make_unique<LISP_SaveRecord>())
+    : path(path), where(std::make_unique<LISP_SaveTarget>()), record(std::make_unique<LISP_SaveRecord>()),
+      journal(std::make_unique<LISP_SaveJournal>())
 {
 }
 
-LISP_SaveFile::~LISP_SaveFile() { dropTemp(); }
+LISP_SaveFile::~LISP_SaveFile()
+{
+    if (journal->active()) {
+        int sys = 0;
+        journal->restore(fd, &sys);  // should that fail, the journal stays for the next start
+    }
+    dropTemp();
+}
 
 std::string LISP_SaveFile::target() const { return where->dirFd >= 0 ? where->path() : path; }
 
@@ -125,8 +133,6 @@ void LISP_SaveFile::dropTemp()
 bool LISP_SaveFile::fail(LISP_SaveError e, int sys)
 {
     dropTemp();
-    memory.clear();
-    memory.shrink_to_fit();
     failed = true;
     err = e;
     errnum = sys;
@@ -151,6 +157,14 @@ bool LISP_SaveFile::failErrno(int sys)
     default:
         return fail(LISP_SaveError::Io, sys);
     }
+}
+
+// A failure while the file is rewritten in place: its old content goes back first.
+bool LISP_SaveFile::failInPlace(int sys)
+{
+    int rollback = 0;
+    const bool restored = journal->restore(fd, &rollback);
+    return restored ? failErrno(sys) : fail(LISP_SaveError::RollbackFailed, sys);
 }
 
 // Makes the temporary under a new name, recorded before it exists.
@@ -205,49 +219,82 @@ bool LISP_SaveFile::open()
         const int e = errno;
         if (!exists || (e != EACCES && e != EPERM))
             return e == EACCES || e == EPERM ? fail(LISP_SaveError::FolderDenied, e) : failErrno(e);
-        mode = Mode::InPlaceFromMemory;  // the folder is closed to us, the file is not
-    } else if (exists) {
+        mode = Mode::InPlace;  // the folder is closed to us, the file is not
+    } else if (exists && (st.st_nlink > 1 || fchown(fd, st.st_uid, st.st_gid) != 0)) {
         // Other names of the file would keep the old content after a rename, and a file we cannot
         // give back to its owner would change hands: both are rewritten in place instead.
-        if (st.st_nlink > 1 || fchown(fd, st.st_uid, st.st_gid) != 0)
-            mode = Mode::InPlaceFromTemp;
-        else
-            copyXattrs(*where, fd);
-        if (mode == Mode::Replace && fchmod(fd, st.st_mode & 07777) != 0)
+        mode = Mode::InPlace;
+        dropTemp();
+    } else if (exists) {
+        copyXattrs(*where, fd);
+        if (fchmod(fd, st.st_mode & 07777) != 0)
             return failErrno(errno);
     }
-    if (mode != Mode::Replace) {
-        // Never in place without a journal: refused now, before anything is written.
-        LISP_FolderError fe;
-        int folder = LISP_OpenDataSubfolder("journal", true, &fe, &sys);
-        if (folder < 0)
-            return fail(LISP_SaveError::JournalFolder, sys);
-        close(folder);
-        hash = std::make_unique<LISP_ContentHash>();
+    return mode == Mode::Replace || beginInPlace();
+}
+
+// Opens the file itself, waits for its lock and copies its old content into a journal: from now
+// on every byte written goes into the file, and every failure puts the old content back.
+bool LISP_SaveFile::beginInPlace()
+{
+    // Never in place without a journal: refused now, before anything is written.
+    LISP_FolderError fe;
+    int sys = 0;
+    int folder = LISP_OpenDataSubfolder("journal", true, &fe, &sys);
+    if (folder < 0)
+        return fail(LISP_SaveError::JournalFolder, sys);
+    close(folder);
+    const char* name = where->name.c_str();
+    fd = openat(where->dirFd, name, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // Writable but not readable: its old content cannot be kept, so it is not rewritten.
+        if (errno == EACCES && faccessat(where->dirFd, name, W_OK, AT_EACCESS) == 0)
+            return fail(LISP_SaveError::Journal, EACCES);
+        return failErrno(errno);
     }
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return failErrno(errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(LISP_SaveError::NotRegular);
+    if (!lockTarget(fd))
+        return fail(LISP_SaveError::Busy);
+    if (fstat(fd, &st) != 0)  // another save may have changed it meanwhile
+        return failErrno(errno);
+    if (!journal->begin(fd, st, where->path(), &sys))
+        return fail(LISP_SaveError::Journal, sys);
     return true;
 }
 
 bool LISP_SaveFile::write(const char* data, size_t n)
 {
-    if (failed || (fd < 0 && mode != Mode::InPlaceFromMemory))
+    if (failed || fd < 0)
         return false;
-    length += n;
-    if (hash)
-        hash->add(data, n);
-    if (mode == Mode::InPlaceFromMemory) {
-        memory.append(data, n);
+    if (mode == Mode::InPlace) {
+        if (!LISP_PWriteAll(fd, data, n, off_t(length)))
+            return failInPlace(errno);
+        length += n;
         return true;
     }
+    length += n;
     return LISP_WriteAll(fd, data, n) || failErrno(errno);
 }
 
 bool LISP_SaveFile::commit()
 {
-    if (failed || (fd < 0 && mode != Mode::InPlaceFromMemory))
+    if (failed || fd < 0)
         return false;
-    if (mode != Mode::Replace)
-        return writeInPlace();  // the temporary is only read back: no need to sync it
+    if (mode == Mode::InPlace) {
+        int sys = 0;
+        if (!journal->setNewSize(length, &sys))
+            return failInPlace(sys);
+        if (ftruncate(fd, off_t(length)) != 0 || fsync(fd) != 0)
+            return failInPlace(errno);
+        // Synced: whatever closing reports now, the new content is on the disk.
+        journal->finish();
+        dropTemp();
+        return true;
+    }
     if (fsync(fd) != 0)
         return failErrno(errno);
     int c = close(fd);
@@ -289,73 +336,6 @@ bool LISP_SaveFile::lockTarget(int out)
             return false;
         usleep(20 * 1000);
     }
-}
-
-// Rewrites the target in place from the complete new content (in the temporary file or in
-// memory), under a journal of its old content: every failure from the first byte on puts the
-// old content back, and a kill leaves the journal for the next start.
-bool LISP_SaveFile::writeInPlace()
-{
-    const char* name = where->name.c_str();
-    int out = openat(where->dirFd, name, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (out < 0) {
-        // Writable but not readable: its old content cannot be kept, so it is not rewritten.
-        if (errno == EACCES && faccessat(where->dirFd, name, W_OK, AT_EACCESS) == 0)
-            return fail(LISP_SaveError::Journal, EACCES);
-        return failErrno(errno);
-    }
-    struct stat st;
-    if (fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int e = errno;
-        close(out);
-        return S_ISREG(st.st_mode) ? failErrno(e) : fail(LISP_SaveError::NotRegular);
-    }
-    if (!lockTarget(out)) {
-        close(out);
-        return fail(LISP_SaveError::Busy);
-    }
-    fstat(out, &st);  // another save may have changed it meanwhile
-    LISP_SaveJournal journal;
-    int sys = 0;
-    if (!journal.begin(out, st, where->path(), length, hash->value(), &sys)) {
-        close(out);
-        return fail(LISP_SaveError::Journal, sys);
-    }
-
-    int e = 0;
-    // Space first: on a full disk nothing but the size has changed, and the journal puts it back.
-    if (length > journal.oldSize())
-        e = posix_fallocate(out, 0, off_t(length));
-    if (!e && mode == Mode::InPlaceFromMemory) {
-        if (!LISP_PWriteAll(out, memory.data(), memory.size(), 0))
-            e = errno;
-    } else if (!e) {
-        std::vector<char> buf(size_t(1) << 20);
-        for (size_t at = 0; !e && at < length;) {
-            const size_t want = std::min(buf.size(), length - at);
-            ssize_t n = LISP_PReadFull(fd, buf.data(), want, off_t(at));
-            if (n != ssize_t(want))
-                e = n < 0 ? errno : EIO;
-            else if (!LISP_PWriteAll(out, buf.data(), want, off_t(at)))
-                e = errno;
-            at += want;
-        }
-    }
-    if (!e && ftruncate(out, off_t(length)) != 0)
-        e = errno;
-    if (!e && fsync(out) != 0)
-        e = errno;
-    if (e) {
-        const bool restored = journal.restore(out, &sys);
-        close(out);
-        return restored ? failErrno(e) : fail(LISP_SaveError::RollbackFailed, e);
-    }
-    // Synced: whatever closing reports now, the new content is on the disk.
-    close(out);
-    journal.finish();
-    dropTemp();
-    memory.clear();
-    return true;
 }
 
 bool LISP_SaveText(const std::string& path, const std::string& text, LISP_SaveError* error, int* sysError)

@@ -12,11 +12,11 @@
 //
 // Where a rename would change what other names or users see - a file with several hard links, a
 // file owned by someone the saving user cannot give a new file to - or where no temporary file can
-// be made in the folder, the target is rewritten in place once the complete new content is ready,
-// under a rollback journal (savejournal.h): its old bytes are copied aside and synced first, any
-// failure puts them back, and a save killed half-way is rolled back by the next start. Two saves
-// of one file in place take turns (flock). Without a usable journal folder no file is rewritten
-// in place.
+// be made in the folder, the target is rewritten in place under a rollback journal
+// (savejournal.h): open() copies its old bytes aside and syncs them, write() then writes into the
+// file itself, and any failure - or a save dropped without commit() - puts the old bytes back; a
+// save killed half-way is rolled back by the next start. Two saves of one file in place take turns
+// (flock). Without a usable journal folder no file is rewritten in place.
 //
 // Anything that is not a regular file (folder, pipe, device, socket) is refused, and nothing is
 // created. Each temporary is recorded while it exists (savepending.h), so the next start removes
@@ -32,7 +32,7 @@
 
 struct LISP_SaveTarget;
 class LISP_SaveRecord;
-class LISP_ContentHash;
+class LISP_SaveJournal;
 
 enum class LISP_SaveError {
     None,
@@ -62,17 +62,18 @@ enum class LISP_SaveWarning {
 class LISP_SaveFile {
 public:
     explicit LISP_SaveFile(const std::string& path);
-    ~LISP_SaveFile();  // an uncommitted save is dropped: the target stays as it was
+    ~LISP_SaveFile();  // an uncommitted save is dropped: the target keeps or gets back its old content
     LISP_SaveFile(const LISP_SaveFile&) = delete;
     LISP_SaveFile& operator=(const LISP_SaveFile&) = delete;
 
-    // Checks the target and prepares the temporary file. False (with error()) when the target
-    // cannot be saved; nothing has been created then.
+    // Checks the target and prepares the temporary file (or the journal of an in-place save).
+    // False (with error()) when the target cannot be saved; nothing has been created then.
     bool open();
     // Appends to the new content. False on the first failure; later calls keep failing.
     bool write(const char* data, size_t n);
     bool write(const std::string& s) { return write(s.data(), s.size()); }
-    // Makes the new content the file's. False when it failed; the target is then untouched.
+    // Makes the new content the file's. False when it failed; the target then holds its old
+    // content (RollbackFailed: the next start puts it back).
     bool commit();
 
     LISP_SaveError error() const { return err; }
@@ -86,24 +87,24 @@ public:
     bool inPlace() const { return mode != Mode::Replace; }
 
 private:
-    enum class Mode { Replace, InPlaceFromTemp, InPlaceFromMemory };
+    enum class Mode { Replace, InPlace };
     bool fail(LISP_SaveError e, int sys = 0);
     bool failErrno(int sys);
+    bool failInPlace(int sys);
     bool createTemp(mode_t perms);
-    bool writeInPlace();
+    bool beginInPlace();
     bool lockTarget(int out);
     void dropTemp();
 
     std::string path;
     std::unique_ptr<LISP_SaveTarget> where;
     std::unique_ptr<LISP_SaveRecord> record;
-    std::string temp;    // the temporary's name in the folder
-    std::string memory;  // the content when no temporary file could be made
-    int fd = -1;
+    std::unique_ptr<LISP_SaveJournal> journal;  // while a file is rewritten in place
+    std::string temp;  // the temporary's name in the folder
+    int fd = -1;       // the temporary, or the file itself when rewritten in place
     Mode mode = Mode::Replace;
     bool exists = false;
     size_t length = 0;
-    std::unique_ptr<LISP_ContentHash> hash;  // of the new content, for in-place saves
     LISP_SaveError err = LISP_SaveError::None;
     int errnum = 0;
     LISP_SaveWarning warn = LISP_SaveWarning::None;

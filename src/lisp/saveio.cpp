@@ -158,23 +158,60 @@ uint64_t LISP_ContentHash::value() const
     return mix(h);
 }
 
-bool LISP_HashFileRange(int fd, off_t at, uint64_t n, uint64_t* hash)
+bool LISP_CopyRange(int from, off_t fromAt, int to, off_t toAt, uint64_t n)
 {
-    LISP_ContentHash h;
-    std::vector<char> buf(size_t(1) << 20);
+    bool kernel = true;
+    std::vector<char> buf;
     while (n > 0) {
-        const size_t want = size_t(std::min<uint64_t>(n, buf.size()));
-        ssize_t r = LISP_PReadFull(fd, buf.data(), want, at);
-        if (r < 0)
+        const size_t want = size_t(std::min<uint64_t>(n, uint64_t(1) << 30));
+        ssize_t got;
+        if (kernel) {
+            loff_t in = fromAt, out = toAt;
+            got = copy_file_range(from, &in, to, &out, want, 0);
+            if (got < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                kernel = false;  // not between these files: through the program then
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+        } else {
+            buf.resize(size_t(1) << 20);
+            got = LISP_PReadFull(from, buf.data(), std::min(want, buf.size()), fromAt);
+            if (got > 0 && !LISP_PWriteAll(to, buf.data(), size_t(got), toAt))
+                return false;
+        }
+        if (got < 0)
             return false;
-        if (size_t(r) < want) {
-            errno = EIO;
+        if (got == 0) {
+            errno = EIO;  // shorter than it was
             return false;
         }
-        h.add(buf.data(), want);
-        at += off_t(want);
+        fromAt += got;
+        toAt += got;
+        n -= uint64_t(got);
+    }
+    return true;
+}
+
+bool LISP_SameRange(int a, off_t aAt, int b, off_t bAt, uint64_t n, bool* same)
+{
+    std::vector<char> x(size_t(1) << 20), y(size_t(1) << 20);
+    *same = true;
+    while (n > 0) {
+        const size_t want = size_t(std::min<uint64_t>(n, x.size()));
+        ssize_t got = LISP_PReadFull(a, x.data(), want, aAt);
+        if (got < 0)
+            return false;
+        ssize_t other = LISP_PReadFull(b, y.data(), want, bAt);
+        if (other < 0)
+            return false;
+        if (got != ssize_t(want) || other != ssize_t(want) || memcmp(x.data(), y.data(), want) != 0) {
+            *same = false;
+            return true;
+        }
+        aAt += off_t(want);
+        bAt += off_t(want);
         n -= want;
     }
-    *hash = h.value();
     return true;
 }

@@ -21,8 +21,8 @@ int LISP_SyncFolder(int dirFd);
 // 16 random letters and digits from the kernel: names nobody can guess.
 std::string LISP_RandomName(size_t length = 16);
 
-// A 64-bit hash of a byte stream, the same however the stream is cut into pieces. It tells whether
-// a file holds what a save left in it; it is no defence against someone who wants a collision.
+// A 64-bit hash of a byte stream, the same however the stream is cut into pieces: it tells a whole
+// journal header from a damaged one. No defence against someone who wants a collision.
 class LISP_ContentHash {
 public:
     void add(const char* data, size_t n);
@@ -36,6 +36,9 @@ private:
     void stripe(const unsigned char* p);
 };
 
-// The hash of n bytes of fd from `at`; false with errno set when they cannot be read (EIO when the
-// file is shorter).
-bool LISP_HashFileRange(int fd, off_t at, uint64_t n, uint64_t* hash);
+// Copies n bytes from one file to another, in the kernel where it can (copy_file_range: no
+// copy through the program, and a shared extent where the file system has them). False with
+// errno set; EIO when `from` ends first.
+bool LISP_CopyRange(int from, off_t fromAt, int to, off_t toAt, uint64_t n);
+// Whether n bytes of two files are the same; false with errno set when they cannot be read.
+bool LISP_SameRange(int a, off_t aAt, int b, off_t bAt, uint64_t n, bool* same);

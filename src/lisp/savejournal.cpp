@@ -21,8 +21,10 @@ namespace {
 using Header = LISP_SaveJournal::Header;
 
 const char magic[8] = {'W', 'O', 'X', 'J', 'R', 'N', 'L', '1'};
-const size_t fixedSize = sizeof magic + 11 * 8;  // magic, ten fields, the path's length
+const char doneMagic[8] = {'W', 'O', 'X', 'J', 'D', 'O', 'N', 'E'};  // a journal that could not be removed
+const size_t fixedSize = sizeof magic + 9 * 8;  // magic, eight fields, the path's length
 const uint64_t maxPath = 1 << 20;
+const uint64_t unknown = ~uint64_t(0);
 
 void put64(std::string& out, uint64_t v)
 {
@@ -48,15 +50,15 @@ uint64_t hashOf(const std::string& bytes)
 std::string serialize(const Header& h)
 {
     std::string out(magic, sizeof magic);
-    for (uint64_t v : {h.dev, h.ino, h.birthSec, h.birthNsec, h.oldSize, h.oldHash, h.newSize, h.newHash, h.pid,
-                       uint64_t(0), uint64_t(h.path.size())})
+    for (uint64_t v : {h.dev, h.ino, h.birthSec, h.birthNsec, h.oldSize, h.newSize, h.pid, uint64_t(0),
+                       uint64_t(h.path.size())})
         put64(out, v);
     out += h.path;
     put64(out, hashOf(out));  // a header cut short or damaged is not taken for a journal
     return out;
 }
 
-enum class Parsed { Whole, Damaged, Unread };
+enum class Parsed { Whole, Done, Damaged, Unread };
 
 // Reads the header of a journal. *dataAt: where the old bytes start. Unread (errno set) when it
 // could not be read, which says nothing about the journal.
@@ -66,10 +68,12 @@ Parsed parse(int fd, Header& h, uint64_t* dataAt)
     ssize_t n = LISP_PReadFull(fd, reinterpret_cast<char*>(fixed), fixedSize, 0);
     if (n < 0)
         return Parsed::Unread;
+    if (n >= ssize_t(sizeof doneMagic) && memcmp(fixed, doneMagic, sizeof doneMagic) == 0)
+        return Parsed::Done;
     if (n != ssize_t(fixedSize) || memcmp(fixed, magic, sizeof magic) != 0)
         return Parsed::Damaged;
     const unsigned char* p = fixed + sizeof magic;
-    uint64_t* fields[] = {&h.dev, &h.ino, &h.birthSec, &h.birthNsec, &h.oldSize, &h.oldHash, &h.newSize, &h.newHash, &h.pid};
+    uint64_t* fields[] = {&h.dev, &h.ino, &h.birthSec, &h.birthNsec, &h.oldSize, &h.newSize, &h.pid};
     for (uint64_t* f : fields) {
         *f = get64(p);
         p += 8;
@@ -124,10 +128,11 @@ bool endsWith(const std::string& s, const char* tail)
     return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
 }
 
-enum class Outcome { Restored, Complete, AlreadyOld, Busy, Deleted, Replaced, Changed, Damaged, Failed };
+enum class Outcome { Restored, AlreadyOld, Busy, Deleted, Replaced, Changed, Damaged, Failed };
 
 // Writes the journal's old bytes into target and cuts it to the old size, synced. With judge (a
-// journal whose save died), a target already holding the whole new or old content is left alone.
+// journal whose save died), a target that already holds the old content is left alone, and one
+// whose size no save could have left is taken for changed since.
 Outcome rollBackInto(int journal, const Header& h, uint64_t dataAt, int target, bool judge, int* sysError)
 {
     int own = -1;
@@ -173,46 +178,31 @@ Outcome rollBackInto(int journal, const Header& h, uint64_t dataAt, int target, 
         return done(Outcome::Replaced);
     if (own >= 0 && flock(own, LOCK_EX | LOCK_NB) != 0)
         return errno == EWOULDBLOCK ? done(Outcome::Busy) : failed(errno);
-    const uint64_t size = uint64_t(st.st_size);
-    if (judge) {
-        uint64_t hash = 0;
-        if ((size == h.newSize || size == h.oldSize) && !LISP_HashFileRange(target, 0, size, &hash))
-            return failed(errno);
-        if (size == h.newSize && hash == h.newHash)
-            return done(Outcome::Complete);
-        if (size == h.oldSize && hash == h.oldHash)
-            return done(Outcome::AlreadyOld);
-    }
-    // A save grows the file to its new size before it writes, and cuts it only at the end: any
-    // other size was made by someone else since.
-    if (size < std::min(h.oldSize, h.newSize) || size > std::max(h.oldSize, h.newSize))
-        return done(Outcome::Changed);
     struct stat js;
-    uint64_t kept = 0;
     if (fstat(journal, &js) != 0)
         return failed(errno);
     if (uint64_t(js.st_size) != dataAt + h.oldSize)
         return done(Outcome::Damaged);
-    if (!LISP_HashFileRange(journal, off_t(dataAt), h.oldSize, &kept))
-        return failed(errno);
-    if (kept != h.oldHash)
-        return done(Outcome::Damaged);
-    std::vector<char> buf(size_t(1) << 20);
-    for (uint64_t at = 0; at < h.oldSize;) {
-        const size_t want = size_t(std::min<uint64_t>(buf.size(), h.oldSize - at));
-        ssize_t n = LISP_PReadFull(journal, buf.data(), want, off_t(dataAt + at));
-        if (n != ssize_t(want))
-            return failed(n < 0 ? errno : EIO);
-        if (!LISP_PWriteAll(target, buf.data(), want, off_t(at)))
+    const uint64_t size = uint64_t(st.st_size);
+    if (judge) {
+        bool same = false;
+        if (size == h.oldSize && !LISP_SameRange(target, 0, journal, off_t(dataAt), size, &same))
             return failed(errno);
-        at += want;
+        if (size == h.oldSize && same)
+            return done(Outcome::AlreadyOld);
+        // Writing goes from the start and the file is cut to the new size only at the end: it is
+        // no shorter than the old content until then, and no longer than the longer of the two.
+        const bool plausible = h.newSize == unknown
+                                   ? size >= h.oldSize
+                                   : size >= std::min(h.oldSize, h.newSize) && size <= std::max(h.oldSize, h.newSize);
+        if (!plausible)
+            return done(Outcome::Changed);
     }
-    if (ftruncate(target, off_t(h.oldSize)) != 0 || fsync(target) != 0)
+    if (!LISP_CopyRange(journal, off_t(dataAt), target, 0, h.oldSize) || ftruncate(target, off_t(h.oldSize)) != 0 ||
+        fsync(target) != 0)
         return failed(errno);
     return done(Outcome::Restored);
 }
-
-std::string folderPath() { return LISP_JournalFolder(); }
 
 // Looks at one entry of the journal folder. With only, just journals of that file are rolled back,
 // into target (open and locked by a save about to begin); reports go to out.
@@ -223,23 +213,23 @@ void handleOne(int folder, const std::string& name, const Identity* only, int ta
     const bool failedSave = endsWith(name, ".failed");  // its save failed and could not restore it
     if (!part && !failedSave && !endsWith(name, ".journal"))
         return;  // retired journals (.kept) and anything else are the user's to look at
-    const std::string shown = folderPath() + "/" + name;
+    const std::string folderPath = LISP_JournalFolder();
+    const std::string shown = folderPath + "/" + name;
     auto report = [&](LISP_JournalReport::Kind kind, const std::string& file, const std::string& journal, int sys) {
         if (out)
             out->push_back({kind, file, journal, sys});
     };
     int fd = openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ELOOP && !only)
+        if (errno == ELOOP)
             report(LISP_JournalReport::Foreign, "", shown, ELOOP);
-        else if (errno != ENOENT && !only)
+        else if (errno != ENOENT)
             report(LISP_JournalReport::Failed, "", shown, errno);
         return;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-        if (!only)
-            report(LISP_JournalReport::Foreign, "", shown, 0);
+        report(LISP_JournalReport::Foreign, "", shown, 0);
         close(fd);
         return;
     }
@@ -258,21 +248,24 @@ void handleOne(int folder, const std::string& name, const Identity* only, int ta
     // the file holds then; the old content stays there for the user.
     auto retire = [&] {
         const std::string keptName = base + ".kept";
-        return renameat(folder, name.c_str(), folder, keptName.c_str()) == 0 ? folderPath() + "/" + keptName : shown;
+        return renameat(folder, name.c_str(), folder, keptName.c_str()) == 0 ? folderPath + "/" + keptName : shown;
     };
     Header h;
     uint64_t dataAt = 0;
     switch (parse(fd, h, &dataAt)) {
     case Parsed::Whole:
         break;
+    case Parsed::Done:
+        unlinkat(folder, name.c_str(), 0);
+        close(fd);
+        return;
     case Parsed::Damaged:
         if (!only)
             report(LISP_JournalReport::Damaged, "", retire(), 0);
         close(fd);
         return;
     case Parsed::Unread:
-        if (!only)
-            report(LISP_JournalReport::Failed, "", shown, errno);
+        report(LISP_JournalReport::Failed, "", shown, errno);
         close(fd);
         return;
     }
@@ -286,7 +279,6 @@ void handleOne(int folder, const std::string& name, const Identity* only, int ta
         unlinkat(folder, name.c_str(), 0);
         report(LISP_JournalReport::Restored, h.path, shown, 0);
         break;
-    case Outcome::Complete:
     case Outcome::AlreadyOld:
         unlinkat(folder, name.c_str(), 0);
         break;
@@ -344,8 +336,7 @@ void LISP_SaveJournal::drop()
     fd = folder = -1;
 }
 
-bool LISP_SaveJournal::begin(int target, const struct stat& given, const std::string& path, uint64_t newSize,
-                             uint64_t newHash, int* sysError)
+bool LISP_SaveJournal::begin(int target, const struct stat& given, const std::string& path, int* sysError)
 {
     auto failed = [&](int e) {
         if (fd >= 0)
@@ -374,27 +365,11 @@ bool LISP_SaveJournal::begin(int target, const struct stat& given, const std::st
         return failed(errno);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
         return failed(errno);
-    header = Header{id.dev, id.ino, id.birthSec, id.birthNsec, uint64_t(st.st_size), 0, newSize, newHash,
-                    uint64_t(getpid()), path};
-    std::string head = serialize(header);
+    header = Header{id.dev, id.ino, id.birthSec, id.birthNsec, uint64_t(st.st_size), unknown, uint64_t(getpid()), path};
+    const std::string head = serialize(header);
     dataAt = head.size();
-    if (!LISP_WriteAll(fd, head.data(), head.size()))
-        return failed(errno);
-    LISP_ContentHash hash;
-    std::vector<char> buf(size_t(1) << 20);
-    for (uint64_t at = 0; at < header.oldSize;) {
-        const size_t want = size_t(std::min<uint64_t>(buf.size(), header.oldSize - at));
-        ssize_t n = LISP_PReadFull(target, buf.data(), want, off_t(at));
-        if (n != ssize_t(want))
-            return failed(n < 0 ? errno : EIO);  // shorter than it was: someone else is writing it
-        hash.add(buf.data(), want);
-        if (!LISP_WriteAll(fd, buf.data(), want))
-            return failed(errno);
-        at += want;
-    }
-    header.oldHash = hash.value();
-    head = serialize(header);
-    if (!LISP_PWriteAll(fd, head.data(), head.size(), 0) || fsync(fd) != 0)
+    if (!LISP_WriteAll(fd, head.data(), head.size()) ||
+        !LISP_CopyRange(target, 0, fd, off_t(dataAt), header.oldSize) || fsync(fd) != 0)
         return failed(errno);
     const std::string complete = random + ".journal";
     if (renameat(folder, name.c_str(), folder, complete.c_str()) != 0)
@@ -405,6 +380,19 @@ bool LISP_SaveJournal::begin(int target, const struct stat& given, const std::st
     return true;
 }
 
+bool LISP_SaveJournal::setNewSize(uint64_t size, int* sysError)
+{
+    // Not synced: a kill finds it; after a power cut a start that does not know the new size
+    // still tells whether the old content can go back.
+    header.newSize = size;
+    const std::string head = serialize(header);
+    if (head.size() != dataAt || !LISP_PWriteAll(fd, head.data(), head.size(), 0)) {
+        *sysError = errno;
+        return false;
+    }
+    return true;
+}
+
 bool LISP_SaveJournal::restore(int target, int* sysError)
 {
     if (fd < 0) {
@@ -412,13 +400,12 @@ bool LISP_SaveJournal::restore(int target, int* sysError)
         return false;
     }
     // Marked first: should putting the old content back fail or be cut short, the next start
-    // puts it back even where the file looks whole, since this save was reported as failed.
-    const std::string failedName = name.substr(0, name.size() - strlen(".journal")) + ".failed";
+    // puts it back whatever the file holds, since this save was reported as failed.
+    const std::string failedName = name.substr(0, name.rfind('.')) + ".failed";
     if (renameat(folder, name.c_str(), folder, failedName.c_str()) == 0)
         name = failedName;
     int sys = 0;
-    const Outcome o = rollBackInto(fd, header, dataAt, target, false, &sys);
-    if (o != Outcome::Restored) {
+    if (rollBackInto(fd, header, dataAt, target, false, &sys) != Outcome::Restored) {
         *sysError = sys ? sys : EIO;
         drop();  // the journal stays; unlocked, the next start rolls it back
         return false;
@@ -429,9 +416,14 @@ bool LISP_SaveJournal::restore(int target, int* sysError)
 
 void LISP_SaveJournal::finish()
 {
-    // Not synced: should the removal be lost, the next start finds the new content whole.
-    if (fd >= 0)
-        unlinkat(folder, name.c_str(), 0);
+    if (fd < 0)
+        return;
+    // Synced, so that a power cut does not bring the journal back to undo a finished save. One
+    // that cannot be removed is marked done, which a start only clears away.
+    if (unlinkat(folder, name.c_str(), 0) == 0)
+        LISP_SyncFolder(folder);
+    else if (LISP_PWriteAll(fd, doneMagic, sizeof doneMagic, 0))
+        fdatasync(fd);
     drop();
 }
 
@@ -443,7 +435,7 @@ std::vector<LISP_JournalReport> LISP_RollBackJournals()
     int folder = LISP_OpenDataSubfolder("journal", false, &fe, &sys);
     if (folder < 0) {
         if (fe != LISP_FolderError::None)
-            reports.push_back({LISP_JournalReport::FolderUnusable, "", folderPath(), sys});
+            reports.push_back({LISP_JournalReport::FolderUnusable, "", LISP_JournalFolder(), sys});
         return reports;
     }
     scan(folder, nullptr, -1, &reports);

@@ -3,18 +3,17 @@
 //
 // Before the first byte of a file is overwritten in place, its old content and its identity
 // (device, inode, birth time where the file system keeps one, size, path) go into a journal file
-// in $XDG_DATA_HOME/wox/journal (0600, made with O_EXCL|O_NOFOLLOW, the folder the user's alone),
-// with the size and hash the new content will have. The journal is written as NAME.part, synced,
-// renamed to NAME.journal and its folder synced: only a complete journal has that name. While the
-// save runs, the journal is locked (flock), which tells a later start that its save is alive.
+// in $XDG_DATA_HOME/wox/journal (0600, made with O_EXCL|O_NOFOLLOW, the folder the user's alone).
+// The journal is written as NAME.part, synced, renamed to NAME.journal and its folder synced: only
+// a complete journal has that name. While the save runs, the journal is locked (flock), which
+// tells a later start that its save is alive. Once the new content is whole and synced, the
+// journal goes (its folder synced, so that a power cut does not bring it back).
 //
 // A journal left by a killed save is rolled back by the next start (LISP_RollBackJournals): the
 // target gets its old bytes back - but only when it is still the same file and its size is one
 // the save could have left. A target that was deleted, replaced or changed since is never written;
-// its journal is renamed NAME.kept (never applied after that) and reported. A target that already
-// holds the whole new content (the save was killed just before it removed its journal) or the old
-// one is left as it is - unless the save had failed and could not put the old content back itself
-// (NAME.failed): then the old content comes back whatever the file holds.
+// its journal is renamed NAME.kept (never applied after that) and reported. A journal whose save
+// failed and could not put the old content back itself is NAME.failed, and rolled back alike.
 #pragma once
 
 #include <sys/stat.h>
@@ -31,25 +30,25 @@ public:
     ~LISP_SaveJournal();  // closes; a journal not finished stays on disk for the next start
 
     // Copies the old content of target (open for reading and writing, locked by the caller, st its
-    // fstat) into a new journal and makes it durable. Journals that killed saves left for this
-    // same file are rolled back first. False with *sysError when the journal cannot be written;
-    // nothing is left behind then and the target is untouched.
-    bool begin(int target, const struct stat& st, const std::string& path, uint64_t newSize, uint64_t newHash,
-               int* sysError);
+    // fstat) into a new journal and makes it durable; path is the target's absolute path. Journals
+    // that killed saves left for this same file are rolled back first. False with *sysError when
+    // the journal cannot be written: nothing is left behind then and the target is untouched.
+    bool begin(int target, const struct stat& st, const std::string& path, int* sysError);
+    bool active() const { return fd >= 0; }
+    // Notes the size the new content ends with, just before the target is cut to it.
+    bool setNewSize(uint64_t size, int* sysError);
     // Puts the old content back into target: the old bytes, the old size, synced; then the journal
     // goes. False with *sysError when that failed: the journal stays for the next start.
     bool restore(int target, int* sysError);
     // The new content is whole and synced: the journal goes.
     void finish();
 
-    // The size of the content the journal keeps.
-    uint64_t oldSize() const { return header.oldSize; }
-
     // What the journal file holds before the old bytes.
     struct Header {
         uint64_t dev = 0, ino = 0;
         uint64_t birthSec = 0, birthNsec = 0;  // both 0: the file system keeps no birth time
-        uint64_t oldSize = 0, oldHash = 0, newSize = 0, newHash = 0;
+        uint64_t oldSize = 0;
+        uint64_t newSize = ~uint64_t(0);  // not known yet
         uint64_t pid = 0;
         std::string path;
     };

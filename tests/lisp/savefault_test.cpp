@@ -27,9 +27,9 @@ struct Scenario {
 const Scenario scenarios[] = {
     {"NewFile", false, false, false, true, true},
     {"Replace", false, false, false, false, false},
-    {"HardLinkFromTemporary", false, false, true, true, false},
-    {"ClosedFolderFromMemory", false, true, true, false, false},
-    {"OtherOwnerFromTemporary", true, true, true, true, false},
+    {"HardLink", false, false, true, true, false},
+    {"ClosedFolder", false, true, true, false, false},
+    {"OtherOwner", true, true, true, true, false},
 };
 
 std::string lines(const char* word, size_t bytes)
@@ -73,16 +73,16 @@ protected:
         const std::string newBody = lines("new", sc.newLarger ? 2600 * 1024 : 1500 * 1024);
         writeFile(source, listOf(newBody));
         resetTarget();
-        if (std::string(sc.name) == "HardLinkFromTemporary") {
+        if (std::string(sc.name) == "HardLink") {
             link = folder / "other-name";
             fs::create_hard_link(target, link);
         }
-        if (std::string(sc.name) == "ClosedFolderFromMemory") {
+        if (std::string(sc.name) == "ClosedFolder") {
             chown(target.c_str(), owner, owner);
             chown(folder.c_str(), owner, owner);
             chmod(folder.c_str(), 0555);  // no temporary can be made here
         }
-        if (std::string(sc.name) == "OtherOwnerFromTemporary") {
+        if (std::string(sc.name) == "OtherOwner") {
             chown(folder.c_str(), nobody, nobody);  // nobody may make the temporary...
             chmod(target.c_str(), 0666);             // ...and write root's file, not give it to root
         }
@@ -118,7 +118,7 @@ protected:
                                         "UBSAN_OPTIONS=print_stacktrace=1"};
         if (!fault.empty() || !counts.empty()) {
             env.push_back("LD_PRELOAD=" WOX_FAULT_SHIM);
-            env.push_back("WOX_FAULT_ARM=new.lsp");
+            env.push_back("WOX_FAULT_ARM==/");  // the save's walk from the root: its first call
         }
         if (!fault.empty())
             env.push_back("WOX_FAULT=" + fault);

@@ -26,21 +26,15 @@ std::string text(char c, size_t n, size_t salt = 0)
     return s;
 }
 
-uint64_t hashOf(const std::string& s)
-{
-    LISP_ContentHash h;
-    h.add(s.data(), s.size());
-    return h.value();
-}
-
 class SaveJournalTest : public SaveScratch {
 protected:
     const std::string oldText = text('o', 3 * 1024 * 1024 + 17);
     const std::string newText = text('n', 2 * 1024 * 1024 + 5, 3);
 
     // Leaves the journal of an in-place save of `file` killed after it had written `torn` over
-    // the start of the file: as a kill -9 in the middle of the save would.
-    void leaveJournal(const fs::path& file, const std::string& torn, const std::string& newContent)
+    // the start of the file: as a kill -9 in the middle of the save would. With newSize, killed
+    // at the end, once the save had noted the size of the new content.
+    void leaveJournal(const fs::path& file, const std::string& torn, long newSize = -1)
     {
         pid_t pid = fork();
         if (pid == 0) {
@@ -49,10 +43,12 @@ protected:
             int sys = 0;
             LISP_SaveJournal journal;
             if (fd < 0 || flock(fd, LOCK_EX) != 0 || fstat(fd, &st) != 0 ||
-                !journal.begin(fd, st, fs::canonical(file).string(), newContent.size(), hashOf(newContent), &sys))
+                !journal.begin(fd, st, fs::canonical(file).string(), &sys))
                 _exit(1);
             if (pwrite(fd, torn.data(), torn.size(), 0) != ssize_t(torn.size()))
                 _exit(2);
+            if (newSize >= 0 && !journal.setNewSize(uint64_t(newSize), &sys))
+                _exit(3);
             raise(SIGKILL);
         }
         int status;
@@ -77,14 +73,16 @@ TEST_F(SaveJournalTest, JournalsOfKilledSavesAtTheNextStart)
         const char* line;             // in the start's report ("" for none)
         enum { Old, New, Untouched } expect;
         const char* journalLeft;      // the journal's suffix afterwards, "" when gone
+        bool sizeNoted = false;       // killed after the save noted the new size
     };
     const std::string torn = text('n', 1024 * 1024);  // the first MiB new, the rest old
     const Case cases[] = {
         {"torn file", [] { return std::string("t"); }, nullptr, "soubor má zpět svůj původní obsah", Case::Old, ""},
         {"name with a line feed and bytes that are not UTF-8", [] { return std::string("a\nb\xff\xfe.txt"); },
          nullptr, "soubor má zpět svůj původní obsah", Case::Old, ""},
-        {"killed once the new content was whole", [] { return std::string("t"); },
-         [this](const fs::path& f, const std::string&) { writeFile(f, newText); }, "", Case::New, ""},
+        {"killed as the new content was cut to its size", [] { return std::string("t"); },
+         [this](const fs::path& f, const std::string&) { writeFile(f, newText); }, "soubor má zpět svůj původní obsah",
+         Case::Old, "", true},
         {"killed before a byte was written", [] { return std::string("t"); },
          [this](const fs::path& f, const std::string&) { writeFile(f, oldText); }, "", Case::Old, ""},
         {"deleted since", [] { return std::string("t"); },
@@ -106,13 +104,18 @@ TEST_F(SaveJournalTest, JournalsOfKilledSavesAtTheNextStart)
         {"changed since", [] { return std::string("t"); },
          [](const fs::path& f, const std::string&) { writeFile(f, "written by another program\n"); },
          "soubor se od té doby změnil", Case::Untouched, ".kept"},
-        {"journal damaged", [] { return std::string("t"); },
+        {"journal cut short", [] { return std::string("t"); },
+         [this](const fs::path&, const std::string&) {
+             for (const std::string& j : journals())
+                 fs::resize_file(journalFolder() / j, fs::file_size(journalFolder() / j) - 100);
+         },
+         "je poškozená", Case::Untouched, ".kept"},
+        {"journal header damaged", [] { return std::string("t"); },
          [this](const fs::path&, const std::string&) {
              for (const std::string& j : journals()) {
-                 const fs::path p = journalFolder() / j;
-                 std::fstream io(p, std::ios::in | std::ios::out | std::ios::binary);
-                 io.seekp(-100, std::ios::end);
-                 io.put('X');  // one byte of the old content
+                 std::fstream io(journalFolder() / j, std::ios::in | std::ios::out | std::ios::binary);
+                 io.seekp(30);
+                 io.put('X');
              }
          },
          "je poškozená", Case::Untouched, ".kept"},
@@ -123,7 +126,7 @@ TEST_F(SaveJournalTest, JournalsOfKilledSavesAtTheNextStart)
         const fs::path file = dir / c.file();
         fs::remove(file);
         writeFile(file, oldText);
-        leaveJournal(file, torn, newText);
+        leaveJournal(file, torn, c.sizeNoted ? long(newText.size()) : -1);
         ASSERT_EQ(journals().size(), 1u);
         ASSERT_TRUE(endsWith(*journals().begin(), ".journal"));
         if (c.after)
@@ -133,8 +136,8 @@ TEST_F(SaveJournalTest, JournalsOfKilledSavesAtTheNextStart)
         if (*c.line) {
             ASSERT_EQ(report.size(), 1u);
             EXPECT_NE(report[0].find(c.line), std::string::npos) << report[0];
-            EXPECT_NE(report[0].find(c.name == std::string("journal damaged") ? journalFolder().string() : file.string()),
-                      std::string::npos) << report[0];
+            const bool damaged = std::string(c.line) == "je poškozená";
+            EXPECT_NE(report[0].find(damaged ? journalFolder().string() : file.string()), std::string::npos) << report[0];
         } else {
             EXPECT_TRUE(report.empty()) << report[0];
         }
@@ -183,7 +186,7 @@ TEST_F(SaveJournalTest, JournalOfASaveStillRunningIsLeftAlone)
         LISP_SaveJournal journal;
         fstat(fd, &st);
         flock(fd, LOCK_EX);
-        bool ok = journal.begin(fd, st, (dir / "t").string(), 1, 1, &sys);
+        bool ok = journal.begin(fd, st, (dir / "t").string(), &sys);
         pwrite(fd, "x", 1, 0);
         if (write(fds[1], ok ? "y" : "n", 1) != 1)
             _exit(1);
@@ -208,7 +211,7 @@ TEST_F(SaveJournalTest, LeftJournalOfTheSameFileIsRolledBackBeforeTheNextSave)
 {
     writeFile(dir / "t", oldText);
     fs::create_hard_link(dir / "t", dir / "u");
-    leaveJournal(dir / "t", text('n', 1024 * 1024), newText);
+    leaveJournal(dir / "t", text('n', 1024 * 1024));
     ASSERT_EQ(journals().size(), 1u);
     ASSERT_TRUE(LISP_SaveText((dir / "u").string(), "short\n"));
     EXPECT_EQ(readFile(dir / "t"), "short\n");

@@ -4,7 +4,8 @@
  *                                        errno WHAT (ENOSPC, EIO), or the process is killed
  *                                        there (KILL) before the call is made.
  * WOX_FAULT_ARM=TEXT                     counting starts once a file whose path holds TEXT has
- *                                        been opened (unset or empty: at once).
+ *                                        been opened ("=TEXT": whose path is TEXT; unset or
+ *                                        empty: at once).
  * WOX_FAULT_COUNT=FILE                   at exit, "NAME TOTAL BEFORE" lines: the calls of NAME
  *                                        made after arming, and those made before the first
  *                                        fault fired (TOTAL when none did).
@@ -28,10 +29,11 @@
 
 enum { N_OPEN, N_OPENAT, N_WRITE, N_PWRITE, N_READ, N_PREAD, N_FSYNC, N_FDATASYNC, N_CLOSE, N_RENAME,
        N_RENAMEAT, N_FCHOWN, N_FCHMOD, N_FALLOCATE, N_FTRUNCATE, N_UNLINK, N_UNLINKAT, N_FLOCK, N_MKDIR,
-       N_FSETXATTR, N_COUNT };
+       N_FSETXATTR, N_COPY, N_FSTAT, N_COUNT };
 static const char *names[N_COUNT] = {"open", "openat", "write", "pwrite", "read", "pread", "fsync", "fdatasync",
                                      "close", "rename", "renameat", "fchown", "fchmod", "posix_fallocate",
-                                     "ftruncate", "unlink", "unlinkat", "flock", "mkdir", "fsetxattr"};
+                                     "ftruncate", "unlink", "unlinkat", "flock", "mkdir", "fsetxattr",
+                                     "copy_file_range", "fstat"};
 
 #define MAX_FAULTS 4
 static struct { int call; long nth; int what; int fired; } faults[MAX_FAULTS];
@@ -113,7 +115,9 @@ static int fault(int call)
 
 static void arm(const char *path)
 {
-    if (!armed && path && strstr(path, armText))
+    if (armed || !path)
+        return;
+    if (armText[0] == '=' ? strcmp(path, armText + 1) == 0 : strstr(path, armText) != NULL)
         armed = 1;
 }
 
@@ -131,11 +135,10 @@ int open(const char *path, int flags, ...)
         mode = va_arg(ap, mode_t);
         va_end(ap);
     }
+    arm(path);
     int e = fault(N_OPEN);
     if (e) return errno = e, -1;
-    int fd = real(path, flags, mode);
-    if (fd >= 0) arm(path);
-    return fd;
+    return real(path, flags, mode);
 }
 int open64(const char *path, int flags, ...) __attribute__((alias("open")));
 
@@ -149,11 +152,10 @@ int openat(int dir, const char *path, int flags, ...)
         mode = va_arg(ap, mode_t);
         va_end(ap);
     }
+    arm(path);
     int e = fault(N_OPENAT);
     if (e) return errno = e, -1;
-    int fd = real(dir, path, flags, mode);
-    if (fd >= 0) arm(path);
-    return fd;
+    return real(dir, path, flags, mode);
 }
 int openat64(int dir, const char *path, int flags, ...) __attribute__((alias("openat")));
 
@@ -296,6 +298,22 @@ int mkdir(const char *path, mode_t mode)
     int e = fault(N_MKDIR);
     if (e) return errno = e, -1;
     return real(path, mode);
+}
+
+ssize_t copy_file_range(int in, loff_t *inAt, int out, loff_t *outAt, size_t n, unsigned flags)
+{
+    REAL(ssize_t, "copy_file_range", int, loff_t *, int, loff_t *, size_t, unsigned);
+    int e = fault(N_COPY);
+    if (e) return errno = e, -1;
+    return real(in, inAt, out, outAt, n, flags);
+}
+
+int fstat(int fd, struct stat *st)
+{
+    REAL(int, "fstat", int, struct stat *);
+    int e = fault(N_FSTAT);
+    if (e) return errno = e, -1;
+    return real(fd, st);
 }
 
 int fsetxattr(int fd, const char *name, const void *value, size_t size, int flags)
