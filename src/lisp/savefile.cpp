@@ -288,7 +288,8 @@ bool LISP_SaveFile::commit()
         int sys = 0;
         if (!journal->setNewSize(length, &sys))
             return failInPlace(sys);
-        if (ftruncate(fd, off_t(length)) != 0 || fsync(fd) != 0)
+        // The data and the size are what must be on the disk; the times may follow.
+        if (ftruncate(fd, off_t(length)) != 0 || fdatasync(fd) != 0)
             return failInPlace(errno);
         // Synced: whatever closing reports now, the new content is on the disk.
         journal->finish();

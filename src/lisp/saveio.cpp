@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <exception>
+#include <thread>
 #include <vector>
 
 bool LISP_WriteAll(int fd, const char* data, size_t n)
@@ -66,6 +68,15 @@ int LISP_SyncFolder(int dirFd)
     if (fsync(dirFd) == 0 || errno == EINVAL || errno == EROFS)
         return 0;
     return errno;
+}
+
+void LISP_CloseLater(int fd)
+{
+    try {
+        std::thread([fd] { close(fd); }).detach();
+    } catch (const std::exception&) {
+        close(fd);
+    }
 }
 
 std::string LISP_RandomName(size_t length)

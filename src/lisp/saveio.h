@@ -18,6 +18,10 @@ ssize_t LISP_PReadFull(int fd, char* buf, size_t n, off_t at);
 // (EINVAL, EROFS) count as done.
 int LISP_SyncFolder(int dirFd);
 
+// Closes fd on a thread of its own (at once when no thread can be started): the last close of a
+// large unlinked file frees its space, which nobody needs to wait for.
+void LISP_CloseLater(int fd);
+
 // 16 random letters and digits from the kernel: names nobody can guess.
 std::string LISP_RandomName(size_t length = 16);
 

@@ -369,7 +369,7 @@ bool LISP_SaveJournal::begin(int target, const struct stat& given, const std::st
     const std::string head = serialize(header);
     dataAt = head.size();
     if (!LISP_WriteAll(fd, head.data(), head.size()) ||
-        !LISP_CopyRange(target, 0, fd, off_t(dataAt), header.oldSize) || fsync(fd) != 0)
+        !LISP_CopyRange(target, 0, fd, off_t(dataAt), header.oldSize) || fdatasync(fd) != 0)
         return failed(errno);
     const std::string complete = random + ".journal";
     if (renameat(folder, name.c_str(), folder, complete.c_str()) != 0)
@@ -424,6 +424,8 @@ void LISP_SaveJournal::finish()
         LISP_SyncFolder(folder);
     else if (LISP_PWriteAll(fd, doneMagic, sizeof doneMagic, 0))
         fdatasync(fd);
+    LISP_CloseLater(fd);  // the last close frees the journal's space, which the save need not wait for
+    fd = -1;
     drop();
 }
 
