@@ -227,8 +227,7 @@ bool LISP_SaveFile::open()
         dropTemp();
     } else if (exists) {
         copyXattrs(*where, fd);
-        if (fchmod(fd, st.st_mode & 07777) != 0)
-            return failErrno(errno);
+        perms = st.st_mode & 07777;  // set at the end: writing clears setuid and setgid
     }
     return mode == Mode::Replace || beginInPlace();
 }
@@ -261,6 +260,7 @@ bool LISP_SaveFile::beginInPlace()
         return fail(LISP_SaveError::Busy);
     if (fstat(fd, &st) != 0)  // another save may have changed it meanwhile
         return failErrno(errno);
+    perms = st.st_mode & 07777;
     if (!journal->begin(fd, st, where->path(), &sys))
         return fail(LISP_SaveError::Journal, sys);
     return true;
@@ -288,15 +288,22 @@ bool LISP_SaveFile::commit()
         int sys = 0;
         if (!journal->setNewSize(length, &sys))
             return failInPlace(sys);
+        if (ftruncate(fd, off_t(length)) != 0)
+            return failInPlace(errno);
+        // Writing cleared setuid and setgid; the owner gets them back (nobody else may set them).
+        struct stat now;
+        const bool bitsLost = fstat(fd, &now) == 0 && (now.st_mode & 07777) != perms;
+        if (bitsLost)
+            fchmod(fd, perms);
         // The data and the size are what must be on the disk; the times may follow.
-        if (ftruncate(fd, off_t(length)) != 0 || fdatasync(fd) != 0)
+        if ((bitsLost ? fsync(fd) : fdatasync(fd)) != 0)
             return failInPlace(errno);
         // Synced: whatever closing reports now, the new content is on the disk.
         journal->finish();
         dropTemp();
         return true;
     }
-    if (fsync(fd) != 0)
+    if ((perms != ~mode_t(0) && fchmod(fd, perms) != 0) || fsync(fd) != 0)
         return failErrno(errno);
     int c = close(fd);
     fd = -1;

@@ -104,6 +104,7 @@ private:
     int fd = -1;       // the temporary, or the file itself when rewritten in place
     Mode mode = Mode::Replace;
     bool exists = false;
+    mode_t perms = ~mode_t(0);  // the old file's mode, given to the new content at the end
     size_t length = 0;
     LISP_SaveError err = LISP_SaveError::None;
     int errnum = 0;

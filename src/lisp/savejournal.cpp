@@ -50,7 +50,7 @@ uint64_t hashOf(const std::string& bytes)
 std::string serialize(const Header& h)
 {
     std::string out(magic, sizeof magic);
-    for (uint64_t v : {h.dev, h.ino, h.birthSec, h.birthNsec, h.oldSize, h.newSize, h.pid, uint64_t(0),
+    for (uint64_t v : {h.dev, h.ino, h.birthSec, h.birthNsec, h.oldSize, h.newSize, h.pid, h.mode,
                        uint64_t(h.path.size())})
         put64(out, v);
     out += h.path;
@@ -73,12 +73,11 @@ Parsed parse(int fd, Header& h, uint64_t* dataAt)
     if (n != ssize_t(fixedSize) || memcmp(fixed, magic, sizeof magic) != 0)
         return Parsed::Damaged;
     const unsigned char* p = fixed + sizeof magic;
-    uint64_t* fields[] = {&h.dev, &h.ino, &h.birthSec, &h.birthNsec, &h.oldSize, &h.newSize, &h.pid};
+    uint64_t* fields[] = {&h.dev, &h.ino, &h.birthSec, &h.birthNsec, &h.oldSize, &h.newSize, &h.pid, &h.mode};
     for (uint64_t* f : fields) {
         *f = get64(p);
         p += 8;
     }
-    p += 8;  // reserved
     const uint64_t pathSize = get64(p);
     if (pathSize == 0 || pathSize > maxPath)
         return Parsed::Damaged;
@@ -198,8 +197,12 @@ Outcome rollBackInto(int journal, const Header& h, uint64_t dataAt, int target, 
         if (!plausible)
             return done(Outcome::Changed);
     }
-    if (!LISP_CopyRange(journal, off_t(dataAt), target, 0, h.oldSize) || ftruncate(target, off_t(h.oldSize)) != 0 ||
-        fsync(target) != 0)
+    if (!LISP_CopyRange(journal, off_t(dataAt), target, 0, h.oldSize) || ftruncate(target, off_t(h.oldSize)) != 0)
+        return failed(errno);
+    // Writing cleared setuid and setgid; the owner gets them back.
+    if (fstat(target, &st) == 0 && (st.st_mode & 07777) != (h.mode & 07777))
+        fchmod(target, mode_t(h.mode & 07777));
+    if (fsync(target) != 0)
         return failed(errno);
     return done(Outcome::Restored);
 }
@@ -365,7 +368,8 @@ bool LISP_SaveJournal::begin(int target, const struct stat& given, const std::st
         return failed(errno);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
         return failed(errno);
-    header = Header{id.dev, id.ino, id.birthSec, id.birthNsec, uint64_t(st.st_size), unknown, uint64_t(getpid()), path};
+    header = Header{id.dev,  id.ino, id.birthSec, id.birthNsec, uint64_t(st.st_size), unknown, uint64_t(getpid()),
+                    uint64_t(st.st_mode & 07777), path};
     const std::string head = serialize(header);
     dataAt = head.size();
     if (!LISP_WriteAll(fd, head.data(), head.size()) ||

@@ -50,6 +50,7 @@ public:
         uint64_t oldSize = 0;
         uint64_t newSize = ~uint64_t(0);  // not known yet
         uint64_t pid = 0;
+        uint64_t mode = 0;  // permission bits: setuid and setgid do not survive writing
         std::string path;
     };
 

@@ -31,6 +31,8 @@ const KillCase killCases[] = {
     {"OtherOwner", true, true},
 };
 
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
 std::string content(const char* word, size_t bytes) {
   std::string s;
   s.reserve(bytes + 64);

@@ -32,6 +32,8 @@ const Scenario scenarios[] = {
     {"OtherOwner", true, true, true, true, false},
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 std::string lines(const char* word, size_t bytes)
 {
     std::string s;

@@ -239,6 +239,7 @@ TEST_F(SaveFileTest, HardLinksAllSeeTheNewContent)
 {
     write("a", oldText);
     fs::create_hard_link(dir / "a", dir / "b");
+    ASSERT_EQ(chmod(path("a").c_str(), 02751), 0);  // writing clears setgid; the save puts it back
     struct stat before, after;
     stat(path("a").c_str(), &before);
     ASSERT_TRUE(LISP_SaveText(path("a"), "new and longer content\n"));
@@ -246,6 +247,7 @@ TEST_F(SaveFileTest, HardLinksAllSeeTheNewContent)
     EXPECT_EQ(read("b"), "new and longer content\n");
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode, before.st_mode);
     ASSERT_TRUE(LISP_SaveText(path("b"), "short\n"));  // truncated to the new length
     EXPECT_EQ(read("a"), "short\n");
     EXPECT_EQ(entries(), (std::set<std::string>{"a", "b"}));

@@ -10,8 +10,8 @@
  *                                        made after arming, and those made before the first
  *                                        fault fired (TOTAL when none did).
  *
- * close and the calls whose effect cannot be undone run first and report the error after, as the
- * kernel does for close; the others fail without doing anything.
+ * close runs first and reports the error after, as the kernel does; the other calls fail without
+ * doing anything. Only the calls of the process's first thread count.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -93,10 +93,11 @@ __attribute__((constructor)) static void load(void)
     loaded = 1;
 }
 
-/* Counts the call; the errno it must fail with, or 0. Kills the process for KILL. */
+/* Counts the call; the errno it must fail with, or 0. Kills the process for KILL. Calls of other
+ * threads than the first are not counted: when they come is not the same from run to run. */
 static int fault(int call)
 {
-    if (!loaded || !armed)
+    if (!loaded || !armed || gettid() != getpid())
         return 0;
     long n = ++counts[call];
     for (int i = 0; i < nfaults; i++)
