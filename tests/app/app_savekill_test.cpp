@@ -53,11 +53,13 @@ protected:
             "XDG_RUNTIME_DIR=" + (home / "run").string(), "LC_ALL=C.UTF-8",
             "ASAN_OPTIONS=detect_leaks=0"};
   }
-  pid_t Start(const std::vector<std::string>& args) {
+  // Runs wox; its standard output goes to `out` (else nowhere).
+  pid_t Start(const std::vector<std::string>& args, const fs::path& out = "/dev/null") {
     pid_t pid = fork();
     if (pid == 0) {
       int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
+      int to = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(to, 1);
       dup2(null, 2);
       if (user != uid_t(-1) && !becomeUser(user)) _exit(98);
       if (chdir(home.c_str()) != 0) _exit(97);
@@ -113,9 +115,9 @@ TEST_P(SaveKillTest, KilledInPlaceSaveLeavesOldOrNewAfterTheNextStart) {
   }
 
   // One whole save first: how long wox takes, and how much of it the in-place part.
-  auto run = [&](const std::vector<std::string>& args) {
+  auto run = [&](const std::vector<std::string>& args, const fs::path& out) {
     int status;
-    waitpid(Start(args), &status, 0);
+    waitpid(Start(args, out), &status, 0);
     return status;
   };
   auto t0 = std::chrono::steady_clock::now();
@@ -133,7 +135,7 @@ TEST_P(SaveKillTest, KilledInPlaceSaveLeavesOldOrNewAfterTheNextStart) {
   const long inPlaceUs = std::chrono::duration_cast<std::chrono::microseconds>(end - journalSeen).count();
 
   std::mt19937 random(12345);
-  int olds = 0, news = 0;
+  int olds = 0, news = 0, restored = 0;
   const int kills = 4;
   for (int i = 0; i < kills; i++) {
     writeFile(target, oldText);
@@ -154,9 +156,18 @@ TEST_P(SaveKillTest, KilledInPlaceSaveLeavesOldOrNewAfterTheNextStart) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
     }
-    const int next = run({Wox(), "--batch", "nothing.lsp"});  // the next start rolls back
+    // A journal left while the file holds something else than its old content: the start puts it back.
+    const bool journalLeft = JournalExists() && readFile(target) != oldText;
+    const int next = run({Wox(), "--batch", "nothing.lsp"}, dir / "next.out");  // the next start rolls back
     ASSERT_TRUE(WIFEXITED(next) && WEXITSTATUS(next) == 0) << next;
     const std::string now = readFile(target);
+    if (journalLeft) {  // said once, on the console (standard output in a batch run)
+      const std::string said = readFile(dir / "next.out");
+      EXPECT_NE(said.find("Ukládání souboru '" + target.string() + "' bylo přerušeno; soubor má zpět svůj původní obsah."),
+                std::string::npos) << said;
+      EXPECT_TRUE(now == oldText);
+      restored++;
+    }
     EXPECT_TRUE(now == oldText || now == newText) << "torn after kill " << i << ": " << now.size() << " bytes";
     olds += now == oldText;
     news += now == newText;
@@ -164,8 +175,8 @@ TEST_P(SaveKillTest, KilledInPlaceSaveLeavesOldOrNewAfterTheNextStart) {
     EXPECT_TRUE(entries(userData / "wox" / "journal").empty()) << "a journal was left";
     EXPECT_TRUE(entries(userData / "wox" / "saving").empty()) << "a record was left";
   }
-  std::cout << "[ kills    ] " << kills << ": " << olds << " old, " << news << " new; in-place part " << inPlaceUs / 1000
-            << " ms\n";
+  std::cout << "[ kills    ] " << kills << ": " << olds << " old (" << restored << " put back by the next start), " << news
+            << " new; in-place part " << inPlaceUs / 1000 << " ms\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(InPlace, SaveKillTest, ::testing::ValuesIn(killCases),
