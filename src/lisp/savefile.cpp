@@ -15,7 +15,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -97,7 +97,7 @@ void copyXattrs(const LISP_SaveTarget& where, int to)
 }
 
 // How long a save waits for another program's in-place save of the same file to end.
-const int lockWaitMs = 15000;
+std::atomic<int> lockWaitMs{15000};
 
 } // namespace
 
@@ -345,6 +345,8 @@ bool LISP_SaveFile::lockTarget(int out)
         usleep(20 * 1000);
     }
 }
+
+void LISP_SetSaveLockWait(int milliseconds) { lockWaitMs = milliseconds; }
 
 bool LISP_SaveText(const std::string& path, const std::string& text, LISP_SaveError* error, int* sysError)
 {

@@ -113,6 +113,9 @@ private:
     bool failed = false;
 };
 
+// How long an in-place save waits for another one of the same file (15 s unless tests say otherwise).
+void LISP_SetSaveLockWait(int milliseconds);
+
 // Saves text as the whole content of path. False with *error (and *sysError) set on failure.
 bool LISP_SaveText(const std::string& path, const std::string& text, LISP_SaveError* error = nullptr,
                    int* sysError = nullptr);

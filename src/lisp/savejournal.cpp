@@ -22,7 +22,7 @@ using Header = LISP_SaveJournal::Header;
 
 const char magic[8] = {'W', 'O', 'X', 'J', 'R', 'N', 'L', '1'};
 const char doneMagic[8] = {'W', 'O', 'X', 'J', 'D', 'O', 'N', 'E'};  // a journal that could not be removed
-const size_t fixedSize = sizeof magic + 9 * 8;  // magic, eight fields, the path's length
+const size_t fixedSize = sizeof magic + 11 * 8;  // magic, ten fields, the path's length
 const uint64_t maxPath = 1 << 20;
 const uint64_t unknown = ~uint64_t(0);
 
@@ -50,8 +50,8 @@ uint64_t hashOf(const std::string& bytes)
 std::string serialize(const Header& h)
 {
     std::string out(magic, sizeof magic);
-    for (uint64_t v : {h.dev, h.ino, h.birthSec, h.birthNsec, h.oldSize, h.newSize, h.pid, h.mode,
-                       uint64_t(h.path.size())})
+    for (uint64_t v : {h.dev, h.ino, h.birthSec, h.birthNsec, h.oldSize, h.newSize, h.pid, h.mode, h.mtimeSec,
+                       h.mtimeNsec, uint64_t(h.path.size())})
         put64(out, v);
     out += h.path;
     put64(out, hashOf(out));  // a header cut short or damaged is not taken for a journal
@@ -73,7 +73,8 @@ Parsed parse(int fd, Header& h, uint64_t* dataAt)
     if (n != ssize_t(fixedSize) || memcmp(fixed, magic, sizeof magic) != 0)
         return Parsed::Damaged;
     const unsigned char* p = fixed + sizeof magic;
-    uint64_t* fields[] = {&h.dev, &h.ino, &h.birthSec, &h.birthNsec, &h.oldSize, &h.newSize, &h.pid, &h.mode};
+    uint64_t* fields[] = {&h.dev,  &h.ino,  &h.birthSec, &h.birthNsec, &h.oldSize,
+                          &h.newSize, &h.pid, &h.mode,     &h.mtimeSec, &h.mtimeNsec};
     for (uint64_t* f : fields) {
         *f = get64(p);
         p += 8;
@@ -199,9 +200,12 @@ Outcome rollBackInto(int journal, const Header& h, uint64_t dataAt, int target, 
     }
     if (!LISP_CopyRange(journal, off_t(dataAt), target, 0, h.oldSize) || ftruncate(target, off_t(h.oldSize)) != 0)
         return failed(errno);
-    // Writing cleared setuid and setgid; the owner gets them back.
+    // Writing cleared setuid and setgid and moved the time: the owner gets them back, so that the
+    // file looks to others (the editor's own watch of it among them) as if nothing had happened.
     if (fstat(target, &st) == 0 && (st.st_mode & 07777) != (h.mode & 07777))
         fchmod(target, mode_t(h.mode & 07777));
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(h.mtimeSec), long(h.mtimeNsec)}};
+    futimens(target, times);
     if (fsync(target) != 0)
         return failed(errno);
     return done(Outcome::Restored);
@@ -368,8 +372,17 @@ bool LISP_SaveJournal::begin(int target, const struct stat& given, const std::st
         return failed(errno);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
         return failed(errno);
-    header = Header{id.dev,  id.ino, id.birthSec, id.birthNsec, uint64_t(st.st_size), unknown, uint64_t(getpid()),
-                    uint64_t(st.st_mode & 07777), path};
+    header = Header{id.dev,
+                    id.ino,
+                    id.birthSec,
+                    id.birthNsec,
+                    uint64_t(st.st_size),
+                    unknown,
+                    uint64_t(getpid()),
+                    uint64_t(st.st_mode & 07777),
+                    uint64_t(st.st_mtim.tv_sec),
+                    uint64_t(st.st_mtim.tv_nsec),
+                    path};
     const std::string head = serialize(header);
     dataAt = head.size();
     if (!LISP_WriteAll(fd, head.data(), head.size()) ||

@@ -51,6 +51,7 @@ public:
         uint64_t newSize = ~uint64_t(0);  // not known yet
         uint64_t pid = 0;
         uint64_t mode = 0;  // permission bits: setuid and setgid do not survive writing
+        uint64_t mtimeSec = 0, mtimeNsec = 0;  // put back too: the file looks as it did before
         std::string path;
     };
 

@@ -395,7 +395,7 @@ TextFileResult saveTextFile(QByteArrayView bytes, const QString &path, const Tex
     }
     if (w == Written::Unfit) {
         TextFileResult r;
-        r.unfit = true;  // dropping the save object leaves the target untouched
+        r.unfit = true;  // dropping the save object leaves the target with its old content
         r.error = QStringLiteral("Text obsahuje znaky, které kódování souboru neumí uložit.");
         return r;
     }

@@ -5,6 +5,7 @@
 //
 // The saves are real zavolisp runs of lisp-write with a preloaded library that fails the Nth call
 // of a named function (tests/savefault/faultshim.c); a first run without failures counts the calls.
+#include "lisp/savefile.h"
 #include "save_fixture.h"
 
 #include <cstring>
@@ -169,6 +170,8 @@ protected:
     {
         SCOPED_TRACE(fault);
         resetTarget();
+        struct stat before {};
+        stat(target.c_str(), &before);
         const ProgramRun r = zavolisp(target, fault, false);
         const bool killed = fault.find("KILL") != std::string::npos;
         const bool failed = r.out.find("Lisp-write nemuze otevrit soubor") != std::string::npos;
@@ -189,6 +192,12 @@ protected:
             } else {
                 EXPECT_TRUE(sc.newFile ? !fs::exists(target) : readFile(target) == oldText)
                     << "a failed save changed the file\n" << r.out;
+                // Even its time, where the saving user may set it (not in another owner's file).
+                struct stat after {};
+                if (!sc.newFile && std::string(sc.name) != "OtherOwner" && stat(target.c_str(), &after) == 0) {
+                    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+                    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+                }
                 outcome = 'o';
             }
         }
@@ -264,6 +273,27 @@ TEST_P(SaveFaultTest, EveryCallFailingLeavesOldOrNewAndNothingBehind)
     if (sc.inPlace) {
         EXPECT_GT(second, 10);
     }
+}
+
+// The folder cannot be synced after the rename: the new content is in place, so the save counts
+// as done, with a warning line.
+class SaveFolderSyncTest : public SaveScratch {};
+
+TEST_F(SaveFolderSyncTest, FolderNotSyncedAfterTheRenameIsAWarning)
+{
+    const fs::path target = dir / "t";
+    writeFile(target, "old\n");
+    const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + dir.string(), "LC_ALL=C",
+                                          "XDG_DATA_HOME=" + data.string(), "LD_PRELOAD=" WOX_FAULT_SHIM,
+                                          "WOX_FAULT_ARM==/", "WOX_FAULT=fsync:2:EIO",
+                                          "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+    const ProgramRun r =
+        runProgram({WOX_ZAVOLISP, "-e", "(lisp-write \"new\" \"" + target.string() + "\")"}, env);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(LISP_SaveWarningText(LISP_SaveWarning::FolderNotSynced, EIO, true)), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("nemuze"), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(target), "\"new\"\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveFaultTest, ::testing::ValuesIn(scenarios),

@@ -312,6 +312,17 @@ TEST_F(SaveJournalTest, TwoProcessesSavingOneFileInPlaceTakeTurns)
     waitpid(waiting, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(readFile(dir / "t") == newText);
+    // One that does not end in time: the save gives up, the file as it was.
+    held = open((dir / "t").c_str(), O_RDWR);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    LISP_SetSaveLockWait(200);
+    LISP_SaveError e = LISP_SaveError::None;
+    EXPECT_FALSE(LISP_SaveText((dir / "u").string(), "x", &e));
+    LISP_SetSaveLockWait(15000);
+    close(held);
+    EXPECT_EQ(e, LISP_SaveError::Busy);
+    EXPECT_TRUE(readFile(dir / "t") == newText);
+    EXPECT_TRUE(journals().empty());
 
     const std::string a = text('a', 6 * 1024 * 1024, 1), b = text('b', 5 * 1024 * 1024 + 3, 2);
     for (int round = 0; round < 4; round++) {
