@@ -213,16 +213,20 @@ bool LISP_SaveFile::open()
     }
 
     removeStale(where->dirFd, tempPrefix(where->name));
-    // Nobody else may open the temporary file of an existing one before it has the old file's
-    // owner and mode; a new file gets the usual mode of new files (umask, default ACL).
+    // Other names of the file would keep the old content after a rename: it is rewritten in place.
+    if (exists && st.st_nlink > 1) {
+        mode = Mode::InPlace;
+        return beginInPlace();
+    }
+    // The temporary of an existing file is the user's alone (0600) until it gets the old file's
+    // mode at the end; a new file gets the usual mode of new files (umask, default ACL).
     if (!createTemp(exists ? 0600 : 0666)) {
         const int e = errno;
         if (!exists || (e != EACCES && e != EPERM))
             return e == EACCES || e == EPERM ? fail(LISP_SaveError::FolderDenied, e) : failErrno(e);
         mode = Mode::InPlace;  // the folder is closed to us, the file is not
-    } else if (exists && (st.st_nlink > 1 || fchown(fd, st.st_uid, st.st_gid) != 0)) {
-        // Other names of the file would keep the old content after a rename, and a file we cannot
-        // give back to its owner would change hands: both are rewritten in place instead.
+    } else if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // A file we cannot give back to its owner would change hands: it is rewritten in place.
         mode = Mode::InPlace;
         dropTemp();
     } else if (exists) {

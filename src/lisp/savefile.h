@@ -23,9 +23,9 @@
 // those of killed saves; the next save of the same file removes them too.
 #pragma once
 
-#include <cstddef>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>

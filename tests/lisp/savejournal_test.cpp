@@ -220,6 +220,27 @@ TEST_F(SaveJournalTest, LeftJournalOfTheSameFileIsRolledBackBeforeTheNextSave)
     EXPECT_EQ(readFile(dir / "t"), "short\n");
 }
 
+// A save given up half-way (a character its encoding lacks, say) puts the old content back.
+TEST_F(SaveJournalTest, InPlaceSaveDroppedWithoutCommitLeavesTheOldContent)
+{
+    writeFile(dir / "t", oldText);
+    fs::create_hard_link(dir / "t", dir / "u");
+    struct stat before, after;
+    stat((dir / "t").c_str(), &before);
+    {
+        LISP_SaveFile file((dir / "u").string());
+        ASSERT_TRUE(file.open());
+        EXPECT_TRUE(file.inPlace());
+        ASSERT_TRUE(file.write(newText));
+        EXPECT_EQ(journals().size(), 1u);
+    }
+    stat((dir / "t").c_str(), &after);
+    EXPECT_TRUE(readFile(dir / "t") == oldText);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "the file's time was not put back";
+    EXPECT_TRUE(journals().empty());
+    EXPECT_EQ(entries(dir), (std::set<std::string>{"t", "u"}));
+}
+
 TEST_F(SaveJournalTest, JournalFolderThatCannotBeUsedRefusesInPlaceSaves)
 {
     writeFile(dir / "t", oldText);
