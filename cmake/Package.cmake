@@ -34,14 +34,20 @@ else()
   message(WARNING "rsvg-convert not found (librsvg2-bin): the PNG icons are left out")
 endif()
 
-install(FILES share/wox.metainfo.xml DESTINATION share/metainfo)
+# The desktop entry and the AppStream metadata share the component id.
+set(WOX_APP_ID io.github.wox_editor.wox)
+install(FILES share/${WOX_APP_ID}.desktop DESTINATION share/applications)
+install(FILES share/${WOX_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES share/wox-mime.xml DESTINATION share/mime/packages RENAME wox.xml)
 install(FILES share/autoload.lsp DESTINATION share/wox)
 install(FILES share/copyright DESTINATION share/doc/wox)
+install(FILES share/lintian-overrides DESTINATION share/lintian/overrides RENAME wox)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wox)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Wox developers <wox@example.org>")
+set(CPACK_PACKAGE_CONTACT "Wox developers <wox-editor@users.noreply.github.com>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://wox-editor.github.io/)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "programmable programmer's editor scripted in Zavolisp")
 set(CPACK_PACKAGE_DESCRIPTION "Wox is a text editor for programmers with projects, syntax
 highlighting for C/C++, Pascal, HTML and Zavolisp, and a built-in LISP dialect
@@ -49,7 +55,8 @@ highlighting for C/C++, Pascal, HTML and Zavolisp, and a built-in LISP dialect
 The package also holds zavolisp, which runs Zavolisp scripts on the command
 line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Stripped the way Debian strips, after staging (cpack's own strip keeps .comment).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/PackageStrip.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

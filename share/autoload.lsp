@@ -1,8 +1,9 @@
 # Příklad start-up skriptu editoru Wox.
 #
-# Wox spouští autoload.lsp z aktuální složky; když tam žádný není, použije
-# ~/.config/wox/autoload.lsp (přesněji $XDG_CONFIG_HOME/wox/autoload.lsp).
-# Zkopírujte tento soubor tam a upravte ho:
+# Wox spouští vždy ~/.config/wox/autoload.lsp (přesněji
+# $XDG_CONFIG_HOME/wox/autoload.lsp), po něm autoload.lsp z aktuální složky,
+# ten ale jen tehdy, když mu důvěřujete (wox --trust autoload.lsp).
+# Zkopírujte tento soubor do ~/.config/wox a upravte ho:
 #   mkdir -p ~/.config/wox && cp /usr/share/wox/autoload.lsp ~/.config/wox/
 #
 # Čte se jen první výraz souboru, proto je vše zabaleno do jednoho progn.

@@ -1,9 +1,12 @@
-// Entry point of wox: the editor, or a batch run of one script (wox --batch SCRIPT [FILE...]).
+// Entry point of wox: the editor, a batch run of one script (wox --batch SCRIPT [FILE...]), or a
+// change of the trust database (wox --trust FILE..., wox --untrust FILE...).
 #include "app/batch.h"
+#include "app/commandline.h"
 #include "app/getstring.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_application.h"
 #include "app/recovery.h"
+#include "app/trustcommand.h"
 #include "lisp/interruptedsaves.h"
 
 #include <QTimer>
@@ -19,18 +22,27 @@ int main(int argc, char* argv[]) {
     std::fputs(WoxUsage, stdout);
     return 0;
   }
+  if (argc > 1 && (std::strcmp(argv[1], "--trust") == 0 || std::strcmp(argv[1], "--untrust") == 0))
+    return RunTrustCommand(argc, argv);
 
+  // Qt takes its options only from before the first file.
+  TEditorCommandLine args = SplitEditorCommandLine(argc, argv);
+  int qtArgc = int(args.qtArgs.size()) - 1;
+  TApplication app(qtArgc, args.qtArgs.data());
+  // What Qt did not take is no option of Qt's either.
+  if (const QStringList left = app.arguments().mid(1); !left.isEmpty()) {
+    std::fprintf(stderr, "wox: unknown option '%s'\n\n%s", left.first().toLocal8Bit().constData(), WoxUsage);
+    return 2;
+  }
   // Saves killed in the last run are undone before anything reads the files they left.
   const std::vector<std::string> interrupted = LISP_FinishInterruptedSaves(false);
-  TApplication app(argc, argv);
   // Real dialogs, with the prompt that remembers its last text.
   TAppDialogService dialogs;
   DialogServiceScope dialogScope(&dialogs);
-  QStringList files = app.arguments().mid(1);
+  const QStringList files = args.files;
 
   // --startup-time: report how long start-up took to the first idle moment, then end (benchmarks).
-  const bool timing = !files.isEmpty() && files.first() == QLatin1String("--startup-time");
-  if (timing) files.removeFirst();
+  const bool timing = args.startupTime;
 
   TfrmMain* main = TApplication::CreateMainWindow(files);
   if (!main) return 1;

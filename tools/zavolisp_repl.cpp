@@ -3,10 +3,10 @@
 #include "zavolisp_repl.h"
 
 #include "lisp/lisp.h"
+#include "lisp/privatefolder.h"
 #include "lisp/stopsignals.h"
 
 #include <editline/readline.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 static const char promptFirst[] = "zavolisp> ";
@@ -79,7 +80,9 @@ bool ZL_EvalInLoop(LISP_Interpreter* interp, ZL_EvalPrint evalPrint, LISP_Object
     return ok;
 }
 
-// $XDG_DATA_HOME/wox/zavolisp_history (default ~/.local/share/wox/...); empty without a home.
+// $XDG_DATA_HOME/wox/zavolisp_history (default ~/.local/share/wox/...); empty without a home, or
+// when the folder is not the user's own private one (root running with a user's data folder, a
+// link): the history is then neither read nor written, and that is said once.
 static std::string historyPath()
 {
     std::string base;
@@ -90,9 +93,16 @@ static std::string historyPath()
         base = std::string(home) + "/.local/share";
     else
         return {};
-    std::string dir = base + "/wox";
-    mkdir(base.c_str(), 0755);  // the usual case is that both exist
-    mkdir(dir.c_str(), 0755);
+    const std::string dir = base + "/wox";
+    int sys = 0;
+    const LISP_FolderError error = LISP_MakePrivateFolder(dir, &sys);
+    if (error != LISP_FolderError::None) {
+        const char* why = error == LISP_FolderError::NotFolder ? "it is a link or not a folder"
+                          : error == LISP_FolderError::NotOwned ? "it belongs to another user"
+                                                                 : strerror(sys);
+        fprintf(stderr, "zavolisp: no history kept: cannot use the folder %s: %s\n", dir.c_str(), why);
+        return {};
+    }
     return dir + "/zavolisp_history";
 }
 

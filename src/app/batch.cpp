@@ -1,6 +1,7 @@
 // Batch runs.
 #include "app/batch.h"
 
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_application.h"
 #include "app/scriptrun.h"
@@ -16,15 +17,27 @@
 #include <exception>
 
 const char* const WoxUsage =
-    "Usage: wox [FILE...]                                     the editor, with FILEs open\n"
-    "       wox --batch [--timeout SECONDS] SCRIPT [FILE...]  run SCRIPT without a window\n"
-    "       wox --help                                        show this help\n"
+    "Usage: wox [QT-OPTION...] [--] [FILE...]                      the editor, with FILEs open\n"
+    "       wox --batch [--timeout SECONDS] [--] SCRIPT [FILE...]  run SCRIPT without a window\n"
+    "       wox --trust FILE...                                    let the code of FILEs run\n"
+    "       wox --untrust FILE...                                  take that back\n"
+    "       wox --help                                             show this help\n"
     "\n"
-    "A batch run starts as the editor does (autoload.lsp of the current folder), opens the FILEs,\n"
-    "runs SCRIPT and ends. Console lines go to standard output, message boxes to standard error;\n"
-    "questions are answered No or Cancel, file dialogs and prompts cancelled, and every other\n"
-    "dialog is closed as cancelled. --timeout stops the script after that many seconds\n"
-    "(fractions allowed), as SIGINT (Ctrl+C) and SIGTERM do.\n"
+    "Every argument after the first FILE, and after SCRIPT, is a file, even one that looks like an\n"
+    "option; -- ends the options. QT-OPTIONs are Qt's own, such as -style NAME.\n"
+    "\n"
+    "Start-up runs the user's own $XDG_CONFIG_HOME/wox/autoload.lsp, then autoload.lsp of the\n"
+    "current folder, but that one only when trusted, as the on-load and on-save code of a project\n"
+    "file. The editor asks about code it does not trust; a batch run does not run it. --trust\n"
+    "records trust for the FILEs as they are now (for a project file: its on-load and on-save),\n"
+    "--untrust removes it; a file that changes is untrusted again. A file owned by another user\n"
+    "(other than root) or writable by group or others never runs.\n"
+    "\n"
+    "A batch run starts as the editor does, opens the FILEs, runs SCRIPT and ends. Console lines\n"
+    "go to standard output, message boxes to standard error; questions are answered No or Cancel,\n"
+    "file dialogs and prompts cancelled, and every other dialog is closed as cancelled. --timeout\n"
+    "stops the script after that many seconds (fractions allowed), as SIGINT (Ctrl+C) and SIGTERM\n"
+    "do.\n"
     "Exit status: 0 the script gave a value, 1 it did not, 2 wrong arguments, 3 an error ended\n"
     "the run (out of memory, an unexpected exception), 124 --timeout stopped it, 130 SIGINT,\n"
     "143 SIGTERM.\n";
@@ -66,25 +79,21 @@ void EndStoppedRun(bool stopped) {
 }  // namespace
 
 int RunBatch(int argc, char* argv[]) {
+  const TBatchCommandLine args = SplitBatchCommandLine(argc, argv);
+  if (!args.error.isEmpty()) {
+    std::fprintf(stderr, "wox: %s\n\n%s", args.error.toLocal8Bit().constData(), WoxUsage);
+    return 2;
+  }
   // Saves killed in the last run are undone first; console lines go to standard output.
   for (const std::string& line : LISP_FinishInterruptedSaves(false)) std::printf("%s\n", line.c_str());
   // Nothing is shown: the offscreen platform stands in for the screen.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  TApplication app(argc, argv);
-  QStringList args = app.arguments().mid(2);
-  double timeout = 0;
-  if (!args.isEmpty() && args.first() == QLatin1String("--timeout")) {
-    if (args.size() < 2 || !LISP_ParseTimeout(args[1].toUtf8().constData(), &timeout)) {
-      std::fprintf(stderr, "wox: --timeout needs a positive number of seconds\n\n%s", WoxUsage);
-      return 2;
-    }
-    args = args.mid(2);
-  }
-  if (args.isEmpty()) {
-    std::fputs(WoxUsage, stderr);
-    return 2;
-  }
-  const QString script = args.takeFirst();
+  // Qt sees only the program's name: every argument after SCRIPT is a file, "-style=x" too.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  TApplication app(qtArgc, qtArgv);
+  const QString script = args.script;
+  const double timeout = args.timeout;
 
   BatchDialogService dialogs;
   DialogServiceScope scope(&dialogs);
@@ -97,7 +106,7 @@ int RunBatch(int argc, char* argv[]) {
   LISP_StopOnSignals();
   if (timeout > 0) LISP_StopAfter(timeout);
 
-  TfrmMain* main = TApplication::CreateMainWindow(args);
+  TfrmMain* main = TApplication::CreateMainWindow(args.files);
   if (!main) return LISP_StopCause() ? LISP_StopStatus() : 1;
   main->show();
   int status = 1;

@@ -1,7 +1,7 @@
 // Batch runs: the whole editor without a window, one script, then the end.
 #pragma once
 
-// wox --batch [--timeout SECONDS] SCRIPT [FILE...]: start-up as usual (autoload.lsp included),
+// wox --batch [--timeout SECONDS] [--] SCRIPT [FILE...]: start-up as usual (trusted code only),
 // FILEs opened as command-line files, then SCRIPT loaded and run. Every console line also goes to
 // standard output, message boxes to standard error; every other modal dialog is closed as
 // cancelled. Exit status: 0 when the script gave a value, 1 when not, 2 for wrong arguments,

@@ -12,6 +12,7 @@
 #include "lisp/lisp.h"
 #include "lisp/savefile.h"
 #include "project/projectcommands.h"
+#include "toolkit/codetrust.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/helpviewer.h"
 #include "toolkit/mdiwindows.h"
@@ -95,6 +96,10 @@ TfrmMain::TfrmMain(const QStringList& commandLineFiles, QWidget* parent)
 
 void TfrmMain::FormCreate() {
   CreateOptions();
+  // Code that comes with files asks here; a batch run has nobody to ask.
+  TCodeTrust::Current().Attach(this, !BatchMode, [](const QString& line) {
+    if (frmMain) frmMain->ConsoleAddLine(line);
+  });
   // The idle handler: a zero timer fires once the event loop has nothing else to do.
   filesPending = true;
   QTimer::singleShot(0, this, &TfrmMain::OpenCommandLineFiles);
@@ -103,12 +108,26 @@ void TfrmMain::FormCreate() {
   RunAutoload();
 }
 
+// The user's own start-up script always runs, first; the current folder's one after it, and only
+// when the user trusts it: a downloaded repository must not run its code by being the folder
+// the editor starts in.
 void TfrmMain::RunAutoload() {
-  FILE* f = OpenStartupScript();  // the current folder's, else the user's
-  if (!f) {
+  FILE* user = OpenUserStartupScript();
+  if (user) RunStartupScript(user);
+  TCodeOrigin origin;
+  FILE* here = OpenFolderStartupScript(origin);
+  if (here) {
+    if (TCodeTrust::Current().MayRun(origin)) RunStartupScript(here);
+    else std::fclose(here);
+  }
+  if (!user && !here) {
     ConsoleAddLine(QStringLiteral("Nelze otevřít 'autoload.lsp'"));
     return;
   }
+  RefreshProjectTree();
+}
+
+void TfrmMain::RunStartupScript(FILE* f) {
   f = LISP_Utf8File(f);
   LISP_Object* expr = LISP_ReadFile(f);
   std::fclose(f);
@@ -116,7 +135,6 @@ void TfrmMain::RunAutoload() {
     LISP_Release(LISP_Eval(Interpreter, expr));
     LISP_Release(expr);
   }
-  RefreshProjectTree();
 }
 
 void TfrmMain::OpenCommandLineFiles() {
@@ -130,6 +148,7 @@ void TfrmMain::OpenCommandLineFiles() {
 
 TfrmMain::~TfrmMain() {
   frmMain = nullptr;
+  TCodeTrust::Current().Detach(this);
   FormDestroy();
   // The editor windows go after the objects above; they release their own script values.
   if (mdiArea)

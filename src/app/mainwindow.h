@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <cstdio>
 
 struct LISP_Interpreter;
 struct LISP_Object;
@@ -240,6 +241,7 @@ private:
   bool FormCloseQuery();
   void OpenCommandLineFiles();
   void RunAutoload();
+  void RunStartupScript(std::FILE* f);  // its first expression; closes the file
   void BuildActions();
   void BuildMenus();
   void BuildToolBars();

@@ -28,7 +28,7 @@ void TRecentList::Load() {
 }
 
 void TRecentList::Save() const {
-  if (TfrmMain::BatchMode || !MakeUserFolder(UserDataFolder())) return;
+  if (TfrmMain::BatchMode || !MakePrivateUserFolder(UserDataFolder())) return;
   QByteArray text;
   for (const QString& path : items) text += path.toUtf8() + '\n';
   // A list that cannot be kept is no reason to bother the user.

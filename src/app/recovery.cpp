@@ -2,8 +2,8 @@
 #include "app/recovery.h"
 
 #include "app/mainwindow.h"
+#include "app/userfolders.h"
 #include "editor/editorwindow.h"
-#include "lisp/savefile.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
 
@@ -12,7 +12,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <Qsci/qsciscintillabase.h>
@@ -21,22 +21,136 @@
 #include <cerrno>
 #include <memory>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const char Magic[] = "WOX-RECOVERY 1\n";
+const char Magic[] = "WOX-RECOVERY 2\n";
+const char MagicFirst[] = "WOX-RECOVERY 1\n";  // the name on a line: kept readable
 const char Suffix[] = ".recovery";
+const char PartSuffix[] = ".part";  // a snapshot being written
 
 bool ProcessAlive(qint64 pid)
 {
     return pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
+// The process a file of the folder belongs to, from its name; 0 when the name has none.
+qint64 PidOf(const QString &name)
+{
+    bool ok;
+    const qint64 pid = name.section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+    return ok ? pid : 0;
+}
+
+// One line per name in the boxes and the console, whatever the name holds.
 QString Shown(const QString &fileName)
 {
-    return fileName.isEmpty() ? QStringLiteral("(nepojmenovaný)") : fileName;
+    if (fileName.isEmpty())
+        return QStringLiteral("(nepojmenovaný)");
+    QString s = fileName;
+    return s.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+}
+
+// Decimal numbers separated by single spaces, all of them; false for anything else.
+bool Numbers(const QByteArray &line, std::initializer_list<qint64 *> out)
+{
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() != qsizetype(out.size()))
+        return false;
+    qsizetype i = 0;
+    for (qint64 *n : out) {
+        const QByteArray &p = parts[i++];
+        bool ok = !p.isEmpty() && p[0] != '+' && p[0] != '-';
+        *n = ok ? p.toLongLong(&ok) : 0;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The recovery folder opened for the writes, never through a link, and checked to be still the
+// user's own private folder (it was checked before the snapshot; this is what the write uses).
+int OpenFolder(const QByteArray &folder, QString *why)
+{
+    const int fd = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *why = QString::fromLocal8Bit(strerror(errno));
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+        *why = QStringLiteral("složka obnovy není soukromá složka uživatele");
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString SystemError(int sys)
+{
+    switch (sys) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("na disku není dost místa");
+    case EROFS:
+        return QStringLiteral("souborový systém je jen pro čtení");
+    default:
+        return QString::fromLocal8Bit(strerror(sys));
+    }
+}
+
+// Writes the bytes as the file `name` of the folder, whole or not at all: into a new file of an
+// unguessable name, made with O_EXCL|O_NOFOLLOW so that it is never a link or another's file,
+// synced, then renamed over `name` (a link standing there is replaced, not followed) and the
+// folder synced. Empty when it worked, else why not.
+QString WriteWhole(const QByteArray &folder, const QByteArray &name, const std::string &bytes)
+{
+    QString why;
+    const int dir = OpenFolder(folder, &why);
+    if (dir < 0)
+        return why;
+    const QByteArray part = name.left(name.size() - qsizetype(sizeof Suffix - 1)) + '-' +
+                            QByteArray::number(QRandomGenerator::system()->generate64(), 16) + PartSuffix;
+    const int fd = openat(dir, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int sys = fd < 0 ? errno : 0;
+    for (size_t at = 0; !sys && at < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+        if (n > 0)
+            at += size_t(n);
+        else if (n == 0 || errno != EINTR)
+            sys = n == 0 ? EIO : errno;
+    }
+    if (!sys && fsync(fd) != 0)
+        sys = errno;
+    if (fd >= 0 && close(fd) != 0 && !sys)
+        sys = errno;
+    if (!sys && renameat(dir, part.constData(), dir, name.constData()) != 0)
+        sys = errno;
+    if (sys && fd >= 0)
+        unlinkat(dir, part.constData(), 0);
+    if (!sys)
+        fsync(dir);  // the file is whole either way; this makes the new name last
+    close(dir);
+    return sys ? SystemError(sys) : QString();
+}
+
+// Gives a file of the folder another name in it, the folder synced.
+QString RenameWithin(const QByteArray &folder, const QByteArray &from, const QByteArray &to)
+{
+    QString why;
+    const int dir = OpenFolder(folder, &why);
+    if (dir < 0)
+        return why;
+    const bool ok = renameat(dir, from.constData(), dir, to.constData()) == 0;
+    const int sys = errno;
+    if (ok)
+        fsync(dir);
+    close(dir);
+    return ok ? QString() : SystemError(sys);
 }
 
 }  // namespace
@@ -45,10 +159,11 @@ QString Shown(const QString &fileName)
 
 std::string TRecoveryFile::Header(qint64 length) const
 {
+    const QByteArray name = QFile::encodeName(fileName);
     std::string s = Magic;
-    s += fileName.toStdString() + '\n';
-    s += std::to_string(encoding) + ' ' + std::to_string(lineEnd) + ' ' + (bom ? "1" : "0") + '\n';
-    s += std::to_string(length) + '\n';
+    s += std::to_string(encoding) + ' ' + std::to_string(lineEnd) + ' ' + (bom ? "1" : "0") + ' ' +
+         std::to_string(name.size()) + ' ' + std::to_string(length) + '\n';
+    s.append(name.constData(), size_t(name.size()));
     return s;
 }
 
@@ -59,31 +174,42 @@ std::string TRecoveryFile::Serialize() const
 
 bool TRecoveryFile::Parse(const QByteArray &bytes)
 {
-    if (!bytes.startsWith(Magic))
-        return false;
-    qsizetype at = qsizetype(sizeof Magic - 1);
-    QByteArray lines[3];
-    for (QByteArray &line : lines) {
-        const qsizetype end = bytes.indexOf('\n', at);
-        if (end < 0)
+    qint64 enc, end, withBom, nameLength, length;
+    qsizetype at;
+    QByteArray name;
+    if (bytes.startsWith(Magic)) {
+        at = qsizetype(sizeof Magic - 1);
+        const qsizetype eol = bytes.indexOf('\n', at);
+        if (eol < 0 || !Numbers(bytes.mid(at, eol - at), {&enc, &end, &withBom, &nameLength, &length}))
             return false;
-        line = bytes.mid(at, end - at);
-        at = end + 1;
-    }
-    const QList<QByteArray> format = lines[1].split(' ');
-    bool ok = format.size() == 3;
-    for (const QByteArray &f : format)
-        ok = ok && (f.toInt(&ok), ok);
-    bool lengthOk;
-    const qint64 length = lines[2].toLongLong(&lengthOk);
-    if (!ok || !lengthOk || length != bytes.size() - at)
-        return false;  // cut short or grown: not what was written
-    fileName = QString::fromUtf8(lines[0]);
-    encoding = format[0].toInt();
-    lineEnd = format[1].toInt();
-    bom = format[2].toInt() != 0;
-    if (encoding < 0 || encoding > int(TextEncoding::Utf16BE) || lineEnd < 0 || lineEnd > int(LineEnd::CR))
+        at = eol + 1;
+        if (nameLength > bytes.size() - at || length != bytes.size() - at - nameLength)
+            return false;  // cut short or grown: not what was written
+        name = bytes.mid(at, qsizetype(nameLength));
+        fileName = QFile::decodeName(name);
+        at += qsizetype(nameLength);
+    } else if (bytes.startsWith(MagicFirst)) {
+        at = qsizetype(sizeof MagicFirst - 1);
+        QByteArray lines[3];
+        for (QByteArray &line : lines) {
+            const qsizetype eol = bytes.indexOf('\n', at);
+            if (eol < 0)
+                return false;
+            line = bytes.mid(at, eol - at);
+            at = eol + 1;
+        }
+        if (!Numbers(lines[1], {&enc, &end, &withBom}) || !Numbers(lines[2], {&length}) ||
+            length != bytes.size() - at)
+            return false;
+        fileName = QString::fromUtf8(lines[0]);
+    } else {
         return false;
+    }
+    if (enc > int(TextEncoding::Utf16BE) || end > int(LineEnd::CR) || withBom > 1)
+        return false;
+    encoding = int(enc);
+    lineEnd = int(end);
+    bom = withBom != 0;
     text = bytes.mid(at);
     return true;
 }
@@ -106,10 +232,19 @@ TRecovery::~TRecovery()
 
 QString TRecovery::DefaultFolder()
 {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || !QDir::isAbsolutePath(data))
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/wox/recovery");
+    return UserDataFolder() + QStringLiteral("/recovery");
+}
+
+QString TRecovery::NewFileName(const QString &folder)
+{
+    quint64 random[2];
+    QRandomGenerator::system()->fillRange(random);
+    return QStringLiteral("%1/%2-%3%4%5")
+        .arg(folder)
+        .arg(getpid())
+        .arg(random[0], 16, 16, QLatin1Char('0'))
+        .arg(random[1], 16, 16, QLatin1Char('0'))
+        .arg(QLatin1String(Suffix));
 }
 
 void TRecovery::Watch(TfrmMain *main, TEditorForm *editor)
@@ -126,7 +261,7 @@ void TRecovery::Track(TEditorForm *editor)
     e.timer = new QTimer(this);
     e.timer->setSingleShot(true);
     e.timer->setInterval(IdleMs);
-    e.file = QStringLiteral("%1/%2-%3%4").arg(folder).arg(getpid()).arg(++serial).arg(QLatin1String(Suffix));
+    e.file = NewFileName(folder);
     entries.insert(editor, e);
     connect(e.timer, &QTimer::timeout, this, [this, editor] { Write(editor); });
     EditComponent *ed = editor->smeEditor;
@@ -193,7 +328,8 @@ void TRecovery::Write(TEditorForm *editor)
         Remove(it->file);
         return;
     }
-    if (!EnsureFolder())
+    // Recovery files hold whatever the user typed: only into a folder nobody else may enter.
+    if (!MakePrivateUserFolder(folder))
         return;
     EditComponent *ed = editor->smeEditor;
     TRecoveryFile header;
@@ -248,26 +384,25 @@ void TRecovery::CopyStep(TEditorForm *editor, quint64 snapshot, quint64 edits, s
     }
     it->snapshot = 0;
     const QString file = it->file;
+    const QByteArray dir = QFile::encodeName(folder), name = QFile::encodeName(QFileInfo(file).fileName());
     QPointer<TRecovery> self(this);
-    pool.start([self, file, bytes] {
-        LISP_SaveError error;
-        int sys;
-        const bool ok = LISP_SaveText(QFile::encodeName(file).toStdString(), *bytes, &error, &sys);
+    pool.start([self, file, dir, name, bytes] {
+        const QString why = WriteWhole(dir, name, *bytes);
         bytes->clear();
         bytes->shrink_to_fit();  // freed here, not on the GUI thread
-        if (ok)
-            return;
-        const QString why = QString::fromStdString(LISP_SaveErrorText(error, sys, false));
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, file, why] {
-                if (!self || self->writeFailureShown)
-                    return;
-                self->writeFailureShown = true;  // once per session: it would repeat with every pause
-                self->main->ConsoleAddLine(QStringLiteral("Nepodařilo se zapsat soubor obnovy '%1': %2").arg(file, why));
-            },
-            Qt::QueuedConnection);
+        if (!why.isEmpty())
+            QMetaObject::invokeMethod(
+                self.data(), [self, file, why] { if (self) self->ReportWriteFailure(file, why); },
+                Qt::QueuedConnection);
     });
+}
+
+void TRecovery::ReportWriteFailure(const QString &file, const QString &why)
+{
+    if (writeFailureShown)
+        return;
+    writeFailureShown = true;  // once per session: it would repeat with every pause
+    main->ConsoleAddLine(QStringLiteral("Nepodařilo se zapsat soubor obnovy '%1': %2").arg(file, why));
 }
 
 bool TRecovery::SnapshotPending() const
@@ -291,45 +426,89 @@ void TRecovery::Remove(const QString &file)
     pool.start([name] { unlink(name.constData()); });
 }
 
-// The folder is private: recovery files hold whatever the user typed.
-bool TRecovery::EnsureFolder()
+// The restored window's snapshots go where the old session's file is: renamed, the text is on
+// disk all the time, and it is this session's file now, which no other start will offer.
+void TRecovery::Adopt(TEditorForm *editor, const QString &file)
 {
-    if (!QDir().mkpath(folder))
-        return false;
-    chmod(QFile::encodeName(folder).constData(), 0700);
-    return true;
+    auto it = entries.find(editor);
+    if (it == entries.end())
+        return;  // not kept by this session: the old file stays for the next start
+    const QByteArray dir = QFile::encodeName(folder), from = QFile::encodeName(QFileInfo(file).fileName()),
+                     to = QFile::encodeName(QFileInfo(it->file).fileName());
+    const QString kept = it->file;
+    QPointer<TRecovery> self(this);
+    pool.start([self, dir, from, to, kept] {
+        const QString why = RenameWithin(dir, from, to);
+        if (!why.isEmpty())
+            QMetaObject::invokeMethod(
+                self.data(), [self, kept, why] { if (self) self->ReportWriteFailure(kept, why); },
+                Qt::QueuedConnection);
+    });
+}
+
+// A snapshot being written when its session died is not a whole file: it goes.
+void TRecovery::RemoveDeadParts()
+{
+    QDir dir(folder);
+    const QStringList parts =
+        dir.entryList({QStringLiteral("*") + QLatin1String(PartSuffix)}, QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString &name : parts) {
+        const qint64 pid = PidOf(name);
+        if (pid && !ProcessAlive(pid))
+            unlink(QFile::encodeName(dir.filePath(name)).constData());
+    }
 }
 
 // ---- Restoring
 
 int TRecovery::OfferRestore()
 {
-    QDir dir(folder);
-    if (!dir.exists())
+    // Restoring renames and removes files there: only in the user's own private folder. Checked
+    // even with nothing to restore, so that a folder that cannot be used is told at the start.
+    if (!MakePrivateUserFolder(folder))
         return 0;
+    RemoveDeadParts();
+    QDir dir(folder);
     struct Found {
         QString path;
         TRecoveryFile content;
     };
     QList<Found> found;
     QStringList problems;
-    const QStringList names = dir.entryList({QStringLiteral("*") + QLatin1String(Suffix)}, QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList names =
+        dir.entryList({QStringLiteral("*") + QLatin1String(Suffix)},
+                      QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : names) {
-        bool pidOk;
-        const qint64 pid = name.section(QLatin1Char('-'), 0, 0).toLongLong(&pidOk);
-        if (pidOk && ProcessAlive(pid))
+        const qint64 pid = PidOf(name);
+        if (pid && ProcessAlive(pid))
             continue;  // a session still running: its files are its own
         const QString path = dir.filePath(name);
+        // Opened without following a link and without waiting on a pipe; what was opened is checked.
+        const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int openError = errno;
         struct stat st;
-        if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (fd < 0 && openError != ELOOP) {
+            problems << QStringLiteral("Soubor obnovy '%1' nelze přečíst: %2; nebyl použit.")
+                            .arg(path, QString::fromLocal8Bit(strerror(openError)));
             continue;
+        }
+        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (fd >= 0)
+                close(fd);
+            problems << QStringLiteral("Soubor obnovy '%1' není obyčejný soubor (je to odkaz nebo jiný druh "
+                                       "souboru); nebyl použit.")
+                            .arg(path);
+            continue;
+        }
         if (st.st_uid != geteuid()) {
+            close(fd);
             problems << QStringLiteral("Soubor obnovy '%1' patří jinému uživateli; nebyl použit.").arg(path);
             continue;
         }
-        QFile f(path);
+        QFile f;
         Found item{path, {}};
-        if (!f.open(QIODevice::ReadOnly) || !item.content.Parse(f.readAll())) {
+        if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ||
+            !item.content.Parse(f.readAll())) {
             // Kept under another name, out of the way of later starts, in case anything can be saved by hand.
             const QString kept = path + QStringLiteral(".poskozeny");
             f.close();
@@ -372,9 +551,8 @@ int TRecovery::OfferRestore()
         auto *editor = new TEditorForm(main);
         main->ApplyOptionsTo(editor);
         editor->RestoreText(f.content.fileName, format, f.content.text);
+        Adopt(editor, f.path);
         main->CallHook("editor-on-create");
-        // The restored window is modified, so it has its own recovery file from now on.
-        QFile::remove(f.path);
         main->ConsoleAddLine(QStringLiteral("Obnoven neuložený text '%1'").arg(Shown(f.content.fileName)));
     }
     main->Dialogs().Message(main,

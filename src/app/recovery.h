@@ -14,9 +14,12 @@ class QTimer;
 class TEditorForm;
 class TfrmMain;
 
-// One recovery file: "<pid>-<n>.recovery" in the recovery folder, named after the process that
-// wrote it, so that a later start can tell a live session's files from a dead one's. It holds a
-// header (magic line, original file name, text format, text length) and the text's bytes.
+// One recovery file: "<pid>-<random>.recovery" in the recovery folder, named after the process
+// that wrote it, so that a later start can tell a live session's files from a dead one's, and
+// with a random part nobody can guess, so that nothing can be planted at the name beforehand.
+// It holds a header (magic line; text format, the lengths of the file name and of the text) and
+// then the file name's and the text's bytes, so a name may hold any bytes, line feeds included.
+// Files of the first format (the name on a line of its own) are still read.
 struct TRecoveryFile {
     QString fileName;  // the document's file, empty for an untitled window
     int encoding = 0, lineEnd = 0;
@@ -39,12 +42,16 @@ public:
 
     // $XDG_DATA_HOME/wox/recovery, by default ~/.local/share/wox/recovery.
     static QString DefaultFolder();
+    // The file a new window's snapshots go to in the folder: "<pid>-<random>.recovery".
+    static QString NewFileName(const QString &folder);
     // Starts keeping the window's text while it is modified; nothing when main has no recovery
     // (batch runs and tests that do not ask for it).
     static void Watch(TfrmMain *main, TEditorForm *editor);
 
     // At start-up: finds the files of sessions that ended abnormally, asks once whether to
-    // restore them and opens each as a modified window. Gives the number of windows restored.
+    // restore them and opens each as a modified window. A restored window takes the old file
+    // over as its own (renamed, not copied), so the text stays on disk until the window's own
+    // snapshot replaces it. Gives the number of windows restored.
     int OfferRestore();
 
     // Takes the snapshot of a window now instead of after the idle time; for tests and benchmarks.
@@ -73,13 +80,14 @@ private:
     void Forget(TEditorForm *editor);
     void Write(TEditorForm *editor);
     void Remove(const QString &file);
-    bool EnsureFolder();
+    void Adopt(TEditorForm *editor, const QString &file);
+    void RemoveDeadParts();
+    void ReportWriteFailure(const QString &file, const QString &why);
 
     TfrmMain *main;
     QString folder;
     QHash<TEditorForm *, Entry> entries;
     QThreadPool pool;  // one thread: writes and removals happen in the order they were asked
-    int serial = 0;
     quint64 snapshots = 0;
     bool writeFailureShown = false;
 };

@@ -9,3 +9,11 @@ QString UserConfigFolder();
 QString UserDataFolder();
 // Makes the folder (and its parents) when missing; false when it cannot be made.
 bool MakeUserFolder(const QString& folder);
+
+// For everything written into the data folder (recovery files, lists, journal, trust): makes the
+// folder when missing and checks that it, and every folder from the data folder down to it when
+// it lies inside, is a real folder owned by the user and closed to everyone else (an open one of
+// the user's is closed). False when it cannot be made so: nothing may be written there then, and
+// the user has been told why once in this run (a console line, and a box in the editor). For the
+// GUI thread.
+bool MakePrivateUserFolder(const QString& folder);

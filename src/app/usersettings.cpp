@@ -5,20 +5,51 @@
 #include "app/userfolders.h"
 #include "lisp/savefile.h"
 #include "options/optionsfile.h"
+#include "toolkit/codetrust.h"
 #include "toolkit/dialogservice.h"
 
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 FILE* OpenScript(const QString& path) {
   // A folder, pipe or device in its place would fail or block the start.
   return LISP_OpenRegular(QFile::encodeName(path).constData());
 }
+
+QString UserStartupScript() { return UserConfigFolder() + QStringLiteral("/autoload.lsp"); }
+
+QByteArray ReadAll(FILE* f) {
+  QByteArray bytes;
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, qsizetype(n));
+  std::rewind(f);
+  return bytes;
+}
 }  // namespace
 
-FILE* OpenStartupScript() {
-  if (FILE* f = OpenScript(QStringLiteral("autoload.lsp"))) return f;
-  return OpenScript(UserConfigFolder() + QStringLiteral("/autoload.lsp"));
+FILE* OpenUserStartupScript() { return OpenScript(UserStartupScript()); }
+
+FILE* OpenFolderStartupScript(TCodeOrigin& origin) {
+  FILE* f = OpenScript(QStringLiteral("autoload.lsp"));
+  if (!f) return nullptr;
+  // Started in the configuration folder: the user's own script, which has run already.
+  struct stat here, user;
+  if (fstat(fileno(f), &here) == 0 && stat(QFile::encodeName(UserStartupScript()).constData(), &user) == 0 &&
+      here.st_dev == user.st_dev && here.st_ino == user.st_ino) {
+    std::fclose(f);
+    return nullptr;
+  }
+  origin.kind = TCodeOrigin::Script;
+  origin.name = QStringLiteral("autoload.lsp");
+  if (!ReadCodeOrigin(fileno(f), origin)) {
+    origin.canonical = CanonicalPath(origin.name);
+    origin.owner = uid_t(-1);  // nothing known of the file: nobody vouches for it
+  }
+  const QByteArray content = ReadAll(f);
+  origin.digest = TrustDigest(content);
+  origin.code = QString::fromUtf8(content);
+  return f;
 }
 
 QString UserSettingsPath() { return UserConfigFolder() + QStringLiteral("/settings.lsp"); }
@@ -33,6 +64,12 @@ void LoadUserSettings(TfrmMain& main) {
 void SaveUserSettings(TfrmMain& main) {
   if (TfrmMain::BatchMode || !main.Options) return;
   const QString path = UserSettingsPath();
-  if (!MakeUserFolder(UserConfigFolder()) || !SaveOptionsFile(*main.Options, path))
-    main.Dialogs().Error(&main, QStringLiteral("Nastavení nelze uložit do '%1'.").arg(path));
+  // A folder that could not be made is reported by the save, with its reason.
+  MakeUserFolder(UserConfigFolder());
+  LISP_SaveError error = LISP_SaveError::None;
+  int sysError = 0;
+  if (SaveOptionsFile(*main.Options, path, &error, &sysError)) return;
+  const std::string why = LISP_SaveErrorText(error, sysError, false);
+  main.Dialogs().Error(&main, QStringLiteral("Nastavení nelze uložit do '%1'.").arg(path) +
+                                  (why.empty() ? QString() : QLatin1Char('\n') + QString::fromStdString(why)));
 }

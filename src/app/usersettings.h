@@ -1,14 +1,18 @@
-// What the editor keeps in the user's folders: the start-up script's second home and the options.
+// What the editor keeps in the user's folders: the start-up scripts and the options.
 #pragma once
 
 #include <QString>
 #include <cstdio>
 
 class TfrmMain;
+struct TCodeOrigin;
 
-// The start-up script: "autoload.lsp" in the current folder, else the one in the user's
-// configuration folder. Null when neither opens.
-FILE* OpenStartupScript();
+// The user's own start-up script, "autoload.lsp" in the configuration folder; null when it does
+// not open.
+FILE* OpenUserStartupScript();
+// "autoload.lsp" of the current folder, unless it is the user's own; null when there is none.
+// Its whole content is in `origin` for the trust check (the file is rewound).
+FILE* OpenFolderStartupScript(TCodeOrigin& origin);
 
 // The options file in the user's configuration folder.
 QString UserSettingsPath();

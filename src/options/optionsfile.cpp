@@ -45,11 +45,11 @@ TOptionsFileResult LoadOptionsFile(TOptions& options, const QString& path) {
   return TOptionsFileResult::Loaded;
 }
 
-bool SaveOptionsFile(const TOptions& options, const QString& path) {
+bool SaveOptionsFile(const TOptions& options, const QString& path, LISP_SaveError* error, int* sysError) {
   Owned list{options.GetList()};
   if (!list.value) return false;
   const std::string written = LISP_ToString(list.value);
   std::string text = Header;
   text += "(" + written + (options.HighlightByExtension ? " t)\n" : " nil)\n");
-  return LISP_SaveText(QFile::encodeName(path).toStdString(), text);
+  return LISP_SaveText(QFile::encodeName(path).toStdString(), text, error, sysError);
 }

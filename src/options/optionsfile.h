@@ -4,6 +4,7 @@
 #include <QString>
 
 class TOptions;
+enum class LISP_SaveError;
 
 // The file holds (SETTINGS-LIST HIGHLIGHT-BY-EXTENSION): the fifteen-element list of app-get-options
 // and t or nil, after comment lines that say what it is.
@@ -13,5 +14,7 @@ enum class TOptionsFileResult { Missing, Loaded, Damaged };
 // names a font that is not installed leaves the options as they were and gives Damaged. Messages of
 // the reader and of the settings list go to the interpreter's error channel.
 TOptionsFileResult LoadOptionsFile(TOptions& options, const QString& path);
-// Writes the options to the file, replacing it in one step; false when it cannot be written.
-bool SaveOptionsFile(const TOptions& options, const QString& path);
+// Writes the options to the file, replacing it in one step; false when it cannot be written, with
+// the save path's reason in *error and *sysError when given.
+bool SaveOptionsFile(const TOptions& options, const QString& path, LISP_SaveError* error = nullptr,
+                     int* sysError = nullptr);

@@ -162,6 +162,7 @@ void TProject::Clear() {
   LISP_Object* box = LISP_NewPropList();
   LISP_Release(FProperties);
   FProperties = box;
+  FForeignCode.clear();
   for (auto* l : std::vector<TProjectListener*>(FListeners)) l->ProjectContentReplaced();
   // Nothing in it to lose: an empty project asks no question.
   SetModified(false);

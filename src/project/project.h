@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,10 +170,21 @@ public:
   bool SetList(LISP_Object* list);
   // Writes the file through a temporary file and a rename, then evaluates the
   // "on-save" property and sets FileName. Failures go to OnMessage; FileName stays.
+  // The code it wrote is the user's: the file is trusted for it.
   void Save(const std::string& path);
   // Reads the first expression of the file, SetList, then evaluates "on-load" and
   // sets FileName. False after a message; the caller clears the project then.
+  // The file's code runs only when the file is trusted for it (toolkit/codetrust.h); code that
+  // may not run stays in the properties, and neither "on-load" nor "on-save" runs it.
   bool Load(const std::string& path);
+
+  // The code-carrying properties, "on-load" then "on-save", each name followed by its value as
+  // the project file prints it: what trust in a project file is pinned to. "" without code.
+  static std::string CodeText(LISP_Object* box);
+  // The same in one line per property, as the question about it shows the code.
+  static std::string CodeShown(LISP_Object* box);
+  // True while a code-carrying property holds code that came from a file and was not let run.
+  bool HoldsForeignCode() const;
   // True when the last SetList (or Load) met an unreadable item below the root and so
   // left an empty project.
   bool LastReadCleared() const { return FLastReadCleared; }
@@ -212,6 +224,10 @@ private:
   void ItemDestroying(TProjectItem* item);
   void Message(const std::string& text);
   void RunPropertyHook(const char* name);
+  // Decides whether the code just read from the file open on fd may run; marks it when not.
+  void CheckLoadedCode(int fd, const std::string& path);
+  bool IsForeign(LISP_Object* value) const;
+  void RecordWrittenCode(const std::string& target);
 
   TProjectFolder* FRoot = nullptr;
   LISP_Object* FProperties = nullptr;
@@ -224,4 +240,7 @@ private:
   bool FModified = false;
   TValueSnapshot FSavedProperties;                // the properties as the file holds them
   std::vector<std::string> FMissingFiles;
+  // Code-carrying values (printed) read from a file and not let run: the user's own code is any
+  // other value, whoever put it there.
+  std::set<std::string> FForeignCode;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "lisp/lisp.h"
 #include "lisp/savefile.h"
@@ -207,7 +208,8 @@ bool TProject::SetList(LISP_Object* list) {
 void TProject::RunPropertyHook(const char* name) {
   LISP_Object* value = GetProperty(name);
   if (!value) return;
-  if (FInterp) LISP_Release(LISP_Eval(FInterp, value));
+  // Code of an untrusted file: the console was told when the file was loaded.
+  if (FInterp && !IsForeign(value)) LISP_Release(LISP_Eval(FInterp, value));
   LISP_Release(value);
 }
 
@@ -250,6 +252,7 @@ void TProject::Save(const std::string& path) {
   // The file is complete and in place before the hook runs, so the hook may read it.
   // The file now holds this project: a file that could not be read is no longer there to keep.
   if (overUnread) FUnreadFile.clear();
+  RecordWrittenCode(file.target());
   RunPropertyHook("on-save");
   FFileName = path;
 }
@@ -263,21 +266,27 @@ bool TProject::Load(const std::string& path) {
     Message("nepodařilo se otevřít soubor '" + path + "'!");
     return false;
   }
+  // Kept open until the code is judged: trust concerns the very file that was read.
+  const int fd = dup(fileno(file));
   file = LISP_Utf8File(file);
   LISP_Object* list = LISP_ReadFile(file);
   std::fclose(file);
   if (!list) {
+    if (fd >= 0) close(fd);
     Message("Nepodařilo se načíst informace o projektu!");
     return false;
   }
   bool ok = SetList(list);
   LISP_Release(list);
   if (!ok) {
+    if (fd >= 0) close(fd);
     Message("Chybná struktura informací o projektu!");
     return false;
   }
   SetModified(false);
   FUnreadFile = FLastReadCleared ? path : std::string();
+  CheckLoadedCode(fd, path);
+  if (fd >= 0) close(fd);
   RunPropertyHook("on-load");
   FFileName = path;
   return true;

@@ -123,6 +123,22 @@ bool QtDialogService::PrinterSetup(QWidget* parent) {
   return dlg.exec() == QDialog::Accepted;
 }
 
+int QtDialogService::Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels,
+                            int defaultIndex, int escapeIndex) {
+  static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Question,
+                                            QMessageBox::Warning, QMessageBox::Critical};
+  QMessageBox box(icons[int(icon)], QString::fromUtf8(WoxAppTitle), text, QMessageBox::NoButton, parent);
+  box.setTextFormat(Qt::PlainText);
+  QList<QPushButton*> buttons;
+  // ActionRole keeps the buttons in the order given, whatever the platform's button order.
+  for (const QString& label : labels) buttons << box.addButton(label, QMessageBox::ActionRole);
+  if (defaultIndex >= 0 && defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex]);
+  if (escapeIndex >= 0 && escapeIndex < buttons.size()) box.setEscapeButton(buttons[escapeIndex]);
+  box.exec();
+  const int pressed = int(buttons.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+  return pressed >= 0 ? pressed : escapeIndex;
+}
+
 // ---------------------------------------------------------------- batch
 
 DlgAnswer BatchDialogService::Message(QWidget*, const QString& text, DlgIcon, DlgButtons buttons) {
@@ -143,6 +159,12 @@ bool BatchDialogService::GetString(QWidget*, const QString&, QString&) { return 
 bool BatchDialogService::ChooseColor(QWidget*, QColor&) { return false; }
 bool BatchDialogService::PrinterSetup(QWidget*) { return false; }
 
+int BatchDialogService::Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList&, int,
+                               int escapeIndex) {
+  Message(parent, text, icon, DlgButtons::Ok);
+  return escapeIndex;
+}
+
 // ---------------------------------------------------------------- scripted
 
 QStringList ScriptedDialogService::Messages() const {
@@ -153,7 +175,7 @@ QStringList ScriptedDialogService::Messages() const {
 }
 
 DlgAnswer ScriptedDialogService::Message(QWidget*, const QString& text, DlgIcon icon, DlgButtons buttons) {
-  requests.push_back({Request::Message, text, icon, buttons, {}});
+  requests.push_back({Request::Message, text, icon, buttons, {}, {}});
   if (answers.empty()) {
     ++unanswered;
     return buttons == DlgButtons::Ok ? DlgAnswer::Ok : buttons == DlgButtons::YesNo ? DlgAnswer::No : DlgAnswer::Cancel;
@@ -164,7 +186,7 @@ DlgAnswer ScriptedDialogService::Message(QWidget*, const QString& text, DlgIcon 
 }
 
 QStringList ScriptedDialogService::OpenFiles(QWidget*, const FileDialogRequest& req) {
-  requests.push_back({Request::Open, req.title, DlgIcon::Information, DlgButtons::Ok, req});
+  requests.push_back({Request::Open, req.title, DlgIcon::Information, DlgButtons::Ok, req, {}});
   if (openAnswers.empty()) { ++unanswered; return {}; }
   QStringList a = openAnswers.front();
   openAnswers.pop_front();
@@ -172,7 +194,7 @@ QStringList ScriptedDialogService::OpenFiles(QWidget*, const FileDialogRequest& 
 }
 
 QString ScriptedDialogService::SaveFile(QWidget*, const FileDialogRequest& req) {
-  requests.push_back({Request::Save, req.title, DlgIcon::Information, DlgButtons::Ok, req});
+  requests.push_back({Request::Save, req.title, DlgIcon::Information, DlgButtons::Ok, req, {}});
   if (saveAnswers.empty()) { ++unanswered; return {}; }
   QString a = saveAnswers.front();
   saveAnswers.pop_front();
@@ -180,7 +202,7 @@ QString ScriptedDialogService::SaveFile(QWidget*, const FileDialogRequest& req) 
 }
 
 bool ScriptedDialogService::GetString(QWidget*, const QString& prompt, QString& text) {
-  requests.push_back({Request::Prompt, prompt, DlgIcon::Question, DlgButtons::Ok, {}});
+  requests.push_back({Request::Prompt, prompt, DlgIcon::Question, DlgButtons::Ok, {}, {}});
   if (stringAnswers.empty()) { ++unanswered; return false; }
   std::optional<QString> a = stringAnswers.front();
   stringAnswers.pop_front();
@@ -190,7 +212,7 @@ bool ScriptedDialogService::GetString(QWidget*, const QString& prompt, QString& 
 }
 
 bool ScriptedDialogService::ChooseColor(QWidget*, QColor& color) {
-  requests.push_back({Request::Color, {}, DlgIcon::Information, DlgButtons::Ok, {}});
+  requests.push_back({Request::Color, {}, DlgIcon::Information, DlgButtons::Ok, {}, {}});
   if (colorAnswers.empty()) { ++unanswered; return false; }
   std::optional<QColor> a = colorAnswers.front();
   colorAnswers.pop_front();
@@ -200,9 +222,18 @@ bool ScriptedDialogService::ChooseColor(QWidget*, QColor& color) {
 }
 
 bool ScriptedDialogService::PrinterSetup(QWidget*) {
-  requests.push_back({Request::Printer, {}, DlgIcon::Information, DlgButtons::Ok, {}});
+  requests.push_back({Request::Printer, {}, DlgIcon::Information, DlgButtons::Ok, {}, {}});
   if (printerAnswers.empty()) { ++unanswered; return false; }
   bool a = printerAnswers.front();
   printerAnswers.pop_front();
+  return a;
+}
+
+int ScriptedDialogService::Choice(QWidget*, const QString& text, DlgIcon icon, const QStringList& labels, int,
+                                  int escapeIndex) {
+  requests.push_back({Request::Choice, text, icon, DlgButtons::Ok, {}, labels});
+  if (choiceAnswers.empty()) { ++unanswered; return escapeIndex; }
+  const int a = choiceAnswers.front();
+  choiceAnswers.pop_front();
   return a;
 }

@@ -46,6 +46,11 @@ public:
   virtual bool ChooseColor(QWidget* parent, QColor& color) = 0;
   // The printer set-up dialog; false on Cancel.
   virtual bool PrinterSetup(QWidget* parent) = 0;
+  // A box with one button per label, the first on the left. The index of the button pressed;
+  // escapeIndex when the box is closed without one (Esc, the close box) or nobody can answer.
+  // defaultIndex is the button Enter presses.
+  virtual int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels,
+                     int defaultIndex, int escapeIndex) = 0;
 
   // Shorthands over Message().
   void Info(QWidget* parent, const QString& text) { Message(parent, text, DlgIcon::Information, DlgButtons::Ok); }
@@ -73,10 +78,12 @@ public:
   bool GetString(QWidget* parent, const QString& prompt, QString& text) override;
   bool ChooseColor(QWidget* parent, QColor& color) override;
   bool PrinterSetup(QWidget* parent) override;
+  int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels, int defaultIndex,
+             int escapeIndex) override;
 };
 
 // Batch runs: nobody is there to answer. Each message goes to standard error; questions answer No
-// (Cancel where offered), file dialogs and prompts are cancelled.
+// (Cancel where offered, the escape button of a choice), file dialogs and prompts are cancelled.
 class BatchDialogService : public DialogService {
 public:
   DlgAnswer Message(QWidget* parent, const QString& text, DlgIcon icon, DlgButtons buttons) override;
@@ -85,18 +92,21 @@ public:
   bool GetString(QWidget* parent, const QString& prompt, QString& text) override;
   bool ChooseColor(QWidget* parent, QColor& color) override;
   bool PrinterSetup(QWidget* parent) override;
+  int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels, int defaultIndex,
+             int escapeIndex) override;
 };
 
 // Tests: answers come from queues filled beforehand, and every request is recorded.
-// An empty queue answers as the batch service does (Cancel/No/empty) and counts as unanswered.
+// An empty queue answers as the batch service does (Cancel/No/empty/escape) and counts as unanswered.
 class ScriptedDialogService : public DialogService {
 public:
   struct Request {
-    enum Kind { Message, Open, Save, Prompt, Color, Printer } kind;
+    enum Kind { Message, Open, Save, Prompt, Color, Printer, Choice } kind;
     QString text;                 // message text, dialog title or prompt
     DlgIcon icon = DlgIcon::Information;
     DlgButtons buttons = DlgButtons::Ok;
     FileDialogRequest file;       // for Open and Save
+    QStringList labels;           // for Choice: its buttons
   };
 
   std::deque<DlgAnswer> answers;                 // Message()
@@ -105,6 +115,7 @@ public:
   std::deque<std::optional<QString>> stringAnswers;  // GetString(); nullopt is Cancel
   std::deque<std::optional<QColor>> colorAnswers;    // ChooseColor()
   std::deque<bool> printerAnswers;               // PrinterSetup()
+  std::deque<int> choiceAnswers;                 // Choice(): the index of the button pressed
 
   std::vector<Request> requests;  // every call, in order
   int unanswered = 0;             // calls that found their queue empty
@@ -118,6 +129,8 @@ public:
   bool GetString(QWidget* parent, const QString& prompt, QString& text) override;
   bool ChooseColor(QWidget* parent, QColor& color) override;
   bool PrinterSetup(QWidget* parent) override;
+  int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels, int defaultIndex,
+             int escapeIndex) override;
 };
 
 // Installs a service for the lifetime of a scope (tests).

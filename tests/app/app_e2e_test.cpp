@@ -1,7 +1,8 @@
 // End to end: the scripts of tests/e2e run through `wox --batch`, their output compared with the
 // expected files. NAME.lsp is the script, NAME.out its standard output, NAME.err (if present) its
 // standard error, NAME.args (if present) the files to open, one a line. Scripts named fail_* must
-// end with status 1, the others with 0. They run in tests/e2e, whose autoload.lsp is read first.
+// end with status 1, the others with 0. They run in a copy of tests/e2e whose autoload.lsp the user
+// trusted with wox --trust, so it runs first.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 namespace {
 QString Wox() { return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).dir().filePath("wox"); }
@@ -26,13 +28,39 @@ std::vector<std::string> Scripts() {
   return out;
 }
 
+// The scripts and their data in a folder of their own, closed to group and others as a user's
+// checkout would be: a start-up script that others may change never runs.
+QString E2eCopy() {
+  static QTemporaryDir copy;
+  static bool made = false;
+  if (made) return copy.path();
+  made = true;
+  const QDir from(E2eDir());
+  for (const QString& sub : {QString(), QStringLiteral("data")}) {
+    QDir(copy.path()).mkpath(sub.isEmpty() ? QStringLiteral(".") : sub);
+    for (const QFileInfo& fi : QDir(from.filePath(sub)).entryInfoList(QDir::Files)) {
+      const QString to = QDir(copy.filePath(sub)).filePath(fi.fileName());
+      QFile::copy(fi.filePath(), to);
+      QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+  }
+  QProcess trust;
+  trust.setWorkingDirectory(copy.path());
+  trust.start(Wox(), {"--trust", "autoload.lsp"});
+  trust.waitForFinished(60000);
+  EXPECT_EQ(trust.exitCode(), 0) << trust.readAllStandardError().toStdString();
+  const QByteArray canonical = QFile::encodeName(QFileInfo(copy.filePath("autoload.lsp")).canonicalFilePath());
+  EXPECT_TRUE(trust.readAllStandardOutput().startsWith("Důvěra zapsána: " + canonical));
+  return copy.path();
+}
+
 class E2eTest : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
 TEST_P(E2eTest, Script) {
   ASSERT_TRUE(QFileInfo(Wox()).isExecutable()) << "wox not built next to the tests: " << Wox().toStdString();
   const QString name = QString::fromStdString(GetParam());
-  const QDir dir(E2eDir());
+  const QDir dir(E2eCopy());
   QStringList args{"--batch", name + ".lsp"};
   const QByteArray argFile = Read(dir.filePath(name + ".args"));
   for (const QByteArray& line : argFile.split('\n'))

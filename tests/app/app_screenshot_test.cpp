@@ -16,7 +16,7 @@ using ScreenshotTest = AppTest;
 TEST_F(ScreenshotTest, Capture) {
   const QByteArray out = qgetenv("WOX_SCREENSHOT_OUT");
   if (out.isEmpty()) GTEST_SKIP() << "taken only inside the Xvfb run of TakenUnderXvfb";
-  Write("autoload.lsp", "(print 'ready)");
+  WriteUserStartup("(print 'ready)");
   Start();
   w->resize(1000, 700);
   w->move(0, 0);

@@ -18,7 +18,7 @@ TEST_F(StartupTest, WithoutStartupScriptSaysSoAndWorks) {
 }
 
 TEST_F(StartupTest, RunsOnlyTheFirstFormOfTheStartupScript) {
-  Write("autoload.lsp", "(setq x 1)\n(setq x 2)\n");
+  WriteUserStartup("(setq x 1)\n(setq x 2)\n");
   Start();
   EXPECT_TRUE(w->ConsoleLines().isEmpty());
   w->RunScriptText("x\n");
@@ -26,7 +26,7 @@ TEST_F(StartupTest, RunsOnlyTheFirstFormOfTheStartupScript) {
 }
 
 TEST_F(StartupTest, FailingStartupScriptReportsAndLeavesAWorkingEditor) {
-  Write("autoload.lsp", "(progn (setq a 1) (undefined-thing) (setq a 2))");
+  WriteUserStartup("(progn (setq a 1) (undefined-thing) (setq a 2))");
   Start();
   EXPECT_EQ(w->ConsoleLines(), (QStringList{"Symbol not found!", "undefined-thing"}));
   w->RunScriptText("a\n");
@@ -35,13 +35,13 @@ TEST_F(StartupTest, FailingStartupScriptReportsAndLeavesAWorkingEditor) {
 
 TEST_F(StartupTest, StartupScriptSeesTheLibraryAndTheConsole) {
   // print goes to the console, so the console already exists; str-cat comes from the library.
-  Write("autoload.lsp", "(print (str-cat \"a\" \"b\"))");
+  WriteUserStartup("(print (str-cat \"a\" \"b\"))");
   Start();
   EXPECT_EQ(w->ConsoleLines(), QStringList{"\"ab\""});
 }
 
 TEST_F(StartupTest, CommandLineFilesOpenInOrderAfterTheStartupScriptsHooks) {
-  Write("autoload.lsp",
+  WriteUserStartup(
         "(progn (setq editor-on-create '(print 'create (editor-count)))"
         "       (setq editor-on-open-file '(print 'open)))");
   // editor-count is not a function: the hook fails, and that must not stop the file from opening.
@@ -58,7 +58,7 @@ TEST_F(StartupTest, CommandLineFilesOpenInOrderAfterTheStartupScriptsHooks) {
 }
 
 TEST_F(StartupTest, HooksRunInOrderForEachFile) {
-  Write("autoload.lsp",
+  WriteUserStartup(
         "(progn (setq editor-on-create '(print 'create)) (setq editor-on-open-file '(print 'open)))");
   const QString a = Write("a.txt", "x");
   Start({a});
@@ -70,7 +70,7 @@ TEST_F(StartupTest, HooksRunInOrderForEachFile) {
 }
 
 TEST_F(StartupTest, FileThatCannotBeOpenedIsReportedAndLeavesNoWindow) {
-  Write("autoload.lsp", "(setq editor-on-open-file '(print 'open))");
+  WriteUserStartup("(setq editor-on-open-file '(print 'open))");
   QDir(dir.path()).mkdir("folder");
   const QString missing = Path("missing.txt");
   const QString folder = Path("folder");

@@ -1,9 +1,10 @@
-// The user's folders: where the start-up script is found, and the options kept between runs.
+// The user's folders: which start-up scripts run, and the options kept between runs.
 #include "apptest.h"
 
 #include "app/usersettings.h"
 #include "options/options.h"
 #include "options/optionsform.h"
+#include "toolkit/codetrust.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
@@ -42,24 +43,56 @@ protected:
   QByteArray saved;
 };
 
-TEST_F(UserSettingsTest, StartupScriptFromCurrentFolderElseUserFolder) {
+// The user's own script runs first and without a question; the current folder's one after it, only
+// when trusted (here: untrusted, and the question is declined); neither there: the old message.
+TEST_F(UserSettingsTest, UserStartupScriptFirstThenTheTrustedOneOfTheFolder) {
   const QString missing = QStringLiteral("Nelze otevřít 'autoload.lsp'");
   const struct {
-    bool here, user;
-    const char* shown;  // the console line that tells which ran
-  } cases[] = {{true, true, "here"}, {false, true, "user"}, {true, false, "here"}, {false, false, nullptr}};
+    bool here, user, trusted;
+    QStringList shown;  // the console lines that tell which ran
+    int questions;
+  } cases[] = {
+      {true, true, true, {"user", "here"}, 0},  {true, true, false, {"user"}, 1}, {false, true, false, {"user"}, 0},
+      {true, false, true, {"here"}, 0},         {true, false, false, {}, 1},      {false, false, false, {missing}, 0},
+  };
   for (const auto& c : cases) {
     QFile::remove(Path(QStringLiteral("autoload.lsp")));
     QFile::remove(ConfigFile(QStringLiteral("autoload.lsp")));
     if (c.here) Write(QStringLiteral("autoload.lsp"), "(print 'here)");
     if (c.user) WriteConfig(QStringLiteral("autoload.lsp"), "(print 'user)");
+    TTrustStore& store = TCodeTrust::Current().Store();
+    bool removed = false;
+    ASSERT_TRUE(store.Forget(CanonicalPath(Path(QStringLiteral("autoload.lsp"))), &removed));
+    if (c.trusted) {
+      ASSERT_TRUE(store.Trust(CanonicalPath(Path(QStringLiteral("autoload.lsp"))), TrustDigest("(print 'here)")));
+    }
+    dialogs.requests.clear();
     Restart();
     const QStringList lines = w->ConsoleLines();
-    const QString which = c.shown ? QString::fromLatin1(c.shown) : missing;
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^(here|user|%1)$").arg(QRegularExpression::escape(missing)))),
-              QStringList{which})
-        << c.here << c.user;
+    const QRegularExpression which(QStringLiteral("^(here|user|%1)$").arg(QRegularExpression::escape(missing)));
+    EXPECT_EQ(lines.filter(which), c.shown)
+        << c.here << c.user << c.trusted;
+    EXPECT_EQ(int(dialogs.requests.size()), c.questions) << c.here << c.user << c.trusted;
   }
+}
+
+// Started in the configuration folder, the user's script is the folder's too: it runs once.
+TEST_F(UserSettingsTest, UserStartupScriptRunsOnceWhenItIsTheFoldersToo) {
+  WriteConfig(QStringLiteral("autoload.lsp"), "(print 'user)");
+  QDir::setCurrent(config.filePath(QStringLiteral("wox")));
+  Start();
+  EXPECT_EQ(w->ConsoleLines(), QStringList{"user"});
+  EXPECT_TRUE(dialogs.requests.empty());
+}
+
+// The box says why, as a failed file save does.
+TEST_F(UserSettingsTest, FailedSaveSaysWhy) {
+  Start();
+  ASSERT_TRUE(QDir().mkpath(ConfigFile(QStringLiteral("settings.lsp"))));  // a folder in the file's place
+  TOptionsFrm::ExecOverride = [](TOptionsFrm&) { return int(QDialog::Accepted); };
+  w->CmdToolsOptions();
+  const QString box = QStringLiteral("Nastavení nelze uložit do '%1'.\nNa místě souboru je složka.");
+  EXPECT_EQ(dialogs.Messages(), QStringList{box.arg(ConfigFile(QStringLiteral("settings.lsp")))});
 }
 
 TEST_F(UserSettingsTest, OkSavesAndTheNextStartAppliesBeforeTheStartupScript) {
@@ -81,7 +114,7 @@ TEST_F(UserSettingsTest, OkSavesAndTheNextStartAppliesBeforeTheStartupScript) {
   EXPECT_EQ(chosen.TabWidth, 7);
 
   // The start-up script sees the saved tab width and may still change what it likes.
-  Write(QStringLiteral("autoload.lsp"), "(progn (print (car (cdr (cdr (cdr (cdr (app-get-options))))))))");
+  WriteConfig(QStringLiteral("autoload.lsp"), "(progn (print (car (cdr (cdr (cdr (cdr (app-get-options))))))))");
   Restart();
   EXPECT_TRUE(w->ConsoleLines().contains(QStringLiteral("7"))) << w->ConsoleLines().join(" | ").toStdString();
   EXPECT_TRUE(w->Options->SameSettings(chosen));

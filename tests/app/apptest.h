@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/mainwindow.h"
+#include "app/userfolders.h"
 #include "editor/editorwindow.h"
 #include "toolkit/dialogservice.h"
 
@@ -42,9 +43,21 @@ protected:
     w = nullptr;
     Flush();
     QDir::setCurrent(oldCwd);
+    if (!userStartup.isEmpty()) QFile::remove(userStartup);
   }
 
   QString Path(const QString& name) const { return dir.filePath(name); }
+
+  // The user's own start-up script ($XDG_CONFIG_HOME/wox/autoload.lsp), which runs without a
+  // question; removed after the test.
+  QString WriteUserStartup(const QByteArray& bytes) {
+    userStartup = UserConfigFolder() + QStringLiteral("/autoload.lsp");
+    QDir().mkpath(UserConfigFolder());
+    QFile f(userStartup);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return userStartup;
+  }
 
   QString Write(const QString& name, const QByteArray& bytes) {
     QFile f(Path(name));
@@ -81,6 +94,7 @@ protected:
 
   QTemporaryDir dir;
   QString oldCwd;
+  QString userStartup;
   ScriptedDialogService dialogs;
   DialogServiceScope scope{&dialogs};
   TfrmMain* w = nullptr;

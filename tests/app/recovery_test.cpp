@@ -1,51 +1,24 @@
 // Crash recovery: a real wox process killed with SIGKILL after typing, its text restored in a new
 // process (this one); and what the recovery folder may hold instead of good files.
-#include "apptest.h"
+#include "recoverytest.h"
 
-#include "app/recovery.h"
 #include "toolkit/editcomponent.h"
 
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QProcess>
 
-#include <sys/stat.h>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
 
 QString Wox() { return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).dir().filePath("wox"); }
 
-QStringList RecoveryFiles(const QString& folder) {
-  return QDir(folder).entryList({"*.recovery"}, QDir::Files | QDir::Hidden);
-}
-
-// Waits for cond with a generous limit, letting events (and the recovery thread) run.
-bool WaitFor(const std::function<bool()>& cond, int ms = 30000) {
-  QElapsedTimer t;
-  t.start();
-  while (!cond()) {
-    if (t.elapsed() > ms) return false;
-    QTest::qWait(50);
-  }
-  return true;
-}
-
-class RecoveryTest : public AppTest {
-protected:
-  QString Folder() const { return Path("data/wox/recovery"); }
-  TEditorForm* EditorOn(const QString& path) const {
-    for (TEditorForm* ed : w->EditorWindows())
-      if (ed->FileName() == path) return ed;
-    return nullptr;
-  }
-};
-
 TEST_F(RecoveryTest, TextTypedBeforeAKillIsRestoredInTheNextRun) {
   ASSERT_TRUE(QFileInfo(Wox()).isExecutable()) << Wox().toStdString();
   QDir(dir.path()).mkpath("work");
   const QString doc = Write("work/doc ž.txt", "saved line\n");
-  Write("work/autoload.lsp",
+  QDir(dir.path()).mkpath("config/wox");
+  Write("config/wox/autoload.lsp",
         "(progn (file-open \"doc ž.txt\") (editor-add-line \"typed, never saved\") (file-new)"
         " (editor-add-line \"untitled text\") t)");
 
@@ -53,6 +26,7 @@ TEST_F(RecoveryTest, TextTypedBeforeAKillIsRestoredInTheNextRun) {
   wox.setWorkingDirectory(Path("work"));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_DATA_HOME", Path("data"));
+  env.insert("XDG_CONFIG_HOME", Path("config"));
   env.insert("QT_QPA_PLATFORM", "offscreen");
   wox.setProcessEnvironment(env);
   wox.start(Wox(), {});
@@ -104,29 +78,28 @@ TEST_F(RecoveryTest, TextTypedBeforeAKillIsRestoredInTheNextRun) {
   EXPECT_EQ(RecoveryFiles(Folder()).size(), 0);
 }
 
-// Damaged or empty files and files of another user are reported and never used; discarding
-// removes the good ones; a live session's files are left alone.
+// Damaged or empty files, links and files of another user are reported and never used;
+// discarding removes the good ones; a live session's files are left alone, and so are the
+// snapshots it is writing, while those of dead sessions go.
 TEST_F(RecoveryTest, WhatCannotBeRestoredIsReportedAndKept) {
-  QDir().mkpath(Folder());
   TRecoveryFile good;
   good.fileName = Path("a.txt");
   good.text = "text\n";
-  const std::string bytes = good.Serialize();
-  auto put = [&](const QString& name, const QByteArray& content) {
-    QFile f(Folder() + "/" + name);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    return f.fileName();
-  };
-  const QByteArray whole = QByteArray::fromStdString(bytes);
-  put("999999991-1.recovery", whole);                    // a dead session's good file
-  put("999999991-2.recovery", whole.left(whole.size() - 1));  // cut short
-  put("999999991-3.recovery", "");                       // empty
-  const QString other = put("999999991-4.recovery", whole);
+  const QByteArray whole = QByteArray::fromStdString(good.Serialize());
+  PutDead("999999991-1.recovery", whole);                        // a dead session's good file
+  PutDead("999999991-2.recovery", whole.left(whole.size() - 1));  // cut short
+  PutDead("999999991-3.recovery", "");                           // empty
+  const QString other = PutDead("999999991-4.recovery", whole);
   if (geteuid() == 0) {
     ASSERT_EQ(chown(QFile::encodeName(other).constData(), 65534, 65534), 0);
   }
-  put(QString::number(getpid()) + "-9.recovery", whole);  // this very session: alive
+  const QString victim = Write("victim.txt", "precious\n");
+  const QByteArray link = QFile::encodeName(Folder() + "/999999991-5.recovery");
+  ASSERT_EQ(symlink(QFile::encodeName(victim).constData(), link.constData()), 0);
+  const QString mine = QString::number(getpid());
+  PutDead(mine + "-9.recovery", whole);  // this very session: alive
+  PutDead("999999991-6-1.part", "half a snapsh");
+  PutDead(mine + "-9-1.part", "being writ");
 
   Start();
   TRecovery recovery(w, Folder());
@@ -136,16 +109,18 @@ TEST_F(RecoveryTest, WhatCannotBeRestoredIsReportedAndKept) {
   const QString problems = dialogs.requests[0].text;
   EXPECT_TRUE(problems.contains("999999991-2.recovery' je poškozený")) << problems.toStdString();
   EXPECT_TRUE(problems.contains("999999991-3.recovery' je poškozený"));
+  EXPECT_TRUE(problems.contains("999999991-5.recovery' není obyčejný soubor"));
   if (geteuid() == 0) {
     EXPECT_TRUE(problems.contains("999999991-4.recovery' patří jinému uživateli"));
   }
   EXPECT_EQ(dialogs.requests[1].icon, DlgIcon::Question);
   EXPECT_TRUE(w->EditorWindows().isEmpty());
+  EXPECT_EQ(ReadFile(victim), "precious\n");
 
-  QStringList left = QDir(Folder()).entryList(QDir::Files);
+  QStringList left = QDir(Folder()).entryList(QDir::Files | QDir::System);
   left.sort();
-  QStringList expected{QString::number(getpid()) + "-9.recovery", "999999991-2.recovery.poskozeny",
-                       "999999991-3.recovery.poskozeny"};
+  QStringList expected{mine + "-9.recovery", mine + "-9-1.part", "999999991-2.recovery.poskozeny",
+                       "999999991-3.recovery.poskozeny", "999999991-5.recovery"};
   if (geteuid() == 0) expected << "999999991-4.recovery";
   expected.sort();
   EXPECT_EQ(left, expected);
@@ -155,6 +130,96 @@ TEST_F(RecoveryTest, WhatCannotBeRestoredIsReportedAndKept) {
   dialogs.answers = {DlgAnswer::Ok};
   EXPECT_EQ(recovery.OfferRestore(), 0);
   for (const auto& r : dialogs.requests) EXPECT_NE(r.icon, DlgIcon::Question);
+}
+
+// The next run after a crash, killing itself a second after the user answered Ano, before the
+// restored window has written a snapshot of its own. Run by SecondCrashAfterRestoreLosesNothing.
+TEST_F(RecoveryTest, RestoreThenCrash) {
+  const QString folder = qEnvironmentVariable("WOX_RECOVERY_CRASH_FOLDER");
+  if (folder.isEmpty()) GTEST_SKIP() << "run only as the crashing session of SecondCrashAfterRestoreLosesNothing";
+  Start();
+  auto* recovery = new TRecovery(w, folder);
+  dialogs.answers = {DlgAnswer::Yes, DlgAnswer::Ok};
+  if (recovery->OfferRestore() != 1) _exit(3);
+  static_assert(TRecovery::IdleMs > 1000, "the window must not have written its own snapshot yet");
+  QTest::qWait(1000);
+  // This program's own scratch folders; past this point nothing is cleaned up, as in a crash.
+  const QString home = QFileInfo(qEnvironmentVariable("XDG_CONFIG_HOME")).path();
+  if (home.startsWith("/tmp/wox-test-home-")) QDir(home).removeRecursively();
+  dir.remove();
+  raise(SIGKILL);
+}
+
+TEST_F(RecoveryTest, SecondCrashAfterRestoreLosesNothing) {
+  TRecoveryFile kept;
+  kept.fileName = Path("notes.txt");
+  kept.text = "typed before the first crash\n";
+  PutDead("999999991-1.recovery", QByteArray::fromStdString(kept.Serialize()));
+
+  QProcess session;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("WOX_RECOVERY_CRASH_FOLDER", Folder());
+  session.setProcessEnvironment(env);
+  session.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {"--gtest_filter=RecoveryTest.RestoreThenCrash"});
+  ASSERT_TRUE(session.waitForFinished(60000));
+  ASSERT_EQ(session.exitStatus(), QProcess::CrashExit)
+      << session.readAllStandardOutput().toStdString() << session.readAllStandardError().toStdString();
+  // The crashed session had taken the file over as its restored window's own.
+  const QStringList left = RecoveryFiles(Folder());
+  ASSERT_EQ(left.size(), 1) << left.join(",").toStdString();
+  EXPECT_NE(left[0], "999999991-1.recovery");
+
+  Start();
+  TRecovery recovery(w, Folder());
+  dialogs.answers = {DlgAnswer::Yes, DlgAnswer::Ok};
+  ASSERT_EQ(recovery.OfferRestore(), 1);
+  TEditorForm* ed = EditorOn(kept.fileName);
+  ASSERT_NE(ed, nullptr);
+  EXPECT_EQ(ed->smeEditor->text(), kept.text);
+  // The window's own snapshot takes the place of the file it took over: one file, not two.
+  recovery.WriteNow(ed);
+  recovery.WaitForWrites();
+  EXPECT_EQ(RecoveryFiles(Folder()), QStringList{QFileInfo(recovery.FileOf(ed)).fileName()});
+  TRecoveryFile back;
+  ASSERT_TRUE(back.Parse(ReadFile(recovery.FileOf(ed))));
+  EXPECT_EQ(back.text, kept.text);
+}
+
+// The name is kept as bytes of a given length, not as a line; files of the first format, whose
+// name was a line, are still read.
+TEST_F(RecoveryTest, NamesOfAnyBytesAndFilesOfTheFirstFormatAreRestored) {
+  TRecoveryFile lineFeed;
+  lineFeed.fileName = Path("two\nlines.txt");
+  lineFeed.text = "a\n";
+  PutDead("999999991-1.recovery", QByteArray::fromStdString(lineFeed.Serialize()));
+  const QByteArray notUtf8 = QFile::encodeName(Path("bad")) + "\xff\xfe.txt";
+  PutDead("999999991-2.recovery",
+          "WOX-RECOVERY 2\n0 0 0 " + QByteArray::number(notUtf8.size()) + " 2\n" + notUtf8 + "b\n");
+  PutDead("999999991-3.recovery", "WOX-RECOVERY 1\n" + Path("old ž.txt").toUtf8() + "\n0 1 0\n3\nc\r\n");
+
+  Start();
+  TRecovery recovery(w, Folder());
+  dialogs.answers = {DlgAnswer::Yes, DlgAnswer::Ok};
+  ASSERT_EQ(recovery.OfferRestore(), 3);
+  ASSERT_FALSE(dialogs.requests.empty());
+  EXPECT_EQ(dialogs.requests[0].icon, DlgIcon::Question) << dialogs.requests[0].text.toStdString();
+  EXPECT_TRUE(dialogs.requests[0].text.contains(Path("two\\nlines.txt"))) << dialogs.requests[0].text.toStdString();
+  struct {
+    QString name;
+    QString text;
+  } const restored[] = {
+      {lineFeed.fileName, "a\n"}, {QFile::decodeName(notUtf8), "b\n"}, {Path("old ž.txt"), "c\r\n"}};
+  for (const auto& r : restored) {
+    TEditorForm* ed = EditorOn(r.name);
+    ASSERT_NE(ed, nullptr) << r.name.toStdString();
+    EXPECT_EQ(ed->smeEditor->text(), r.text) << r.name.toStdString();
+    EXPECT_TRUE(ed->Modified());
+  }
+  EXPECT_EQ(EditorOn(Path("old ž.txt"))->smeEditor->textFormat().lineEnd, LineEnd::CRLF);
+  // Saved where it was before the crash, line feed and all.
+  ASSERT_TRUE(EditorOn(lineFeed.fileName)->Save());
+  EXPECT_EQ(ReadFile(lineFeed.fileName), "a\n");
 }
 
 // A large text is copied over several turns of the event loop; an edit in between must not leave
@@ -196,22 +261,43 @@ TEST_F(RecoveryTest, LongLinesAreKeptWithoutTheirDisplayBreaks) {
 }
 
 TEST(RecoveryFile, ParsesWhatItWritesAndNothingElse) {
+  for (const QString& name : {QString("/tmp/ž.txt"), QString(), QString("/tmp/a\nb\r.txt\n"),
+                              QString("/tmp/\uFFFD\x01 .txt"), QString("/tmp/WOX-RECOVERY 2\n0 0 0 1 1\n")}) {
+    TRecoveryFile f;
+    f.fileName = name;
+    f.encoding = 2;
+    f.lineEnd = 1;
+    f.bom = true;
+    f.text = QByteArray("a\nb\0c", 5);
+    TRecoveryFile back;
+    ASSERT_TRUE(back.Parse(QByteArray::fromStdString(f.Serialize()))) << name.toStdString();
+    EXPECT_EQ(back.fileName, f.fileName);
+    EXPECT_EQ(back.encoding, 2);
+    EXPECT_EQ(back.lineEnd, 1);
+    EXPECT_TRUE(back.bom);
+    EXPECT_EQ(back.text, f.text);
+  }
+  TRecoveryFile first;
+  const char firstFormat[] = "WOX-RECOVERY 1\n/tmp/ž.txt\n2 1 1\n5\na\nb\0c";
+  ASSERT_TRUE(first.Parse(QByteArray(firstFormat, sizeof firstFormat - 1)));
+  EXPECT_EQ(first.fileName, "/tmp/ž.txt");
+  EXPECT_EQ(first.encoding, 2);
+  EXPECT_TRUE(first.bom);
+  EXPECT_EQ(first.text, QByteArray("a\nb\0c", 5));
+
   TRecoveryFile f;
-  f.fileName = "/tmp/ž.txt";
+  f.fileName = "/tmp/x";
   f.encoding = 2;
-  f.lineEnd = 1;
-  f.bom = true;
-  f.text = QByteArray("a\nb\0c", 5);
-  TRecoveryFile back;
-  ASSERT_TRUE(back.Parse(QByteArray::fromStdString(f.Serialize())));
-  EXPECT_EQ(back.fileName, f.fileName);
-  EXPECT_EQ(back.encoding, 2);
-  EXPECT_EQ(back.lineEnd, 1);
-  EXPECT_TRUE(back.bom);
-  EXPECT_EQ(back.text, f.text);
+  f.text = "abc";
   const QByteArray good = QByteArray::fromStdString(f.Serialize());
-  for (const QByteArray& bad : {QByteArray(), good.left(10), good + "x", QByteArray(good).replace("2 1 1", "9 1 1"),
-                                QByteArray("WOX-RECOVERY 2").append(good.mid(14))})
+  ASSERT_EQ(good, "WOX-RECOVERY 2\n2 0 0 6 3\n/tmp/xabc");
+  for (const QByteArray& bad :
+       {QByteArray(), good.left(10), good.chopped(1), good + "x", QByteArray(good).replace("2 0 0", "9 0 0"),
+        QByteArray(good).replace("0 0 6", "0 2 6"), QByteArray(good).replace(" 6 3", " 7 3"),
+        QByteArray(good).replace(" 6 3", " 10 0"),
+        QByteArray(good).replace(" 6 3", " -1 10"), QByteArray(good).replace(" 6 3", " 6 3 1"),
+        QByteArray(good).replace("WOX-RECOVERY 2", "WOX-RECOVERY 3"),
+        QByteArray("WOX-RECOVERY 1\n/tmp/x\n2 0 0\n4\nabc")})
     EXPECT_FALSE(TRecoveryFile().Parse(bad)) << bad.toStdString();
 }
 

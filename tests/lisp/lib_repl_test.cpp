@@ -132,6 +132,47 @@ TEST_F(ReplTest, HistoryIsKeptBetweenRuns)
     EXPECT_TRUE(t.enter("\x1b[A\r", "1337\r\n")) << t.seen;
 }
 
+// The history lives in the data folder: an open folder of the user's is closed first, and one
+// that is a link is not used at all.
+TEST_F(ReplTest, HistoryOnlyInAPrivateFolder)
+{
+    char name[] = "/tmp/wox-repl-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const fs::path root = name;
+    const std::string oldData = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    struct {
+        const char* what;
+        bool link;
+    } const cases[] = {{"open", false}, {"link", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path data = root / c.what, wox = data / "wox", target = root / (std::string(c.what) + "-target");
+        fs::create_directories(target);
+        fs::permissions(target, fs::perms::owner_all);
+        if (c.link) {
+            fs::create_directories(data);
+            fs::create_directory_symlink(target, wox);
+        } else {
+            fs::create_directories(wox);
+            fs::permissions(wox, fs::perms::all);
+        }
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        Terminal t(runnerPath().string());
+        ASSERT_TRUE(t.waitFor("zavolisp> ")) << t.seen;
+        ASSERT_TRUE(t.enter("(plus 1 2)\r", "3\r\n")) << t.seen;
+        t.type("\x04");
+        EXPECT_EQ(t.exitStatus(), 0) << t.seen;
+        EXPECT_EQ(t.seen.find("no history kept") != std::string::npos, c.link) << t.seen;
+        EXPECT_EQ(fs::exists(target / "zavolisp_history"), false);
+        if (!c.link) {
+            EXPECT_EQ(fs::status(wox).permissions(), fs::perms::owner_all);
+            EXPECT_TRUE(fs::exists(wox / "zavolisp_history"));
+        }
+    }
+    setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+    fs::remove_all(root);
+}
+
 TEST_F(ReplTest, PipeGetsNoPromptAndTheSameBytes)
 {
     // What the runner wrote before it had a terminal loop, for input that spans lines, fails to read

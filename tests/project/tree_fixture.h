@@ -15,6 +15,7 @@
 #include <ostream>
 
 #include "app/mainwindow.h"
+#include "app/userfolders.h"
 #include "lisp/lisp.h"
 #include "project/projectcommands.h"
 #include "project/projecttree.h"
@@ -34,7 +35,12 @@ protected:
     ASSERT_TRUE(dir.isValid());
     oldCwd = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    if (!autoload.isEmpty()) Write("autoload.lsp", autoload);
+    if (!autoload.isEmpty()) {
+      QDir().mkpath(UserConfigFolder());
+      QFile f(UserConfigFolder() + "/autoload.lsp");
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(autoload);
+    }
     w = new TfrmMain;
     c = TProjectCommands::Of(w);
     ASSERT_NE(c, nullptr);
@@ -48,6 +54,7 @@ protected:
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QDir::setCurrent(oldCwd);
+    if (!autoload.isEmpty()) QFile::remove(UserConfigFolder() + "/autoload.lsp");
   }
 
   QString Path(const QString& name) const { return dir.filePath(name); }
@@ -113,7 +120,7 @@ protected:
     timer->start();
   }
 
-  QByteArray autoload;   // set before SetUp runs to start with a start-up script
+  QByteArray autoload;   // set before SetUp runs to start with the user's own start-up script
   QTemporaryDir dir;
   QString oldCwd;
   ScriptedDialogService dialogs;

@@ -2,10 +2,13 @@
 #include "editfixture.h"
 #include "toolkit/dialogservice.h"
 
+#include <QAbstractButton>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +40,45 @@ TEST(Dialogs, ScriptTextIsShownAsPlainText)
     QString value = QStringLiteral("v");
     EXPECT_TRUE(ShownLabels([&] { dialogs.GetString(nullptr, text, value); }).contains(plain));
     EXPECT_EQ(value, QStringLiteral("v"));  // closed, not accepted: the text stays
+}
+
+// The buttons stand in the order given; the one pressed gives its index, closing the box the
+// escape index. The scripted service answers from its queue, then as nobody could.
+TEST(Dialogs, ChoiceAnswersTheIndexOfTheButton)
+{
+    ensureApplication();
+    const QStringList labels{QStringLiteral("Jedna"), QStringLiteral("Dvě"), QStringLiteral("Tři")};
+    QtDialogService dialogs;
+    for (int press : {0, 2, -1}) {
+        QStringList order;
+        QTimer::singleShot(0, [&order, press] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QList<QAbstractButton *> buttons = box->findChildren<QAbstractButton *>();
+            std::sort(buttons.begin(), buttons.end(),
+                      [](QAbstractButton *a, QAbstractButton *b) { return a->x() < b->x(); });
+            for (QAbstractButton *b : buttons)
+                order << b->text();
+            if (press < 0)
+                box->reject();  // Esc
+            else
+                buttons[press]->click();
+        });
+        const int answer = dialogs.Choice(nullptr, QStringLiteral("?"), DlgIcon::Question, labels, 0, 1);
+        EXPECT_EQ(answer, press < 0 ? 1 : press);
+        EXPECT_EQ(order, labels);
+    }
+
+    ScriptedDialogService scripted;
+    scripted.choiceAnswers = {2};
+    EXPECT_EQ(scripted.Choice(nullptr, QStringLiteral("a"), DlgIcon::Warning, labels, 0, 1), 2);
+    EXPECT_EQ(scripted.Choice(nullptr, QStringLiteral("b"), DlgIcon::Warning, labels, 0, 1), 1);
+    ASSERT_EQ(scripted.requests.size(), 2u);
+    EXPECT_EQ(scripted.requests[0].kind, ScriptedDialogService::Request::Choice);
+    EXPECT_EQ(scripted.requests[0].labels, labels);
+    EXPECT_EQ(scripted.unanswered, 1);
+    EXPECT_EQ(BatchDialogService().Choice(nullptr, QStringLiteral("dávka"), DlgIcon::Warning, labels, 0, 1), 1);
 }
 
 TEST(Dialogs, FiltersTakeQtsForm)
