@@ -7,11 +7,14 @@
 #include "app/mainwindow_application.h"
 #include "app/recovery.h"
 #include "app/trustcommand.h"
+#include "lisp/interruptedsaves.h"
 
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[]) {
   if (argc > 1 && std::strcmp(argv[1], "--batch") == 0) return RunBatch(argc, argv);
@@ -31,6 +34,8 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "wox: unknown option '%s'\n\n%s", left.first().toLocal8Bit().constData(), WoxUsage);
     return 2;
   }
+  // Saves killed in the last run are undone before anything reads the files they left.
+  const std::vector<std::string> interrupted = LISP_FinishInterruptedSaves(false);
   // Real dialogs, with the prompt that remembers its last text.
   TAppDialogService dialogs;
   DialogServiceScope dialogScope(&dialogs);
@@ -42,6 +47,14 @@ int main(int argc, char* argv[]) {
   TfrmMain* main = TApplication::CreateMainWindow(files);
   if (!main) return 1;
   main->show();
+  if (!interrupted.empty()) {
+    QString text;
+    for (const std::string& line : interrupted) {
+      main->ConsoleAddLine(QString::fromStdString(line));
+      text += (text.isEmpty() ? "" : "\n") + QString::fromStdString(line);
+    }
+    dialogs.Message(main, text, DlgIcon::Warning, DlgButtons::Ok);
+  }
   // Crash recovery in interactive runs only: batch runs keep no recovery files and ask nothing.
   auto* recovery = new TRecovery(main);
   QObject::connect(main, &TfrmMain::commandLineFilesOpened, recovery, [recovery] { recovery->OfferRestore(); },

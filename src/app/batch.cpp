@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_application.h"
 #include "app/scriptrun.h"
+#include "lisp/interruptedsaves.h"
 #include "lisp/lisp.h"
 #include "lisp/stopsignals.h"
 #include "toolkit/dialogservice.h"
@@ -83,6 +84,8 @@ int RunBatch(int argc, char* argv[]) {
     std::fprintf(stderr, "wox: %s\n\n%s", args.error.toLocal8Bit().constData(), WoxUsage);
     return 2;
   }
+  // Saves killed in the last run are undone first; console lines go to standard output.
+  for (const std::string& line : LISP_FinishInterruptedSaves(false)) std::printf("%s\n", line.c_str());
   // Nothing is shown: the offscreen platform stands in for the screen.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // Qt sees only the program's name: every argument after SCRIPT is a file, "-style=x" too.

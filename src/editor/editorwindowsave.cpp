@@ -46,6 +46,8 @@ bool TEditorForm::WriteDocument(const QString &path, QString &reason)
         r = smeEditor->saveFile(path, true);
     }
     reason = r.error;
+    if (r.ok && !r.warning.isEmpty())
+        owner_->ConsoleAddLine(r.warning);
     return r.ok;
 }
 

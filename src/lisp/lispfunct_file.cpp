@@ -103,6 +103,8 @@ LISP_Object* LISP_FnLispWrite(LISP_Interpreter* interp, LISP_Object* args)
         LISP_ReleaseArgs(v, 2);
         return nullptr;
     }
+    if (file.warning() != LISP_SaveWarning::None)  // saved all the same
+        LISP_Error(LISP_SaveWarningText(file.warning(), file.warningError(), true).c_str());
     LISP_Release(path);
     return value;
 }

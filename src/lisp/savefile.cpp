@@ -1,52 +1,27 @@
-// savefile.cpp - saving through a temporary file and a rename, or carefully in place.
+// savefile.cpp - saving through a temporary file and a rename, or in place under a journal.
 #include "lisp/savefile.h"
+
+#include "lisp/datafolder.h"
+#include "lisp/saveio.h"
+#include "lisp/savejournal.h"
+#include "lisp/savelinks.h"
+#include "lisp/savepending.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <climits>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
 namespace {
-
-std::string folderOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows symbolic links to the file they name, which need not exist yet.
-std::string followLinks(std::string path)
-{
-    for (int hops = 0; hops < 40; hops++) {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        char link[PATH_MAX];
-        ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
-        if (n <= 0)
-            return path;
-        std::string next(link, size_t(n));
-        path = next[0] == '/' ? next : folderOf(path) + "/" + next;
-    }
-    return path;  // a loop: opening it reports ELOOP
-}
 
 // Temporaries are named ".NAME.wox-PID-XXXXXX": hidden, recognisably ours, and telling which
 // process made them, so that a later save can tell a leftover from a save under way.
@@ -62,11 +37,15 @@ bool processGone(long pid)
 
 // Removes temporaries of this target left by saves that were killed: their process is gone,
 // or they are older than a day (a save never takes that long).
-void removeStale(const std::string& dir, const std::string& prefix)
+void removeStale(int dirFd, const std::string& prefix)
 {
-    DIR* d = opendir(dir.c_str());
-    if (!d)
+    int listed = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!d) {
+        if (listed >= 0)
+            close(listed);
         return;
+    }
     const time_t dayAgo = time(nullptr) - 24 * 3600;
     while (dirent* e = readdir(d)) {
         if (strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0)
@@ -87,113 +66,73 @@ void removeStale(const std::string& dir, const std::string& prefix)
     closedir(d);
 }
 
-int createTemp(const std::string& dir, const std::string& prefix, mode_t mode, std::string& name)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned long seed = (unsigned long)std::chrono::steady_clock::now().time_since_epoch().count() ^
-                         ((unsigned long)getpid() << 16) ^ (unsigned long)(uintptr_t)&name;
-    for (int attempt = 0; attempt < 100; attempt++) {
-        std::string suffix;
-        for (int i = 0; i < 6; i++) {
-            seed = seed * 6364136223846793005UL + 1442695040888963407UL;
-            suffix += letters[(seed >> 33) % (sizeof letters - 1)];
-        }
-        name = dir + "/" + prefix + std::to_string(getpid()) + "-" + suffix;
-        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);  // read back for in-place saves
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 // Extended attributes, ACLs among them; whatever cannot be copied is left out.
-void copyXattrs(const std::string& from, int to)
+void copyXattrs(const LISP_SaveTarget& where, int to)
 {
-    ssize_t size = llistxattr(from.c_str(), nullptr, 0);
-    if (size <= 0)
-        return;
-    std::vector<char> names(size_t(size) + 1);
-    size = llistxattr(from.c_str(), names.data(), names.size());
-    std::vector<char> value;
-    for (ssize_t at = 0; at < size; at += ssize_t(strlen(names.data() + at)) + 1) {
-        const char* name = names.data() + at;
-        ssize_t n = lgetxattr(from.c_str(), name, nullptr, 0);
-        if (n < 0)
-            continue;
-        value.resize(size_t(n) + 1);
-        n = lgetxattr(from.c_str(), name, value.data(), value.size());
-        if (n >= 0)
-            fsetxattr(to, name, value.data(), size_t(n), 0);
-    }
-}
-
-bool writeAll(int fd, const char* data, size_t n)
-{
-    while (n > 0) {
-        ssize_t w = ::write(fd, data, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            if (w == 0)
-                errno = EIO;
-            return false;
+    // Read through the file itself where it may be opened, so they are surely its own.
+    int from = openat(where.dirFd, where.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const std::string path = where.path();
+    auto list = [&](char* buf, size_t n) { return from >= 0 ? flistxattr(from, buf, n) : llistxattr(path.c_str(), buf, n); };
+    auto get = [&](const char* name, void* buf, size_t n) {
+        return from >= 0 ? fgetxattr(from, name, buf, n) : lgetxattr(path.c_str(), name, buf, n);
+    };
+    ssize_t size = list(nullptr, 0);
+    if (size > 0) {
+        std::vector<char> names(size_t(size) + 1);
+        size = list(names.data(), names.size());
+        std::vector<char> value;
+        for (ssize_t at = 0; at < size; at += ssize_t(strlen(names.data() + at)) + 1) {
+            const char* name = names.data() + at;
+            ssize_t n = get(name, nullptr, 0);
+            if (n < 0)
+                continue;
+            value.resize(size_t(n) + 1);
+            n = get(name, value.data(), value.size());
+            if (n >= 0)
+                fsetxattr(to, name, value.data(), size_t(n), 0);
         }
-        data += w;
-        n -= size_t(w);
     }
-    return true;
+    if (from >= 0)
+        close(from);
 }
 
-bool pwriteAll(int fd, const char* data, size_t n, off_t at)
-{
-    while (n > 0) {
-        ssize_t w = ::pwrite(fd, data, n, at);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            if (w == 0)
-                errno = EIO;
-            return false;
-        }
-        data += w;
-        n -= size_t(w);
-        at += w;
-    }
-    return true;
-}
-
-// Makes a rename durable. Some file systems cannot sync a folder; that is not a failure.
-bool syncFolder(const std::string& dir)
-{
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-    close(fd);
-    return ok;
-}
+// How long a save waits for another program's in-place save of the same file to end.
+std::atomic<int> lockWaitMs{15000};
 
 } // namespace
 
-LISP_SaveFile::LISP_SaveFile(const std::string& path) : file(followLinks(path)), dir(folderOf(file)) {}
+LISP_SaveFile::LISP_SaveFile(const std::string& path)
+    : path(path), where(std::make_unique<LISP_SaveTarget>()), record(std::make_unique<LISP_SaveRecord>()),
+      journal(std::make_unique<LISP_SaveJournal>())
+{
+}
 
-LISP_SaveFile::~LISP_SaveFile() { dropTemp(); }
+LISP_SaveFile::~LISP_SaveFile()
+{
+    if (journal->active()) {
+        int sys = 0;
+        journal->restore(fd, &sys);  // should that fail, the journal stays for the next start
+    }
+    dropTemp();
+}
+
+std::string LISP_SaveFile::target() const { return where->dirFd >= 0 ? where->path() : path; }
 
 void LISP_SaveFile::dropTemp()
 {
     if (fd >= 0)
         close(fd);
     fd = -1;
-    if (!temp.empty())
-        unlink(temp.c_str());
+    // A temporary that will not go now is left to the next start, which its record tells.
+    if (!temp.empty() && unlinkat(where->dirFd, temp.c_str(), 0) != 0 && errno != ENOENT)
+        record->leave();
     temp.clear();
+    record->end();
 }
 
 bool LISP_SaveFile::fail(LISP_SaveError e, int sys)
 {
     dropTemp();
-    memory.clear();
-    memory.shrink_to_fit();
     failed = true;
     err = e;
     errnum = sys;
@@ -220,147 +159,198 @@ bool LISP_SaveFile::failErrno(int sys)
     }
 }
 
+// A failure while the file is rewritten in place: its old content goes back first.
+bool LISP_SaveFile::failInPlace(int sys)
+{
+    int rollback = 0;
+    const bool restored = journal->restore(fd, &rollback);
+    return restored ? failErrno(sys) : fail(LISP_SaveError::RollbackFailed, sys);
+}
+
+// Makes the temporary under a new name, recorded before it exists.
+bool LISP_SaveFile::createTemp(mode_t perms)
+{
+    const std::string prefix = tempPrefix(where->name) + std::to_string(getpid()) + "-";
+    for (int attempt = 0; attempt < 100; attempt++) {
+        const std::string name = prefix + LISP_RandomName(6);
+        record->name(where->folder + (where->folder == "/" ? "" : "/") + name);
+        fd = openat(where->dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, perms);
+        if (fd >= 0) {
+            temp = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    const int e = errno;
+    record->end();
+    errno = e;
+    return false;
+}
+
 bool LISP_SaveFile::open()
 {
     if (failed)
         return false;
-    if (file.empty())
-        return fail(LISP_SaveError::NoFolder, ENOENT);
+    int sys = 0;
+    const LISP_SaveError found = LISP_FindSaveTarget(path, *where, &sys);
+    if (found == LISP_SaveError::Io)
+        return failErrno(sys);
+    if (found != LISP_SaveError::None)
+        return fail(found, sys);
+    const char* name = where->name.c_str();
     struct stat st;
-    if (stat(file.c_str(), &st) == 0) {
+    if (fstatat(where->dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         exists = true;
         if (S_ISDIR(st.st_mode))
             return fail(LISP_SaveError::Folder);
         if (!S_ISREG(st.st_mode))
             return fail(LISP_SaveError::NotRegular);
-        if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
+        if (faccessat(where->dirFd, name, W_OK, AT_EACCESS) != 0)
             return errno == EROFS ? fail(LISP_SaveError::ReadOnlyFs, errno) : fail(LISP_SaveError::ReadOnly, errno);
-    } else if (errno == ENOENT) {
-        struct stat ds;
-        if (stat(dir.c_str(), &ds) != 0 || !S_ISDIR(ds.st_mode))
-            return fail(LISP_SaveError::NoFolder, errno);
-        if (file.back() == '/')
-            return fail(LISP_SaveError::Folder);
-    } else {
+    } else if (errno != ENOENT) {
         return failErrno(errno);
     }
 
-    const std::string prefix = tempPrefix(nameOf(file));
-    removeStale(dir, prefix);
-    // Nobody else may open the temporary file of an existing one before it has the old file's
-    // owner and mode; a new file gets the usual mode of new files (umask, default ACL).
-    fd = createTemp(dir, prefix, exists ? 0600 : 0666, temp);
+    removeStale(where->dirFd, tempPrefix(where->name));
+    // Other names of the file would keep the old content after a rename: it is rewritten in place.
+    if (exists && st.st_nlink > 1) {
+        mode = Mode::InPlace;
+        return beginInPlace();
+    }
+    // The temporary of an existing file is the user's alone (0600) until it gets the old file's
+    // mode at the end; a new file gets the usual mode of new files (umask, default ACL).
+    if (!createTemp(exists ? 0600 : 0666)) {
+        const int e = errno;
+        if (!exists || (e != EACCES && e != EPERM))
+            return e == EACCES || e == EPERM ? fail(LISP_SaveError::FolderDenied, e) : failErrno(e);
+        mode = Mode::InPlace;  // the folder is closed to us, the file is not
+    } else if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // A file we cannot give back to its owner would change hands: it is rewritten in place.
+        mode = Mode::InPlace;
+        dropTemp();
+    } else if (exists) {
+        copyXattrs(*where, fd);
+        perms = st.st_mode & 07777;  // set at the end: writing clears setuid and setgid
+    }
+    return mode == Mode::Replace || beginInPlace();
+}
+
+// Opens the file itself, waits for its lock and copies its old content into a journal: from now
+// on every byte written goes into the file, and every failure puts the old content back.
+bool LISP_SaveFile::beginInPlace()
+{
+    // Never in place without a journal: refused now, before anything is written.
+    LISP_FolderError fe;
+    int sys = 0;
+    int folder = LISP_OpenDataSubfolder("journal", true, &fe, &sys);
+    if (folder < 0)
+        return fail(LISP_SaveError::JournalFolder, sys);
+    close(folder);
+    const char* name = where->name.c_str();
+    fd = openat(where->dirFd, name, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        int e = errno;
-        temp.clear();
-        if (exists && (e == EACCES || e == EPERM)) {
-            mode = Mode::InPlaceFromMemory;  // the folder is closed to us, the file is not
-            return true;
-        }
-        if (e == EACCES || e == EPERM)
-            return fail(LISP_SaveError::FolderDenied, e);
-        return failErrno(e);
+        // Writable but not readable: its old content cannot be kept, so it is not rewritten.
+        if (errno == EACCES && faccessat(where->dirFd, name, W_OK, AT_EACCESS) == 0)
+            return fail(LISP_SaveError::Journal, EACCES);
+        return failErrno(errno);
     }
-    if (exists) {
-        // Other names of the file would keep the old content after a rename, and a file we cannot
-        // give back to its owner would change hands: both are rewritten in place instead.
-        if (st.st_nlink > 1 || fchown(fd, st.st_uid, st.st_gid) != 0)
-            mode = Mode::InPlaceFromTemp;
-        else
-            copyXattrs(file, fd);
-        if (mode == Mode::Replace && fchmod(fd, st.st_mode & 07777) != 0)
-            return failErrno(errno);
-    }
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return failErrno(errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(LISP_SaveError::NotRegular);
+    if (!lockTarget(fd))
+        return fail(LISP_SaveError::Busy);
+    if (fstat(fd, &st) != 0)  // another save may have changed it meanwhile
+        return failErrno(errno);
+    perms = st.st_mode & 07777;
+    if (!journal->begin(fd, st, where->path(), &sys))
+        return fail(LISP_SaveError::Journal, sys);
     return true;
 }
 
 bool LISP_SaveFile::write(const char* data, size_t n)
 {
-    if (failed || (fd < 0 && mode != Mode::InPlaceFromMemory))
+    if (failed || fd < 0)
         return false;
-    length += n;
-    if (mode == Mode::InPlaceFromMemory) {
-        memory.append(data, n);
+    if (mode == Mode::InPlace) {
+        if (!LISP_PWriteAll(fd, data, n, off_t(length)))
+            return failInPlace(errno);
+        length += n;
         return true;
     }
-    return writeAll(fd, data, n) || failErrno(errno);
+    length += n;
+    return LISP_WriteAll(fd, data, n) || failErrno(errno);
 }
 
 bool LISP_SaveFile::commit()
 {
-    if (failed || (fd < 0 && mode != Mode::InPlaceFromMemory))
+    if (failed || fd < 0)
         return false;
-    if (mode == Mode::InPlaceFromMemory)
-        return writeInPlace();
-    if (fsync(fd) != 0)
+    if (mode == Mode::InPlace) {
+        int sys = 0;
+        if (!journal->setNewSize(length, &sys))
+            return failInPlace(sys);
+        if (ftruncate(fd, off_t(length)) != 0)
+            return failInPlace(errno);
+        // Writing cleared setuid and setgid; the owner gets them back (nobody else may set them).
+        struct stat now;
+        const bool bitsLost = fstat(fd, &now) == 0 && (now.st_mode & 07777) != perms;
+        if (bitsLost)
+            fchmod(fd, perms);
+        // The data and the size are what must be on the disk; the times may follow.
+        if ((bitsLost ? fsync(fd) : fdatasync(fd)) != 0)
+            return failInPlace(errno);
+        // Synced: whatever closing reports now, the new content is on the disk.
+        journal->finish();
+        dropTemp();
+        return true;
+    }
+    if ((perms != ~mode_t(0) && fchmod(fd, perms) != 0) || fsync(fd) != 0)
         return failErrno(errno);
-    if (mode == Mode::InPlaceFromTemp)
-        return writeInPlace();
     int c = close(fd);
     fd = -1;
     if (c != 0)
         return failErrno(errno);
-    // The target may have changed since open(): never rename over a folder or a special file.
+    // The target may have changed since open(): never rename over a folder, a link or a special file.
+    const char* name = where->name.c_str();
     struct stat st;
-    if (lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (fstatat(where->dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
         return fail(S_ISDIR(st.st_mode) ? LISP_SaveError::Folder : LISP_SaveError::NotRegular);
-    if (rename(temp.c_str(), file.c_str()) != 0)
+    if (renameat(where->dirFd, temp.c_str(), where->dirFd, name) != 0)
         return failErrno(errno);
     temp.clear();
-    if (!syncFolder(dir))
-        return failErrno(errno);
+    record->end();
+    // The new content is in place whatever happens now; a folder that cannot be synced is only
+    // worth a warning.
+    int folder = openat(where->dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        if (int e = LISP_SyncFolder(folder)) {
+            warn = LISP_SaveWarning::FolderNotSynced;
+            warnErrno = e;
+        }
+        close(folder);
+    }
     return true;
 }
 
-// Rewrites the target in place from the complete new content (in the temporary file or in
-// memory). The space is reserved before the first old byte is overwritten, so a full disk
-// leaves the old content as it was.
-bool LISP_SaveFile::writeInPlace()
+// Waits for another in-place save of the same file to end; false when it takes too long. A file
+// system without locks does not stop the save.
+bool LISP_SaveFile::lockTarget(int out)
 {
-    int out = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (out < 0)
-        return failErrno(errno);
-    struct stat st;
-    if (fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(out);
-        return fail(LISP_SaveError::NotRegular);
+    for (int waited = 0;; waited += 20) {
+        if (flock(out, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true;
+        if (waited >= lockWaitMs)
+            return false;
+        usleep(20 * 1000);
     }
-    if (length > size_t(st.st_size)) {
-        int r = posix_fallocate(out, 0, off_t(length));
-        if (r != 0) {
-            if (ftruncate(out, st.st_size) != 0) { /* the size is all that may have changed */ }
-            close(out);
-            return failErrno(r);
-        }
-    }
-    bool ok = true;
-    if (mode == Mode::InPlaceFromMemory) {
-        ok = pwriteAll(out, memory.data(), memory.size(), 0);
-    } else {
-        std::vector<char> buf(size_t(1) << 20);
-        for (off_t at = 0; ok && size_t(at) < length;) {
-            ssize_t n = pread(fd, buf.data(), buf.size(), at);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                if (n == 0)
-                    errno = EIO;
-                ok = false;
-                break;
-            }
-            ok = pwriteAll(out, buf.data(), size_t(n), at);
-            at += n;
-        }
-    }
-    ok = ok && ftruncate(out, off_t(length)) == 0 && fsync(out) == 0;
-    int e = errno;
-    ok = close(out) == 0 && ok;
-    if (!ok)
-        return failErrno(e ? e : errno);
-    dropTemp();
-    memory.clear();
-    return true;
 }
+
+void LISP_SetSaveLockWait(int milliseconds) { lockWaitMs = milliseconds; }
 
 bool LISP_SaveText(const std::string& path, const std::string& text, LISP_SaveError* error, int* sysError)
 {
@@ -373,8 +363,30 @@ bool LISP_SaveText(const std::string& path, const std::string& text, LISP_SaveEr
     return ok;
 }
 
+namespace {
+
+// The reason inside a longer sentence: lower case, no full stop.
+std::string reasonText(int sysError, bool ascii)
+{
+    switch (sysError) {
+    case ENOSPC:
+    case EDQUOT:
+        return ascii ? "na disku neni dost mista" : "na disku není dost místa";
+    case EFBIG:
+        return ascii ? "soubor prekrocil povolenou velikost" : "soubor překročil povolenou velikost";
+    case EROFS:
+        return ascii ? "souborovy system je jen pro cteni" : "souborový systém je jen pro čtení";
+    default:
+        return strerror(sysError);
+    }
+}
+
+} // namespace
+
 std::string LISP_SaveErrorText(LISP_SaveError error, int sysError, bool ascii)
 {
+    // The journal folder is named for the user interface only: the path need not be ASCII.
+    const std::string journal = "'" + LISP_JournalFolder() + "'";
     struct Text {
         const char* plain;
         const char* accented;
@@ -410,8 +422,45 @@ std::string LISP_SaveErrorText(LISP_SaveError error, int sysError, bool ascii)
         break;
     case LISP_SaveError::Io:
         return std::string(ascii ? "Chyba zapisu: " : "Chyba zápisu: ") + strerror(sysError);
+    case LISP_SaveError::LinkRefused:
+        t = {"Cesta vede pres symbolicky odkaz ve sdilene slozce, ktery patri jinemu uzivateli; pres takovy odkaz "
+             "se neuklada!",
+             "Cesta vede přes symbolický odkaz ve sdílené složce, který patří jinému uživateli; přes takový odkaz "
+             "se neukládá."};
+        break;
+    case LISP_SaveError::JournalFolder:
+        if (ascii)
+            return std::string("Soubor je treba prepsat na miste, ale slozku pro zalohu jeho puvodniho obsahu nelze "
+                               "pouzit") + (sysError ? " (" + reasonText(sysError, true) + ")!" : "!");
+        return "Soubor je třeba přepsat na místě, ale složku " + journal +
+               " pro zálohu jeho původního obsahu nelze použít (musí patřit uživateli a být přístupná jen jemu)" +
+               (sysError ? ": " + reasonText(sysError, false) + "." : ".");
+    case LISP_SaveError::Journal:
+        if (ascii)
+            return "Puvodni obsah souboru nelze zalohovat (" + reasonText(sysError, true) + "), soubor zustal beze zmeny!";
+        return "Původní obsah souboru nelze zálohovat do " + journal + " (" + reasonText(sysError, false) +
+               "); soubor zůstal beze změny.";
+    case LISP_SaveError::Busy:
+        t = {"Soubor prave prepisuje jiny program!", "Soubor právě přepisuje jiný program."};
+        break;
+    case LISP_SaveError::RollbackFailed:
+        if (ascii)
+            return "Zapis se nezdaril (" + reasonText(sysError, true) +
+                   ") a puvodni obsah se nepodarilo vratit; zustal v zaloze a obnovi se pri pristim spusteni!";
+        return "Zápis se nezdařil (" + reasonText(sysError, false) +
+               ") a původní obsah se nepodařilo vrátit; zůstal v záloze ve složce " + journal +
+               " a obnoví se při příštím spuštění.";
     }
     return ascii ? t.plain : t.accented;
+}
+
+std::string LISP_SaveWarningText(LISP_SaveWarning warning, int sysError, bool ascii)
+{
+    if (warning == LISP_SaveWarning::None)
+        return {};
+    return std::string(ascii ? "Soubor je ulozen, ale jeho slozku se nepodarilo zapsat na disk ("
+                             : "Soubor je uložen, ale jeho složku se nepodařilo zapsat na disk (") +
+           reasonText(sysError, ascii) + (ascii ? ")!" : ").");
 }
 
 FILE* LISP_OpenRegular(const char* path)

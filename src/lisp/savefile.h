@@ -3,22 +3,36 @@
 // Used for every file the program writes on a user's behalf: edited text, project files,
 // lisp-write and recovery files. Plain POSIX, so the interpreter can use it too.
 //
-// The new content goes to a temporary file beside the target (".NAME.wox-PID-XXXXXX"), every
-// write, fsync and close checked, the old file's mode, owner, group and extended attributes
-// (ACLs among them) copied; then it is renamed over the target and the folder is synced.
-// A symbolic link is followed to the file it names and stays a link. Where a rename would
-// change what other names or users see - a file with several hard links, a file owned by
-// someone the saving user cannot give a new file to - or where no temporary file can be made in
-// the folder, the target is rewritten in place once the complete new content is ready: its
-// space is reserved first, so a full disk stops the save before the old content is touched.
+// The new content goes to a temporary file beside the target (".NAME.wox-PID-XXXXXX", made with
+// O_EXCL|O_NOFOLLOW), every write, fsync and close checked, the old file's mode, owner, group and
+// extended attributes (ACLs among them) copied; then it is renamed over the target and the folder
+// is synced. A symbolic link is followed to the file it names and stays a link - except a link in
+// a sticky folder anyone may write to that belongs neither to the user nor to the folder's owner,
+// which refuses the save (see savelinks.h).
+//
+// Where a rename would change what other names or users see - a file with several hard links, a
+// file owned by someone the saving user cannot give a new file to - or where no temporary file can
+// be made in the folder, the target is rewritten in place under a rollback journal
+// (savejournal.h): open() copies its old bytes aside and syncs them, write() then writes into the
+// file itself, and any failure - or a save dropped without commit() - puts the old bytes back; a
+// save killed half-way is rolled back by the next start. Two saves of one file in place take turns
+// (flock). Without a usable journal folder no file is rewritten in place.
+//
 // Anything that is not a regular file (folder, pipe, device, socket) is refused, and nothing is
-// created. Temporaries left behind by a save that was killed are removed by the next save of
-// the same file.
+// created. Each temporary is recorded while it exists (savepending.h), so the next start removes
+// those of killed saves; the next save of the same file removes them too.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+struct LISP_SaveTarget;
+class LISP_SaveRecord;
+class LISP_SaveJournal;
 
 enum class LISP_SaveError {
     None,
@@ -31,46 +45,76 @@ enum class LISP_SaveError {
     TooLarge,     // past the file size limit
     ReadOnlyFs,   // the file system is mounted read-only
     Io,           // any other failure; errno is kept
+    LinkRefused,  // a link in a shared sticky folder that belongs to another user
+    JournalFolder,  // the file must be rewritten in place and the journal folder is not usable
+    Journal,      // the old content could not be copied to the journal (errno kept); file untouched
+    Busy,         // another program is rewriting the same file in place
+    RollbackFailed,  // rewriting in place failed and so did putting the old content back; the
+                     // journal keeps it and the next start restores it
+};
+
+// Something the user should hear of after a save that succeeded.
+enum class LISP_SaveWarning {
+    None,
+    FolderNotSynced,  // the new content is in place, but the folder could not be synced (errno kept)
 };
 
 class LISP_SaveFile {
 public:
     explicit LISP_SaveFile(const std::string& path);
-    ~LISP_SaveFile();  // an uncommitted save is dropped: the target stays as it was
+    ~LISP_SaveFile();  // an uncommitted save is dropped: the target keeps or gets back its old content
     LISP_SaveFile(const LISP_SaveFile&) = delete;
     LISP_SaveFile& operator=(const LISP_SaveFile&) = delete;
 
-    // Checks the target and prepares the temporary file. False (with error()) when the target
-    // cannot be saved; nothing has been created then.
+    // Checks the target and prepares the temporary file (or the journal of an in-place save).
+    // False (with error()) when the target cannot be saved; nothing has been created then.
     bool open();
     // Appends to the new content. False on the first failure; later calls keep failing.
     bool write(const char* data, size_t n);
     bool write(const std::string& s) { return write(s.data(), s.size()); }
-    // Makes the new content the file's. False when it failed; the target is then untouched.
+    // Makes the new content the file's. False when it failed; the target then holds its old
+    // content (RollbackFailed: the next start puts it back).
     bool commit();
 
     LISP_SaveError error() const { return err; }
     int sysError() const { return errnum; }
-    // The file actually written: the path with symbolic links followed.
-    const std::string& target() const { return file; }
+    // After a successful commit: what the user should still be told (LISP_SaveWarningText).
+    LISP_SaveWarning warning() const { return warn; }
+    int warningError() const { return warnErrno; }
+    // The file actually written: its absolute path with symbolic links followed (after open()).
+    std::string target() const;
+    // True when the save rewrites the existing file in place (after open()).
+    bool inPlace() const { return mode != Mode::Replace; }
 
 private:
-    enum class Mode { Replace, InPlaceFromTemp, InPlaceFromMemory };
+    enum class Mode { Replace, InPlace };
     bool fail(LISP_SaveError e, int sys = 0);
     bool failErrno(int sys);
-    bool writeInPlace();
+    bool failInPlace(int sys);
+    bool createTemp(mode_t perms);
+    bool beginInPlace();
+    bool lockTarget(int out);
     void dropTemp();
 
-    std::string file, dir, temp;
-    std::string memory;  // the content when no temporary file could be made
-    int fd = -1;
+    std::string path;
+    std::unique_ptr<LISP_SaveTarget> where;
+    std::unique_ptr<LISP_SaveRecord> record;
+    std::unique_ptr<LISP_SaveJournal> journal;  // while a file is rewritten in place
+    std::string temp;  // the temporary's name in the folder
+    int fd = -1;       // the temporary, or the file itself when rewritten in place
     Mode mode = Mode::Replace;
     bool exists = false;
+    mode_t perms = ~mode_t(0);  // the old file's mode, given to the new content at the end
     size_t length = 0;
     LISP_SaveError err = LISP_SaveError::None;
     int errnum = 0;
+    LISP_SaveWarning warn = LISP_SaveWarning::None;
+    int warnErrno = 0;
     bool failed = false;
 };
+
+// How long an in-place save waits for another one of the same file (15 s unless tests say otherwise).
+void LISP_SetSaveLockWait(int milliseconds);
 
 // Saves text as the whole content of path. False with *error (and *sysError) set on failure.
 bool LISP_SaveText(const std::string& path, const std::string& text, LISP_SaveError* error = nullptr,
@@ -79,6 +123,8 @@ bool LISP_SaveText(const std::string& path, const std::string& text, LISP_SaveEr
 // The reason of a failed save as one Czech sentence: with diacritics for the user interface,
 // without them (ascii) for the interpreter's error channel.
 std::string LISP_SaveErrorText(LISP_SaveError error, int sysError, bool ascii);
+// The same for a warning; "" for None.
+std::string LISP_SaveWarningText(LISP_SaveWarning warning, int sysError, bool ascii);
 
 // Opens a regular file for reading; a folder, pipe or device is refused (nullptr, errno set to
 // EISDIR or ENODEV) without blocking on it, as opening a pipe with no writer would.

@@ -245,6 +245,8 @@ bool TProject::Save(const std::string& path) {
     Message("Nepodařilo se zapsat informace o projektu!" + (why.empty() ? "" : "\n" + why));
     return false;
   }
+  if (file.warning() != LISP_SaveWarning::None)
+    LISP_Error(LISP_SaveWarningText(file.warning(), file.warningError(), true).c_str());
   // What the file holds now; the hook's own changes count as changes.
   SetModified(false);
   // The file is complete and in place before the hook runs, so the hook may read it.

@@ -169,7 +169,7 @@ struct LineEndSniffer {
     }
 };
 
-TextFileResult failure(const QString &why) { return {false, false, why}; }
+TextFileResult failure(const QString &why) { return {false, false, why, QString()}; }
 
 } // namespace
 
@@ -214,7 +214,7 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
         ed.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
         ed.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         ed.SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
-        return TextFileResult{ok, false, why};
+        return TextFileResult{ok, false, why, QString()};
     };
 
     TextFormat found;
@@ -395,11 +395,12 @@ TextFileResult saveTextFile(QByteArrayView bytes, const QString &path, const Tex
     }
     if (w == Written::Unfit) {
         TextFileResult r;
-        r.unfit = true;  // dropping the save object leaves the target untouched
+        r.unfit = true;  // dropping the save object leaves the target with its old content
         r.error = QStringLiteral("Text obsahuje znaky, které kódování souboru neumí uložit.");
         return r;
     }
     if (w == Written::Failed || !file.commit())
         return failed();
-    return {true, false, QString()};
+    return {true, false, QString(),
+            QString::fromStdString(LISP_SaveWarningText(file.warning(), file.warningError(), false))};
 }

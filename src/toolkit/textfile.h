@@ -23,6 +23,7 @@ struct TextFileResult {
     bool ok = false;
     bool unfit = false;  // the text holds characters its encoding cannot store; nothing was written
     QString error;       // a readable reason when not ok
+    QString warning;     // when ok: something the user should still hear of (folder not synced)
 };
 
 // Replaces the whole document by the file's content, with undo collection off, an empty undo

@@ -7,6 +7,9 @@
 // stands in for the full disk and the root-only cases are skipped.
 #include "lisp/savefile.h"
 
+#include "lisp/savepending.h"
+#include "save_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -36,19 +39,28 @@ protected:
     fs::path dir;
     std::vector<std::string> mounts;
 
+    fs::path data;  // the data folder of the saving user (journals of in-place saves)
+
     void SetUp() override
     {
         char name[] = "/tmp/wox-save-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;
         chmod(name, 0755);  // the unprivileged child must reach its files
+        char dataName[] = "/tmp/wox-save-data-XXXXXX";
+        ASSERT_NE(mkdtemp(dataName), nullptr);
+        data = dataName;
+        chmod(dataName, 0755);
+        LISP_SetDataFolder((data / "wox").string());
     }
     void TearDown() override
     {
         for (auto it = mounts.rbegin(); it != mounts.rend(); ++it)
             umount2(it->c_str(), MNT_DETACH);
+        LISP_SetDataFolder("");
         std::error_code ec;
         fs::remove_all(dir, ec);
+        fs::remove_all(data, ec);
     }
     static bool root() { return geteuid() == 0; }
     std::string path(const std::string& name) const { return (dir / name).string(); }
@@ -79,18 +91,14 @@ protected:
         mounts.push_back(path(name));
         return true;
     }
-    // Runs fn in a child process as user and group nobody; gives its result, or -1.
-    static int asNobody(const std::function<int()>& fn)
+    // Runs fn in a child process as user and group nobody, with a data folder of nobody's; gives
+    // its result, or -1.
+    int asNobody(const std::function<int()>& fn) const
     {
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
-                _exit(99);
-            _exit(fn());
-        }
-        int status;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const fs::path own = data / "nobody";
+        fs::create_directories(own);
+        chown(own.c_str(), nobody, nobody);
+        return savetest::runAs(nobody, own, fn);
     }
     static int saveCode(const std::string& p, const std::string& text)
     {
@@ -231,6 +239,7 @@ TEST_F(SaveFileTest, HardLinksAllSeeTheNewContent)
 {
     write("a", oldText);
     fs::create_hard_link(dir / "a", dir / "b");
+    ASSERT_EQ(chmod(path("a").c_str(), 02751), 0);  // writing clears setgid; the save puts it back
     struct stat before, after;
     stat(path("a").c_str(), &before);
     ASSERT_TRUE(LISP_SaveText(path("a"), "new and longer content\n"));
@@ -238,6 +247,7 @@ TEST_F(SaveFileTest, HardLinksAllSeeTheNewContent)
     EXPECT_EQ(read("b"), "new and longer content\n");
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode, before.st_mode);
     ASSERT_TRUE(LISP_SaveText(path("b"), "short\n"));  // truncated to the new length
     EXPECT_EQ(read("a"), "short\n");
     EXPECT_EQ(entries(), (std::set<std::string>{"a", "b"}));
@@ -284,8 +294,9 @@ TEST_F(SaveFileTest, UnprivilegedUserSavesInPlace)
     EXPECT_EQ(entries("shared"), std::set<std::string>{"t"});
 }
 
-// A save killed before it ends leaves the old file and a temporary that the next save removes;
-// the temporary of a save still under way in another process is left alone.
+// A save killed before it ends leaves the old file and a temporary that the next start removes
+// (its record names it), as does the next save of the file; the temporary of a save still under
+// way in another process is left alone.
 TEST_F(SaveFileTest, KilledSaveLeavesTheOldFileAndItsTemporaryIsCleared)
 {
     write("t", oldText);
@@ -306,7 +317,12 @@ TEST_F(SaveFileTest, KilledSaveLeavesTheOldFileAndItsTemporaryIsCleared)
     EXPECT_EQ(temp.rfind(".t.wox-" + std::to_string(pid) + "-", 0), 0u) << temp;
 
     write(".t.wox-1-abcdef", "a save under way in process 1");
-    ASSERT_TRUE(LISP_SaveText(path("t"), "new\n"));
+    write(".t.wox-" + std::to_string(pid) + "-zzzzzz", "no record names it");
+    // The next start removes what the killed save recorded, and nothing else.
+    EXPECT_EQ(LISP_RemoveTemporariesOfKilledSaves(), 1);
+    EXPECT_EQ(entries(), (std::set<std::string>{"t", ".t.wox-1-abcdef", ".t.wox-" + std::to_string(pid) + "-zzzzzz"}));
+    EXPECT_EQ(savetest::entries(data / "wox" / "saving"), std::set<std::string>{});
+    ASSERT_TRUE(LISP_SaveText(path("t"), "new\n"));  // the same file's save clears its own leftovers
     EXPECT_EQ(read("t"), "new\n");
     EXPECT_EQ(entries(), (std::set<std::string>{"t", ".t.wox-1-abcdef"}));
 }
@@ -337,7 +353,7 @@ TEST_F(SaveFileTest, ReadingRefusesEverythingButRegularFiles)
 
 TEST(SaveErrorText, EveryReasonHasBothForms)
 {
-    for (int e = int(LISP_SaveError::Folder); e <= int(LISP_SaveError::Io); e++) {
+    for (int e = int(LISP_SaveError::Folder); e <= int(LISP_SaveError::RollbackFailed); e++) {
         const auto error = LISP_SaveError(e);
         const std::string ascii = LISP_SaveErrorText(error, EIO, true);
         EXPECT_FALSE(ascii.empty()) << e;
@@ -346,6 +362,11 @@ TEST(SaveErrorText, EveryReasonHasBothForms)
             EXPECT_LT(c, 0x80) << ascii;
     }
     EXPECT_EQ(LISP_SaveErrorText(LISP_SaveError::NoSpace, 0, false), "Na disku není dost místa.");
+    EXPECT_EQ(LISP_SaveErrorText(LISP_SaveError::Journal, ENOSPC, true),
+              "Puvodni obsah souboru nelze zalohovat (na disku neni dost mista), soubor zustal beze zmeny!");
+    EXPECT_EQ(LISP_SaveWarningText(LISP_SaveWarning::None, 0, false), "");
+    EXPECT_EQ(LISP_SaveWarningText(LISP_SaveWarning::FolderNotSynced, EIO, false),
+              std::string("Soubor je uložen, ale jeho složku se nepodařilo zapsat na disk (") + strerror(EIO) + ").");
 }
 
 } // namespace
