@@ -100,12 +100,14 @@ void TfrmMain::FormCreate() {
   TCodeTrust::Current().Attach(this, !BatchMode, [](const QString& line) {
     if (frmMain) frmMain->ConsoleAddLine(line);
   });
-  // The idle handler: a zero timer fires once the event loop has nothing else to do.
   filesPending = true;
-  QTimer::singleShot(0, this, &TfrmMain::OpenCommandLineFiles);
   LoadUserSettings(*this);  // saved options first, so the start-up script can override them
   new TDesktop(*this);       // recent files and projects
   RunAutoload();
+  // The idle handler: a zero timer fires once the event loop has nothing else to do. Started only
+  // now, so that a question or message box of the start-up (the trust question, a script's
+  // app-message) cannot open the files before the start-up script has set its hooks.
+  QTimer::singleShot(0, this, &TfrmMain::OpenCommandLineFiles);
 }
 
 // The user's own start-up script always runs, first; the current folder's one after it, and only

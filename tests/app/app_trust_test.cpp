@@ -307,3 +307,22 @@ TEST_F(TrustTest, EditorOpensFilesNamedLikeOptions) {
 }
 
 }  // namespace
+
+// A real question box runs an event loop of its own while it waits. The files named on the command
+// line still open only after the start-up script has run, so its open hook sees them.
+TEST_F(TrustTest, CommandLineFilesOpenAfterTheAskedStartupScript) {
+  struct Modal : ScriptedDialogService {
+    int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels, int defaultIndex,
+               int escapeIndex) override {
+      QCoreApplication::processEvents();
+      return ScriptedDialogService::Choice(parent, text, icon, labels, defaultIndex, escapeIndex);
+    }
+  } modal;
+  DialogServiceScope scope(&modal);
+  Write("autoload.lsp", "(setq editor-on-open-file '(print (str-cat \"hook \" (editor-get-name))))");
+  Write("a.txt", "text\n");
+  modal.choiceAnswers = {TCodeTrust::RunAndTrust};
+  Start({QStringLiteral("a.txt")});
+  EXPECT_EQ(modal.requests.size(), 1u);
+  EXPECT_EQ(w->ConsoleLines().filter(QStringLiteral("hook")).size(), 1) << w->ConsoleLines().join(" | ").toStdString();
+}
