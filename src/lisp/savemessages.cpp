@@ -31,30 +31,42 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 std::string LISP_SaveErrorText(base::SaveError error, int sysError)
 {
     using E = base::SaveError;
+    // Fixed sentences are picked here and copied once at the end, so that each lies whole in the
+    // program's data, where the package's spelling check reads them.
+    const char* text = "";
     switch (error) {
     case E::None:
         return {};
     case E::Folder:
-        return "Na miste souboru je slozka!";
+        text = "Na miste souboru je slozka!";
+        break;
     case E::NotRegular:
-        return "Cil neni obycejny soubor (roura, zarizeni nebo soket)!";
+        text = "Cil neni obycejny soubor (roura, zarizeni nebo soket)!";
+        break;
     case E::ReadOnly:
-        return "Soubor je jen pro cteni!";
+        text = "Soubor je jen pro cteni!";
+        break;
     case E::NoFolder:
-        return "Slozka souboru neexistuje!";
+        text = "Slozka souboru neexistuje!";
+        break;
     case E::FolderDenied:
-        return "Do slozky nelze zapisovat!";
+        text = "Do slozky nelze zapisovat!";
+        break;
     case E::NoSpace:
-        return "Na disku neni dost mista!";
+        text = "Na disku neni dost mista!";
+        break;
     case E::TooLarge:
-        return "Soubor prekrocil povolenou velikost!";
+        text = "Soubor prekrocil povolenou velikost!";
+        break;
     case E::ReadOnlyFs:
-        return "Souborovy system je jen pro cteni!";
+        text = "Souborovy system je jen pro cteni!";
+        break;
     case E::Io:
         return std::string("Chyba zapisu: ") + strerror(sysError);
     case E::LinkRefused:
-        return "Cesta vede pres symbolicky odkaz ve sdilene slozce, ktery patri jinemu uzivateli; pres takovy odkaz "
+        text = "Cesta vede pres symbolicky odkaz ve sdilene slozce, ktery patri jinemu uzivateli; pres takovy odkaz "
                "se neuklada!";
+        break;
     case E::JournalFolder:
         // The folder is not named: its path need not be ASCII.
         return std::string("Soubor je treba prepsat na miste, ale slozku pro zalohu jeho puvodniho obsahu nelze "
@@ -63,12 +75,13 @@ std::string LISP_SaveErrorText(base::SaveError error, int sysError)
     case E::Journal:
         return "Puvodni obsah souboru nelze zalohovat (" + reasonText(sysError) + "), soubor zustal beze zmeny!";
     case E::Busy:
-        return "Soubor prave prepisuje jiny program!";
+        text = "Soubor prave prepisuje jiny program!";
+        break;
     case E::RollbackFailed:
         return "Zapis se nezdaril (" + reasonText(sysError) +
                ") a puvodni obsah se nepodarilo vratit; zustal v zaloze a obnovi se pri pristim spusteni!";
     }
-    return {};
+    return text;
 }
 
 std::string LISP_SaveWarningText(base::SaveWarning warning, int sysError)

@@ -28,20 +28,24 @@ std::string SaveErrorText(base::SaveError error, int sysError)
 {
     using E = base::SaveError;
     const std::string journal = quoted(base::JournalFolder());
+    // Fixed sentences are picked here and copied once at the end, so that each lies whole in the
+    // program's data, where the package's spelling check reads them.
+    const char* text = "";
     switch (error) {
     case E::None: return {};
-    case E::Folder: return "Na místě souboru je složka.";
-    case E::NotRegular: return "Cíl není obyčejný soubor (je to roura, zařízení nebo soket).";
-    case E::ReadOnly: return "Soubor je jen pro čtení.";
-    case E::NoFolder: return "Složka souboru neexistuje.";
-    case E::FolderDenied: return "Do složky nelze zapisovat.";
-    case E::NoSpace: return "Na disku není dost místa.";
-    case E::TooLarge: return "Soubor překročil povolenou velikost.";
-    case E::ReadOnlyFs: return "Souborový systém je jen pro čtení.";
+    case E::Folder: text = "Na místě souboru je složka."; break;
+    case E::NotRegular: text = "Cíl není obyčejný soubor (je to roura, zařízení nebo soket)."; break;
+    case E::ReadOnly: text = "Soubor je jen pro čtení."; break;
+    case E::NoFolder: text = "Složka souboru neexistuje."; break;
+    case E::FolderDenied: text = "Do složky nelze zapisovat."; break;
+    case E::NoSpace: text = "Na disku není dost místa."; break;
+    case E::TooLarge: text = "Soubor překročil povolenou velikost."; break;
+    case E::ReadOnlyFs: text = "Souborový systém je jen pro čtení."; break;
     case E::Io: return std::string("Chyba zápisu: ") + strerror(sysError);
     case E::LinkRefused:
-        return "Cesta vede přes symbolický odkaz ve sdílené složce, který patří jinému uživateli; přes takový odkaz "
+        text = "Cesta vede přes symbolický odkaz ve sdílené složce, který patří jinému uživateli; přes takový odkaz "
                "se neukládá.";
+        break;
     case E::JournalFolder:
         return "Soubor je třeba přepsat na místě, ale složku " + journal +
                " pro zálohu jeho původního obsahu nelze použít (musí patřit uživateli a být přístupná jen jemu)" +
@@ -49,13 +53,13 @@ std::string SaveErrorText(base::SaveError error, int sysError)
     case E::Journal:
         return "Původní obsah souboru nelze zálohovat do " + journal + " (" + reasonText(sysError) +
                "); soubor zůstal beze změny.";
-    case E::Busy: return "Soubor právě přepisuje jiný program.";
+    case E::Busy: text = "Soubor právě přepisuje jiný program."; break;
     case E::RollbackFailed:
         return "Zápis se nezdařil (" + reasonText(sysError) +
                ") a původní obsah se nepodařilo vrátit; zůstal v záloze ve složce " + journal +
                " a obnoví se při příštím spuštění.";
     }
-    return {};
+    return text;
 }
 
 std::string SaveWarningText(base::SaveWarning warning, int sysError)
