@@ -244,8 +244,9 @@ bool Decoder::decode(const char* data, size_t n, std::string& out)
     }
     if (!opened(cd))
         return false;
+    auto giveUp = [](const char*, size_t, std::string&, size_t*) { return false; };
     if (from != TextEncoding::Windows1250)
-        return convert(handle(cd), data, n, out, rest, [](const char*, size_t, std::string&, size_t*) { return false; });
+        return convert(handle(cd), data, n, out, rest, giveUp);
     // The bytes the code page leaves undefined, one at a time; every other byte converts.
     const bool keep = undefined == Undefined::Keep;
     return convert(handle(cd), data, n, out, rest, [keep](const char* p, size_t, std::string& o, size_t* used) {

@@ -2,7 +2,8 @@
 //
 // Used for every file the program writes on a user's behalf: edited text, project files,
 // lisp-write and recovery files. Plain POSIX, so the interpreter can use it too. Failures are
-// codes (SaveError with errno); the layers above put them into words.
+// codes (SaveError with errno); the layers above put them into words. Like everything in src/base,
+// its names live in namespace base.
 //
 // The new content goes to a temporary file beside the target (".NAME.wox-PID-XXXXXX", made with
 // O_EXCL|O_NOFOLLOW), every write, fsync and close checked, the old file's mode, owner, group and

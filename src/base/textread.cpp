@@ -124,7 +124,8 @@ ReadResult ReadTextFile(const std::string& path, TextSink& sink)
     Fd file{OpenRegularFd(path.c_str())};
     if (file.fd < 0) {
         const int e = errno;
-        return failed(e == EISDIR ? ReadError::Folder : e == ENODEV ? ReadError::NotRegular : ReadError::Open, e, false);
+        const ReadError why = e == EISDIR ? ReadError::Folder : e == ENODEV ? ReadError::NotRegular : ReadError::Open;
+        return failed(why, e, false);
     }
     if (fstat(file.fd, &st) != 0)
         return failed(ReadError::Open, errno, false);

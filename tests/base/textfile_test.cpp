@@ -35,22 +35,23 @@ class TextFileTest : public SaveScratch {};
 TEST_F(TextFileTest, ReadingFindsTheEncodingAndGivesUtf8)
 {
     const std::string big(base::TextChunkSize + 10, 'a');  // the first chunk is UTF-8, the next not
+    using E = base::TextEncoding;
+    using L = base::LineEnd;
     const struct {
         const char* name;
         std::string bytes, text;
         base::TextFormat format;
         int restarts;
     } cases[] = {
-        {"UTF-8", "P\xC5\x99\xC3\xADli\xC5\xA1\r\n", "Příliš\r\n", {base::TextEncoding::Utf8, base::LineEnd::CRLF, false}, 0},
-        {"UTF-8 with its mark", "\xEF\xBB\xBFk\xC5\xAF\xC5\x88\r", "kůň\r", {base::TextEncoding::Utf8, base::LineEnd::CR, true}, 0},
-        {"Windows-1250", "k\xF9\xF2\n", "kůň\n", {base::TextEncoding::Windows1250, base::LineEnd::LF, false}, 1},
-        {"not UTF-8 only after the first chunk", big + "\x9A\n", big + "š\n",
-         {base::TextEncoding::Windows1250, base::LineEnd::LF, false}, 1},
-        {"UTF-16LE", std::string("\xFF\xFE~\x01\r\0\n\0", 8), "ž\r\n", {base::TextEncoding::Utf16LE, base::LineEnd::CRLF, true}, 0},
-        {"UTF-16BE", std::string("\xFE\xFF\x01~", 4), "ž", {base::TextEncoding::Utf16BE, base::LineEnd::LF, true}, 0},
+        {"UTF-8", "P\xC5\x99\xC3\xADli\xC5\xA1\r\n", "Příliš\r\n", {E::Utf8, L::CRLF, false}, 0},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFk\xC5\xAF\xC5\x88\r", "kůň\r", {E::Utf8, L::CR, true}, 0},
+        {"Windows-1250", "k\xF9\xF2\n", "kůň\n", {E::Windows1250, L::LF, false}, 1},
+        {"not UTF-8 only after the first chunk", big + "\x9A\n", big + "š\n", {E::Windows1250, L::LF, false}, 1},
+        {"UTF-16LE", std::string("\xFF\xFE~\x01\r\0\n\0", 8), "ž\r\n", {E::Utf16LE, L::CRLF, true}, 0},
+        {"UTF-16BE", std::string("\xFE\xFF\x01~", 4), "ž", {E::Utf16BE, L::LF, true}, 0},
         // A UTF-16 mark on bytes that are no UTF-16: read again, byte for byte.
-        {"broken UTF-16", "\xFF\xFE" "a", "˙ţa", {base::TextEncoding::Windows1250, base::LineEnd::LF, false}, 2},
-        {"empty", "", "", {base::TextEncoding::Utf8, base::LineEnd::LF, false}, 0},
+        {"broken UTF-16", "\xFF\xFE" "a", "˙ţa", {E::Windows1250, L::LF, false}, 2},
+        {"empty", "", "", {E::Utf8, L::LF, false}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
