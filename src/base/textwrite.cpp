@@ -50,7 +50,8 @@ WriteResult WriteTextFile(const std::string& path, const char* text, size_t leng
     };
     if (!file.open())
         return failed();
-    const bool mark = format.encoding == TextEncoding::Utf8 ? format.bom : format.encoding != TextEncoding::Windows1250;
+    // UTF-16 is known by its mark alone: it always gets one. (Windows-1250 has none to write.)
+    const bool mark = format.encoding != TextEncoding::Utf8 || format.bom;
     const std::string_view bom = mark ? ByteOrderMark(format.encoding) : std::string_view();
     Written w = Written::Failed;
     if (bom.empty() || file.write(bom.data(), bom.size()))
