@@ -4,8 +4,9 @@
 // Prints the medians and in-place / ordinary (goal <= 2.2: an in-place save writes twice).
 //
 //   save_inplace [MB] [runs]      (defaults 100 and 7; TMPDIR chooses the disk written to)
-#include "lisp/datafolder.h"
-#include "lisp/savefile.h"
+#include "base/datafolder.h"
+#include "base/savefile.h"
+#include "lisp/savemessages.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,13 +26,13 @@ namespace {
 double saveSeconds(const std::string& path, const std::string& text)
 {
     const auto start = std::chrono::steady_clock::now();
-    LISP_SaveFile file(path);
+    base::SaveFile file(path);
     bool ok = file.open();
     for (size_t at = 0; ok && at < text.size(); at += 4 << 20)
         ok = file.write(text.data() + at, std::min<size_t>(4 << 20, text.size() - at));
     if (!ok || !file.commit()) {
         std::fprintf(stderr, "save_inplace: saving %s failed: %s\n", path.c_str(),
-                     LISP_SaveErrorText(file.error(), file.sysError(), true).c_str());
+                     LISP_SaveErrorText(file.error(), file.sysError()).c_str());
         std::exit(1);
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const fs::path dir = dirName;
-    LISP_SetDataFolder((dir / "data" / "wox").string());  // the journal on the same disk
+    base::SetDataFolder((dir / "data" / "wox").string());  // the journal on the same disk
 
     std::string text;
     const std::string line = "int a = 1; /* a line of a large C file, fifty bytes */\n";

@@ -4,7 +4,7 @@
 //   trust_bench [google benchmark options]
 //
 // Goal: under 1 ms for a 10 KB autoload.lsp.
-#include "lisp/savefile.h"
+#include "base/regularfile.h"
 #include "toolkit/codetrust.h"
 
 #include <benchmark/benchmark.h>
@@ -45,7 +45,7 @@ void TrustCheckOf10KbScript(benchmark::State& state) {
   const QByteArray name = QFile::encodeName(script);
   bool ran = true;
   for (auto _ : state) {
-    FILE* f = LISP_OpenRegular(name.constData());
+    FILE* f = base::OpenRegular(name.constData());
     TCodeOrigin origin;
     ReadCodeOrigin(fileno(f), origin);
     const QByteArray content = ReadAll(f);

@@ -7,7 +7,7 @@
 #include "app/mainwindow_application.h"
 #include "app/recovery.h"
 #include "app/trustcommand.h"
-#include "lisp/interruptedsaves.h"
+#include "toolkit/savemessages.h"
 
 #include <QTimer>
 #include <cstdio>
@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   // Saves killed in the last run are undone before anything reads the files they left.
-  const std::vector<std::string> interrupted = LISP_FinishInterruptedSaves(false);
+  const std::vector<std::string> interrupted = FinishInterruptedSaves();
   // Real dialogs, with the prompt that remembers its last text.
   TAppDialogService dialogs;
   DialogServiceScope dialogScope(&dialogs);

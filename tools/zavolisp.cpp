@@ -1,7 +1,7 @@
 // zavolisp.cpp - the command-line runner: evaluates Zavolisp scripts with the library functions and
 // prints what the editor's console would show (error and trace lines, then the result).
-#include "lisp/interruptedsaves.h"
 #include "lisp/lisp.h"
+#include "lisp/savemessages.h"
 #include "lisp/stopsignals.h"
 #include "zavolisp_repl.h"
 
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     }
 
     // Saves killed in the last run are undone before anything, the script included, is read.
-    for (const std::string& line : LISP_FinishInterruptedSaves(true))
+    for (const std::string& line : LISP_FinishInterruptedSaves())
         consoleLine(line.c_str());
 
     FILE* script = nullptr;

@@ -2,8 +2,8 @@
 // line editing and a history kept in $XDG_DATA_HOME/wox/zavolisp_history.
 #include "zavolisp_repl.h"
 
+#include "base/privatefolder.h"
 #include "lisp/lisp.h"
-#include "lisp/privatefolder.h"
 #include "lisp/stopsignals.h"
 
 #include <editline/readline.h>
@@ -95,10 +95,10 @@ static std::string historyPath()
         return {};
     const std::string dir = base + "/wox";
     int sys = 0;
-    const LISP_FolderError error = LISP_MakePrivateFolder(dir, &sys);
-    if (error != LISP_FolderError::None) {
-        const char* why = error == LISP_FolderError::NotFolder ? "it is a link or not a folder"
-                          : error == LISP_FolderError::NotOwned ? "it belongs to another user"
+    const base::FolderError error = base::MakePrivateFolder(dir, &sys);
+    if (error != base::FolderError::None) {
+        const char* why = error == base::FolderError::NotFolder ? "it is a link or not a folder"
+                          : error == base::FolderError::NotOwned ? "it belongs to another user"
                                                                  : strerror(sys);
         fprintf(stderr, "zavolisp: no history kept: cannot use the folder %s: %s\n", dir.c_str(), why);
         return {};

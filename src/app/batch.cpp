@@ -5,10 +5,10 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_application.h"
 #include "app/scriptrun.h"
-#include "lisp/interruptedsaves.h"
 #include "lisp/lisp.h"
 #include "lisp/stopsignals.h"
 #include "toolkit/dialogservice.h"
+#include "toolkit/savemessages.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -85,7 +85,7 @@ int RunBatch(int argc, char* argv[]) {
     return 2;
   }
   // Saves killed in the last run are undone first; console lines go to standard output.
-  for (const std::string& line : LISP_FinishInterruptedSaves(false)) std::printf("%s\n", line.c_str());
+  for (const std::string& line : FinishInterruptedSaves()) std::printf("%s\n", line.c_str());
   // Nothing is shown: the offscreen platform stands in for the screen.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // Qt sees only the program's name: every argument after SCRIPT is a file, "-style=x" too.

@@ -10,7 +10,6 @@
 #include "app/usersettings.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
-#include "lisp/savefile.h"
 #include "project/projectcommands.h"
 #include "toolkit/codetrust.h"
 #include "toolkit/dialogservice.h"

@@ -3,7 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "app/userfolders.h"
-#include "lisp/savefile.h"
+#include "base/savefile.h"
 #include "toolkit/dialogservice.h"
 
 #include <QAction>
@@ -32,7 +32,7 @@ void TRecentList::Save() const {
   QByteArray text;
   for (const QString& path : items) text += path.toUtf8() + '\n';
   // A list that cannot be kept is no reason to bother the user.
-  LISP_SaveText(QFile::encodeName(FilePath()).toStdString(), text.toStdString());
+  base::SaveText(QFile::encodeName(FilePath()).toStdString(), text.toStdString());
 }
 
 void TRecentList::Add(const QString& path) {

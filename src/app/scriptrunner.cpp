@@ -2,8 +2,8 @@
 #include "app/mainwindow.h"
 
 #include "editor/editorwindow.h"
+#include "base/regularfile.h"
 #include "lisp/lisp.h"
-#include "lisp/savefile.h"
 #include "toolkit/dialogservice.h"
 
 #include <QFile>
@@ -19,7 +19,7 @@ QString Printed(LISP_Object* value) {
 }  // namespace
 
 bool TfrmMain::RunScriptFile(const QString& path) {
-  FILE* f = LISP_OpenRegular(QFile::encodeName(path).constData());  // never a pipe or device
+  FILE* f = base::OpenRegular(QFile::encodeName(path).constData());  // never a pipe or device
   if (!f) {
     const QString msg = QStringLiteral("Nepodařilo se otevřít skript '%1'!").arg(path);
     ConsoleAddLine(msg);

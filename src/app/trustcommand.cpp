@@ -2,8 +2,8 @@
 #include "app/trustcommand.h"
 
 #include "app/batch.h"
+#include "base/regularfile.h"
 #include "lisp/lisp.h"
-#include "lisp/savefile.h"
 #include "project/project.h"
 #include "toolkit/codetrust.h"
 
@@ -52,7 +52,7 @@ bool ProjectCode(FILE* f, std::string& code, QStringList& names) {
 }
 
 bool Trust(TTrustStore& store, const QString& name) {
-  FILE* f = LISP_OpenRegular(QFile::encodeName(name).constData());
+  FILE* f = base::OpenRegular(QFile::encodeName(name).constData());
   if (!f) {
     Say(stderr, QStringLiteral("wox: '%1' nelze přečíst: %2.").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
     return false;

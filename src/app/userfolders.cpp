@@ -2,7 +2,7 @@
 #include "app/userfolders.h"
 
 #include "app/mainwindow.h"
-#include "lisp/privatefolder.h"
+#include "base/privatefolder.h"
 #include "toolkit/dialogservice.h"
 
 #include <QDir>
@@ -20,15 +20,15 @@ QString Base(const char* variable, const char* fallback) {
   return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
 }
 
-QString Reason(LISP_FolderError error, int sys) {
+QString Reason(base::FolderError error, int sys) {
   const QString why = QString::fromLocal8Bit(std::strerror(sys));
   switch (error) {
-  case LISP_FolderError::None: break;
-  case LISP_FolderError::NotFolder: return QStringLiteral("na jejím místě je odkaz nebo soubor");
-  case LISP_FolderError::NotOwned: return QStringLiteral("patří jinému uživateli");
-  case LISP_FolderError::Open:
+  case base::FolderError::None: break;
+  case base::FolderError::NotFolder: return QStringLiteral("na jejím místě je odkaz nebo soubor");
+  case base::FolderError::NotOwned: return QStringLiteral("patří jinému uživateli");
+  case base::FolderError::Open:
     return QStringLiteral("mají do ní přístup i jiní uživatelé a nelze to změnit (%1)").arg(why);
-  case LISP_FolderError::Io: return QStringLiteral("nelze ji vytvořit ani otevřít (%1)").arg(why);
+  case base::FolderError::Io: return QStringLiteral("nelze ji vytvořit ani otevřít (%1)").arg(why);
   }
   return {};
 }
@@ -67,8 +67,8 @@ struct Problem {
 Problem Check(const QString& folder) {
   for (const QString& at : Chain(folder)) {
     int sys = 0;
-    const LISP_FolderError error = LISP_MakePrivateFolder(QFile::encodeName(at).toStdString(), &sys);
-    if (error != LISP_FolderError::None)
+    const base::FolderError error = base::MakePrivateFolder(QFile::encodeName(at).toStdString(), &sys);
+    if (error != base::FolderError::None)
       return {at,
               QStringLiteral("Složku '%1' nelze použít: %2. Nic se do ní nezapíše.").arg(at, Reason(error, sys))};
   }

@@ -3,10 +3,12 @@
 
 #include "app/mainwindow.h"
 #include "app/userfolders.h"
-#include "lisp/savefile.h"
+#include "base/regularfile.h"
+#include "base/savefile.h"
 #include "options/optionsfile.h"
 #include "toolkit/codetrust.h"
 #include "toolkit/dialogservice.h"
+#include "toolkit/savemessages.h"
 
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -14,7 +16,7 @@
 namespace {
 FILE* OpenScript(const QString& path) {
   // A folder, pipe or device in its place would fail or block the start.
-  return LISP_OpenRegular(QFile::encodeName(path).constData());
+  return base::OpenRegular(QFile::encodeName(path).constData());
 }
 
 QString UserStartupScript() { return UserConfigFolder() + QStringLiteral("/autoload.lsp"); }
@@ -66,10 +68,10 @@ void SaveUserSettings(TfrmMain& main) {
   const QString path = UserSettingsPath();
   // A folder that could not be made is reported by the save, with its reason.
   MakeUserFolder(UserConfigFolder());
-  LISP_SaveError error = LISP_SaveError::None;
+  base::SaveError error = base::SaveError::None;
   int sysError = 0;
   if (SaveOptionsFile(*main.Options, path, &error, &sysError)) return;
-  const std::string why = LISP_SaveErrorText(error, sysError, false);
+  const std::string why = SaveErrorText(error, sysError);
   main.Dialogs().Error(&main, QStringLiteral("Nastavení nelze uložit do '%1'.").arg(path) +
                                   (why.empty() ? QString() : QLatin1Char('\n') + QString::fromStdString(why)));
 }

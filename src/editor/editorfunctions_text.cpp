@@ -2,9 +2,9 @@
 // selection, the word at the caret, the clipboard, undo, the modified flag and the names.
 #include "editor/editorfunctions_args.h"
 
+#include "base/encoding.h"
 #include "editor/editorwindow.h"
 #include "toolkit/editcomponent.h"
-#include "toolkit/textfile.h"
 
 #include <cstring>
 
@@ -60,7 +60,7 @@ LISP_Object *EditorSetLine(LISP_Interpreter *interp, LISP_Object *args)
     }
     const char *text = v[1]->data.text;
     const qsizetype length = qsizetype(std::strlen(text));
-    if (!isValidUtf8(text, length)) {  // other bytes become U+FFFD through QString
+    if (!base::IsValidUtf8(text, size_t(length))) {  // other bytes become U+FFFD through QString
         ed->PutLine(index, QString::fromUtf8(text));
     } else if (LinesMayWait()) {
         ed->Editor()->setLineWaiting(index, QByteArrayView(text, length));

@@ -7,8 +7,10 @@
 #include <QWidget>
 
 struct LISP_Object;
-struct TextFormat;
 struct EditCommandData;
+namespace base {
+struct TextFormat;
+}
 class EditComponent;
 class TfrmMain;
 class QAction;
@@ -61,7 +63,7 @@ public:
     bool SaveDialogCancelled() const { return saveCancelled_; }
     // Crash recovery: takes a text kept from an earlier run as this window's modified document,
     // to be saved to path (empty: untitled) in the given format.
-    void RestoreText(const QString &path, const TextFormat &format, const QByteArray &text);
+    void RestoreText(const QString &path, const base::TextFormat &format, const QByteArray &text);
     // The close question: true when the window may close: unmodified, No, or Yes and saved.
     bool CloseQuery();
 

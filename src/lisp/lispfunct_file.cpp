@@ -1,6 +1,9 @@
 // lispfunct_file.cpp - file functions: existence, reading, running and writing LISP files.
 #include "lisp/lispfunct.h"
-#include "lisp/savefile.h"
+
+#include "base/regularfile.h"
+#include "base/savefile.h"
+#include "lisp/savemessages.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +29,7 @@ LISP_Object* LISP_FnFileExists(LISP_Interpreter* interp, LISP_Object* args)
 // a pipe or a device could block the interpreter or never end.
 static FILE* openForReading(const char* path)
 {
-    return LISP_Utf8File(LISP_OpenRegular(path));
+    return LISP_Utf8File(base::OpenRegular(path));
 }
 
 LISP_Object* LISP_FnLispExecute(LISP_Interpreter* interp, LISP_Object* args)
@@ -96,15 +99,15 @@ LISP_Object* LISP_FnLispWrite(LISP_Interpreter* interp, LISP_Object* args)
         LISP_ReleaseArgs(v, 2);
         return nullptr;
     }
-    LISP_SaveFile file(path->data.text);
+    base::SaveFile file(path->data.text);
     if (!file.open() || !file.write(text) || !file.commit()) {
         LISP_ErrorNamed("Lisp-write nemuze otevrit soubor", path->data.text);
-        LISP_Error(LISP_SaveErrorText(file.error(), file.sysError(), true).c_str());
+        LISP_Error(LISP_SaveErrorText(file.error(), file.sysError()).c_str());
         LISP_ReleaseArgs(v, 2);
         return nullptr;
     }
-    if (file.warning() != LISP_SaveWarning::None)  // saved all the same
-        LISP_Error(LISP_SaveWarningText(file.warning(), file.warningError(), true).c_str());
+    if (file.warning() != base::SaveWarning::None)  // saved all the same
+        LISP_Error(LISP_SaveWarningText(file.warning(), file.warningError()).c_str());
     LISP_Release(path);
     return value;
 }

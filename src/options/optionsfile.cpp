@@ -1,8 +1,8 @@
 // optionsfile.cpp — the options written as an S-expression and read back with the reader.
 #include "options/optionsfile.h"
 
+#include "base/savefile.h"
 #include "lisp/lisp.h"
-#include "lisp/savefile.h"
 #include "options/options.h"
 
 #include <QFile>
@@ -45,11 +45,11 @@ TOptionsFileResult LoadOptionsFile(TOptions& options, const QString& path) {
   return TOptionsFileResult::Loaded;
 }
 
-bool SaveOptionsFile(const TOptions& options, const QString& path, LISP_SaveError* error, int* sysError) {
+bool SaveOptionsFile(const TOptions& options, const QString& path, base::SaveError* error, int* sysError) {
   Owned list{options.GetList()};
   if (!list.value) return false;
   const std::string written = LISP_ToString(list.value);
   std::string text = Header;
   text += "(" + written + (options.HighlightByExtension ? " t)\n" : " nil)\n");
-  return LISP_SaveText(QFile::encodeName(path).toStdString(), text, error, sysError);
+  return base::SaveText(QFile::encodeName(path).toStdString(), text, error, sysError);
 }

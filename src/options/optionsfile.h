@@ -4,7 +4,9 @@
 #include <QString>
 
 class TOptions;
-enum class LISP_SaveError;
+namespace base {
+enum class SaveError;
+}
 
 // The file holds (SETTINGS-LIST HIGHLIGHT-BY-EXTENSION): the fifteen-element list of app-get-options
 // and t or nil, after comment lines that say what it is.
@@ -16,5 +18,5 @@ enum class TOptionsFileResult { Missing, Loaded, Damaged };
 TOptionsFileResult LoadOptionsFile(TOptions& options, const QString& path);
 // Writes the options to the file, replacing it in one step; false when it cannot be written, with
 // the save path's reason in *error and *sysError when given.
-bool SaveOptionsFile(const TOptions& options, const QString& path, LISP_SaveError* error = nullptr,
+bool SaveOptionsFile(const TOptions& options, const QString& path, base::SaveError* error = nullptr,
                      int* sysError = nullptr);

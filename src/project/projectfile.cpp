@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/savefile.h"
 #include "lisp/lisp.h"
-#include "lisp/savefile.h"
+#include "lisp/savemessages.h"
+#include "toolkit/savemessages.h"
 
 namespace {
 
@@ -229,11 +231,11 @@ bool TProject::Save(const std::string& path) {
   }
   // Compared before the write: the new file is another inode.
   const bool overUnread = !FUnreadFile.empty() && SameFileOnDisk(FUnreadFile, path);
-  LISP_SaveFile file(path);
+  base::SaveFile file(path);
   if (!file.open()) {
     LISP_Release(list);
     Message("Nepodařilo se uložit projekt do souboru '" + path + "'!\n" +
-            LISP_SaveErrorText(file.error(), file.sysError(), false));
+            SaveErrorText(file.error(), file.sysError()));
     return false;
   }
   std::string text;
@@ -241,12 +243,12 @@ bool TProject::Save(const std::string& path) {
   bool written = LISP_WritePretty(list, &writer);
   LISP_Release(list);
   if (!written || !file.write(text) || !file.commit()) {
-    std::string why = LISP_SaveErrorText(file.error(), file.sysError(), false);
+    std::string why = SaveErrorText(file.error(), file.sysError());
     Message("Nepodařilo se zapsat informace o projektu!" + (why.empty() ? "" : "\n" + why));
     return false;
   }
-  if (file.warning() != LISP_SaveWarning::None)
-    LISP_Error(LISP_SaveWarningText(file.warning(), file.warningError(), true).c_str());
+  if (file.warning() != base::SaveWarning::None)
+    LISP_Error(LISP_SaveWarningText(file.warning(), file.warningError()).c_str());
   // What the file holds now; the hook's own changes count as changes.
   SetModified(false);
   // The file is complete and in place before the hook runs, so the hook may read it.

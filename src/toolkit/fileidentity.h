@@ -1,21 +1,17 @@
-// File identity: whether two path names lead to the same file on disk.
+// File identity: whether two path names lead to the same file on disk (base/fileidentity.h) for
+// names held as QStrings.
 #pragma once
 
-#include <QString>
-#include <sys/types.h>
+#include "base/fileidentity.h"
 
-// What a path name leads to. Two names are the same file when both exist and share device and
-// inode (hard links, symbolic links, ".", ".." and relative names all meet there); a name that
-// leads to nothing (a deleted file, a loop of symbolic links) is compared by its path, made
-// absolute and cleaned, with the symbolic links of its folder resolved.
+#include <QString>
+
+// What a path name leads to: see base::FileIdentity.
 struct TFileIdentity {
-  bool hasInode = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  QString path;  // filled only when there is no inode to compare
+  base::FileIdentity id;
 
   static TFileIdentity Of(const QString& name);
-  bool SameFile(const TFileIdentity& other) const;
+  bool SameFile(const TFileIdentity& other) const { return id.SameFile(other.id); }
 };
 
 // The cleaned absolute form of a name, its folder's symbolic links resolved where they can be.

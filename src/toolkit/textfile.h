@@ -1,5 +1,9 @@
-// Text files: reading bytes into the editing component and writing them back unchanged.
+// Text files: reading bytes into the editing component and writing them back unchanged. The
+// encodings themselves and the save path are base's (base/encoding.h, base/textread.h,
+// base/textwrite.h); here the text meets QScintilla and the user's language.
 #pragma once
+
+#include "base/encoding.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -7,17 +11,10 @@
 class DisplayBreaker;
 class QsciScintillaBase;
 
-enum class TextEncoding { Utf8, Windows1250, Utf16LE, Utf16BE };
-enum class LineEnd { LF, CRLF, CR };  // taken from the first line break of a file
-
+using TextEncoding = base::TextEncoding;
+using LineEnd = base::LineEnd;
 // How a document was stored on disk; a save writes it back the same way.
-// A byte-order mark belongs to the encoding, not to the text: it is taken off when a file is
-// read and put back when it is written. UTF-16 files are recognised by their mark alone.
-struct TextFormat {
-    TextEncoding encoding = TextEncoding::Utf8;
-    LineEnd lineEnd = LineEnd::LF;
-    bool bom = false;  // the file starts with a byte-order mark (always so for UTF-16)
-};
+using TextFormat = base::TextFormat;
 
 struct TextFileResult {
     bool ok = false;
@@ -32,12 +29,9 @@ struct TextFileResult {
 TextFileResult loadTextFile(QsciScintillaBase &editor, const QString &path, TextFormat &format,
                             DisplayBreaker *breaker = nullptr);
 
-// Writes the document in its format through the common save path (see lisp/savefile.h), so a
+// Writes the document in its format through the common save path (see base/savefile.h), so a
 // failed save leaves the old file intact. A document holding characters its encoding lacks is
 // not written: the result is unfit, and the caller decides whether to save it as UTF-8.
 TextFileResult saveTextFile(QsciScintillaBase &editor, const QString &path, const TextFormat &format);
 // The same for bytes held elsewhere.
 TextFileResult saveTextFile(QByteArrayView bytes, const QString &path, const TextFormat &format);
-
-// True when the bytes are well-formed UTF-8.
-bool isValidUtf8(const char *data, qsizetype size);

@@ -1,8 +1,9 @@
 // The trust database: reading, checking and writing the file of trusted paths and digests.
 #include "toolkit/truststore.h"
 
-#include "lisp/privatefolder.h"
-#include "lisp/savefile.h"
+#include "base/privatefolder.h"
+#include "base/savefile.h"
+#include "toolkit/savemessages.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -219,16 +220,16 @@ bool TTrustStore::Change(const QByteArray& canonical, const QByteArray* value, b
   };
   if (removed) *removed = false;
   int sys = 0;
-  switch (LISP_MakePrivateFolder(Std(folder), &sys)) {
-    case LISP_FolderError::None: break;
-    case LISP_FolderError::NotOwned:
+  switch (base::MakePrivateFolder(Std(folder), &sys)) {
+    case base::FolderError::None: break;
+    case base::FolderError::NotOwned:
       return fail(QStringLiteral("Složka '%1' patří jinému uživateli.").arg(folder));
-    case LISP_FolderError::NotFolder:
+    case base::FolderError::NotFolder:
       return fail(QStringLiteral("Na místě složky '%1' je něco jiného než složka.").arg(folder));
-    case LISP_FolderError::Open:
+    case base::FolderError::Open:
       return fail(QStringLiteral("Složku '%1' nelze uzavřít jiným uživatelům: %2.")
                       .arg(folder, QString::fromLocal8Bit(std::strerror(sys))));
-    case LISP_FolderError::Io:
+    case base::FolderError::Io:
       return fail(QStringLiteral("Složku '%1' nelze vytvořit: %2.")
                       .arg(folder, QString::fromLocal8Bit(std::strerror(sys))));
   }
@@ -249,12 +250,12 @@ bool TTrustStore::Change(const QByteArray& canonical, const QByteArray* value, b
   const std::string name = Std(path);
   const int made = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (made >= 0) ::close(made);
-  LISP_SaveError saveError = LISP_SaveError::None;
+  base::SaveError saveError = base::SaveError::None;
   const QByteArray text = Text();
-  if (!LISP_SaveText(name, text.toStdString(), &saveError, &sys)) {
+  if (!base::SaveText(name, text.toStdString(), &saveError, &sys)) {
     Load();  // what is on disk
     return fail(QStringLiteral("Seznam důvěryhodných souborů '%1' nelze uložit: %2")
-                    .arg(path, QString::fromStdString(LISP_SaveErrorText(saveError, sys, false))));
+                    .arg(path, QString::fromStdString(SaveErrorText(saveError, sys))));
   }
   return true;
 }

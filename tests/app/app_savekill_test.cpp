@@ -2,7 +2,7 @@
 // folder the user may not write to, a file of another owner - then started again: the file holds
 // its old or its new content byte for byte, and nothing is left beside it or in the journal
 // folder. A handful of kills per case; bench/save_kills.sh runs hundreds.
-#include "lisp/save_fixture.h"
+#include "base/save_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,8 +5,9 @@
 //
 // The saves are real zavolisp runs of lisp-write with a preloaded library that fails the Nth call
 // of a named function (tests/savefault/faultshim.c); a first run without failures counts the calls.
-#include "lisp/savefile.h"
-#include "save_fixture.h"
+#include "base/save_fixture.h"
+#include "base/savefile.h"
+#include "lisp/savemessages.h"
 
 #include <cstring>
 #include <map>
@@ -290,10 +291,32 @@ TEST_F(SaveFolderSyncTest, FolderNotSyncedAfterTheRenameIsAWarning)
     const ProgramRun r =
         runProgram({WOX_ZAVOLISP, "-e", "(lisp-write \"new\" \"" + target.string() + "\")"}, env);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find(LISP_SaveWarningText(LISP_SaveWarning::FolderNotSynced, EIO, true)), std::string::npos)
+    EXPECT_NE(r.out.find(LISP_SaveWarningText(base::SaveWarning::FolderNotSynced, EIO)), std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("nemuze"), std::string::npos) << r.out;
     EXPECT_EQ(readFile(target), "\"new\"\n");
+}
+
+// A link another user planted in a shared sticky folder: lisp-write refuses it and says why on
+// the error channel (the save path's own cases: tests/base/savelinks_test.cpp).
+class LispWriteLinkTest : public SaveScratch {};
+
+TEST_F(LispWriteLinkTest, PlantedLinkIsRefusedWithTheReason)
+{
+    if (!root())
+        GTEST_SKIP() << "needs root to plant links as another user";
+    const uid_t userA = 54321, userB = 54322;  // saves, plants the link
+    const fs::path home = folder("home-a", 0755, userA);
+    writeFile(home / ".bashrc", "A's own settings\n");
+    chown((home / ".bashrc").c_str(), userA, userA);  // A could write it, were the link followed
+    const fs::path shared = folder("shared", 01777, 0);  // /tmp-like, root's
+    ASSERT_TRUE(plant(userB, (home / ".bashrc").string(), shared / "report.txt"));
+    const ProgramRun r = runProgram(
+        {WOX_ZAVOLISP, "-e", "(lisp-write \"text\" \"" + (shared / "report.txt").string() + "\")"},
+        {"PATH=/usr/bin:/bin", "HOME=" + home.string(), "XDG_DATA_HOME=" + dataFor(userA).string()}, userA);
+    EXPECT_NE(r.out.find("Lisp-write nemuze otevrit soubor"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(LISP_SaveErrorText(base::SaveError::LinkRefused, 0)), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(home / ".bashrc"), "A's own settings\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveFaultTest, ::testing::ValuesIn(scenarios),

@@ -155,9 +155,11 @@ TEST_F(TextFileTest, ByteOrderMarksStayAtTheStartOfTheFile)
     EXPECT_FALSE(ed->textFormat().bom);
     EXPECT_EQ(roundTrip("\xEF\xBB\xBF"), "\xEF\xBB\xBF");
     EXPECT_EQ(ed->text(), "");
-    EXPECT_EQ(roundTrip("\xFF\xFEa"), "\xFF\xFEa");  // odd length
+    EXPECT_EQ(roundTrip("\xFF\xFE" "a"), "\xFF\xFE" "a");  // odd length
     EXPECT_EQ(ed->textFormat().encoding, TextEncoding::Windows1250);
-    EXPECT_EQ(roundTrip(QByteArray("\xFF\xFE\x00\xD8a\0", 6)), QByteArray("\xFF\xFE\x00\xD8a\0", 6));  // lone surrogate
+    const QByteArray loneSurrogate("\xFF\xFE\x00\xD8" "a\0", 6);
+    EXPECT_EQ(roundTrip(loneSurrogate), loneSurrogate);
+    EXPECT_EQ(ed->textFormat().encoding, TextEncoding::Windows1250);
 }
 
 TEST_F(TextFileTest, NewDocumentsAreUtf8WithLf)
@@ -203,17 +205,6 @@ TEST_F(TextFileTest, FailedSaveLeavesTheOldFile)
     EXPECT_EQ(read(file), "old content\n");
     EXPECT_TRUE(ed->documentModified());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old"});  // no temporary left
-}
-
-TEST(TextFile, Utf8Validation)
-{
-    const std::pair<QByteArray, bool> cases[] = {
-        {"plain", true}, {"\xC5\x99", true}, {"\xF0\x9F\x98\x80", true}, {QByteArray("\0", 1), true},
-        {"\xC5", false}, {"\xC0\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
-        {"\x9A", false}, {"\xE0\x80\x80", false},
-    };
-    for (const auto &[bytes, valid] : cases)
-        EXPECT_EQ(isValidUtf8(bytes.constData(), bytes.size()), valid) << bytes.toHex().toStdString();
 }
 
 } // namespace

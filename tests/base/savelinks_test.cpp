@@ -2,9 +2,9 @@
 // write to goes on only when the link is the saving user's or the folder owner's; otherwise it is
 // refused and nothing is written anywhere. As root the test plants the links as a second user
 // (a throwaway uid with no other use) and saves as a third; without root it covers the rule itself
-// and the user's own links.
-#include "lisp/savefile.h"
-#include "lisp/savelinks.h"
+// and the user's own links. (lisp-write's message for a refused link: tests/lisp/savefault_test.cpp.)
+#include "base/savefile.h"
+#include "base/savelinks.h"
 
 #include "save_fixture.h"
 
@@ -18,25 +18,6 @@ const uid_t userB = 54322;  // plants the links
 class SaveLinksTest : public SaveScratch {
 protected:
     fs::path home;  // A's home, where planted links point
-
-    // Makes a symbolic link as that user (in a child process that has become them).
-    bool plant(uid_t owner, const std::string& to, const fs::path& at)
-    {
-        pid_t pid = fork();
-        if (pid == 0)
-            _exit(becomeUser(owner) && symlink(to.c_str(), at.c_str()) == 0 ? 0 : 1);
-        int status;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    fs::path folder(const char* name, mode_t mode, uid_t owner)
-    {
-        const fs::path p = dir / name;
-        fs::create_directory(p);
-        chown(p.c_str(), owner, owner);
-        chmod(p.c_str(), mode);
-        return p;
-    }
 };
 
 TEST(SaveLinkRule, FollowedOutsideSharedFoldersOrWhenTheUsersOrTheFolderOwners)
@@ -54,7 +35,7 @@ TEST(SaveLinkRule, FollowedOutsideSharedFoldersOrWhenTheUsersOrTheFolderOwners)
         {01757, other, third, false},  // writable by others even without the group
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LISP_MayFollowLink(c.mode | S_IFDIR, c.folderOwner, c.linkOwner), c.follow)
+        EXPECT_EQ(base::MayFollowLink(c.mode | S_IFDIR, c.folderOwner, c.linkOwner), c.follow)
             << std::oct << c.mode << " " << c.linkOwner;
 }
 
@@ -63,7 +44,7 @@ TEST_F(SaveLinksTest, OwnLinksInASharedFolderAreFollowed)
     const fs::path shared = folder("shared", 01777, geteuid());
     writeFile(dir / "real", "old\n");
     ASSERT_EQ(symlink((dir / "real").c_str(), (shared / "mine").c_str()), 0);
-    ASSERT_TRUE(LISP_SaveText((shared / "mine").string(), "new\n"));
+    ASSERT_TRUE(base::SaveText((shared / "mine").string(), "new\n"));
     EXPECT_EQ(readFile(dir / "real"), "new\n");
     EXPECT_TRUE(fs::is_symlink(shared / "mine"));
 }
@@ -120,12 +101,12 @@ TEST_F(SaveLinksTest, PlantedLinksRedirectNoSave)
         const auto homeBefore = entries(home), sharedBefore = entries(c.link.parent_path());
         const fs::path aData = dataFor(userA);
         auto saveIt = [&] {
-            LISP_SaveError e = LISP_SaveError::None;
-            return LISP_SaveText(save, "planted\n", &e) ? 0 : 10 + int(e);
+            base::SaveError e = base::SaveError::None;
+            return base::SaveText(save, "planted\n", &e) ? 0 : 10 + int(e);
         };
         const int code = c.asRoot ? saveIt() : runAs(userA, aData, saveIt);
         if (c.refused) {
-            EXPECT_EQ(code, 10 + int(LISP_SaveError::LinkRefused));
+            EXPECT_EQ(code, 10 + int(base::SaveError::LinkRefused));
             EXPECT_EQ(readFile(home / ".bashrc"), "A's own settings\n");
             EXPECT_EQ(entries(home), homeBefore) << "a file was made in A's home";
         } else {
@@ -137,16 +118,6 @@ TEST_F(SaveLinksTest, PlantedLinksRedirectNoSave)
         fs::remove(c.link);
         fs::remove(ownA / "start");
     }
-
-    // The same through lisp-write in zavolisp, with the reason on the error channel.
-    writeFile(home / ".bashrc", "A's own settings\n");
-    ASSERT_TRUE(plant(userB, bashrc, shared / "report.txt"));
-    const ProgramRun r = runProgram(
-        {WOX_ZAVOLISP, "-e", "(lisp-write \"text\" \"" + (shared / "report.txt").string() + "\")"},
-        {"PATH=/usr/bin:/bin", "HOME=" + home.string(), "XDG_DATA_HOME=" + dataFor(userA).string()}, userA);
-    EXPECT_NE(r.out.find("Lisp-write nemuze otevrit soubor"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(LISP_SaveErrorText(LISP_SaveError::LinkRefused, 0, true)), std::string::npos) << r.out;
-    EXPECT_EQ(readFile(home / ".bashrc"), "A's own settings\n");
 }
 
 } // namespace

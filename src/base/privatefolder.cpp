@@ -1,11 +1,13 @@
 // privatefolder.cpp - making and checking folders that only their user may enter.
-#include "lisp/privatefolder.h"
+#include "base/privatefolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+namespace base {
 
 namespace {
 
@@ -23,31 +25,33 @@ bool makePath(const std::string& path)
 
 } // namespace
 
-LISP_FolderError LISP_MakePrivateFolder(const std::string& path, int* sysError)
+FolderError MakePrivateFolder(const std::string& path, int* sysError)
 {
-    auto failed = [sysError](LISP_FolderError e, int sys) {
+    auto failed = [sysError](FolderError e, int sys) {
         if (sysError)
             *sysError = sys;
         return e;
     };
     if (path.empty())
-        return failed(LISP_FolderError::Io, ENOENT);
+        return failed(FolderError::Io, ENOENT);
     if (!makePath(path))
-        return failed(LISP_FolderError::Io, errno);
+        return failed(FolderError::Io, errno);
     // Opened without following a link, so the checks and the chmod apply to what stands there.
     int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return failed(errno == ELOOP || errno == ENOTDIR ? LISP_FolderError::NotFolder : LISP_FolderError::Io, errno);
+        return failed(errno == ELOOP || errno == ENOTDIR ? FolderError::NotFolder : FolderError::Io, errno);
     struct stat st;
-    LISP_FolderError result = LISP_FolderError::None;
+    FolderError result = FolderError::None;
     int sys = 0;
     if (fstat(fd, &st) != 0) {
-        result = LISP_FolderError::Io, sys = errno;
+        result = FolderError::Io, sys = errno;
     } else if (st.st_uid != geteuid()) {
-        result = LISP_FolderError::NotOwned;
+        result = FolderError::NotOwned;
     } else if ((st.st_mode & 077) != 0 && fchmod(fd, st.st_mode & 0700) != 0) {
-        result = LISP_FolderError::Open, sys = errno;
+        result = FolderError::Open, sys = errno;
     }
     close(fd);
     return failed(result, sys);
 }
+
+} // namespace base

@@ -2,7 +2,7 @@
 // user's own, files read and written byte for byte, and programs run as another user.
 #pragma once
 
-#include "lisp/datafolder.h"
+#include "base/datafolder.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,7 @@ inline int runAs(uid_t id, const fs::path& dataFolder, const std::function<int()
     if (pid == 0) {
         if (!becomeUser(id))
             _exit(99);
-        LISP_SetDataFolder((dataFolder / "wox").string());
+        base::SetDataFolder((dataFolder / "wox").string());
         _exit(fn());
     }
     int status;
@@ -132,11 +132,11 @@ protected:
         ASSERT_NE(mkdtemp(dataName), nullptr);
         data = dataName;
         chmod(dataName, 0755);
-        LISP_SetDataFolder((data / "wox").string());
+        base::SetDataFolder((data / "wox").string());
     }
     void TearDown() override
     {
-        LISP_SetDataFolder("");
+        base::SetDataFolder("");
         std::error_code ec;
         for (const fs::path& p : {dir, data}) {
             // Folders a test closed (0555) are opened again so that everything can go.
@@ -146,6 +146,25 @@ protected:
                     chmod(it->path().c_str(), 0755);
             fs::remove_all(p, ec);
         }
+    }
+    // A folder of dir with this mode and owner.
+    fs::path folder(const char* name, mode_t mode, uid_t owner) const
+    {
+        const fs::path p = dir / name;
+        fs::create_directory(p);
+        chown(p.c_str(), owner, owner);
+        chmod(p.c_str(), mode);
+        return p;
+    }
+    // Makes a symbolic link as that user (in a child process that has become them).
+    static bool plant(uid_t owner, const std::string& to, const fs::path& at)
+    {
+        pid_t pid = fork();
+        if (pid == 0)
+            _exit(becomeUser(owner) && symlink(to.c_str(), at.c_str()) == 0 ? 0 : 1);
+        int status;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     fs::path journalFolder() const { return data / "wox" / "journal"; }
     fs::path savingFolder() const { return data / "wox" / "saving"; }

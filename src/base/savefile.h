@@ -1,7 +1,9 @@
 // savefile.h - saving a file so that it holds either its old or its new content, never a mix.
 //
 // Used for every file the program writes on a user's behalf: edited text, project files,
-// lisp-write and recovery files. Plain POSIX, so the interpreter can use it too.
+// lisp-write and recovery files. Plain POSIX, so the interpreter can use it too. Failures are
+// codes (SaveError with errno); the layers above put them into words. Like everything in src/base,
+// its names live in namespace base.
 //
 // The new content goes to a temporary file beside the target (".NAME.wox-PID-XXXXXX", made with
 // O_EXCL|O_NOFOLLOW), every write, fsync and close checked, the old file's mode, owner, group and
@@ -26,15 +28,16 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 #include <string>
 
-struct LISP_SaveTarget;
-class LISP_SaveRecord;
-class LISP_SaveJournal;
+namespace base {
 
-enum class LISP_SaveError {
+struct SaveTarget;
+class SaveRecord;
+class SaveJournal;
+
+enum class SaveError {
     None,
     Folder,       // a folder stands at the path
     NotRegular,   // a pipe, device or socket
@@ -54,17 +57,17 @@ enum class LISP_SaveError {
 };
 
 // Something the user should hear of after a save that succeeded.
-enum class LISP_SaveWarning {
+enum class SaveWarning {
     None,
     FolderNotSynced,  // the new content is in place, but the folder could not be synced (errno kept)
 };
 
-class LISP_SaveFile {
+class SaveFile {
 public:
-    explicit LISP_SaveFile(const std::string& path);
-    ~LISP_SaveFile();  // an uncommitted save is dropped: the target keeps or gets back its old content
-    LISP_SaveFile(const LISP_SaveFile&) = delete;
-    LISP_SaveFile& operator=(const LISP_SaveFile&) = delete;
+    explicit SaveFile(const std::string& path);
+    ~SaveFile();  // an uncommitted save is dropped: the target keeps or gets back its old content
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
 
     // Checks the target and prepares the temporary file (or the journal of an in-place save).
     // False (with error()) when the target cannot be saved; nothing has been created then.
@@ -76,10 +79,10 @@ public:
     // content (RollbackFailed: the next start puts it back).
     bool commit();
 
-    LISP_SaveError error() const { return err; }
+    SaveError error() const { return err; }
     int sysError() const { return errnum; }
-    // After a successful commit: what the user should still be told (LISP_SaveWarningText).
-    LISP_SaveWarning warning() const { return warn; }
+    // After a successful commit: what the user should still be told.
+    SaveWarning warning() const { return warn; }
     int warningError() const { return warnErrno; }
     // The file actually written: its absolute path with symbolic links followed (after open()).
     std::string target() const;
@@ -88,7 +91,7 @@ public:
 
 private:
     enum class Mode { Replace, InPlace };
-    bool fail(LISP_SaveError e, int sys = 0);
+    bool fail(SaveError e, int sys = 0);
     bool failErrno(int sys);
     bool failInPlace(int sys);
     bool createTemp(mode_t perms);
@@ -97,35 +100,27 @@ private:
     void dropTemp();
 
     std::string path;
-    std::unique_ptr<LISP_SaveTarget> where;
-    std::unique_ptr<LISP_SaveRecord> record;
-    std::unique_ptr<LISP_SaveJournal> journal;  // while a file is rewritten in place
+    std::unique_ptr<SaveTarget> where;
+    std::unique_ptr<SaveRecord> record;
+    std::unique_ptr<SaveJournal> journal;  // while a file is rewritten in place
     std::string temp;  // the temporary's name in the folder
     int fd = -1;       // the temporary, or the file itself when rewritten in place
     Mode mode = Mode::Replace;
     bool exists = false;
     mode_t perms = ~mode_t(0);  // the old file's mode, given to the new content at the end
     size_t length = 0;
-    LISP_SaveError err = LISP_SaveError::None;
+    SaveError err = SaveError::None;
     int errnum = 0;
-    LISP_SaveWarning warn = LISP_SaveWarning::None;
+    SaveWarning warn = SaveWarning::None;
     int warnErrno = 0;
     bool failed = false;
 };
 
 // How long an in-place save waits for another one of the same file (15 s unless tests say otherwise).
-void LISP_SetSaveLockWait(int milliseconds);
+void SetSaveLockWait(int milliseconds);
 
 // Saves text as the whole content of path. False with *error (and *sysError) set on failure.
-bool LISP_SaveText(const std::string& path, const std::string& text, LISP_SaveError* error = nullptr,
-                   int* sysError = nullptr);
+bool SaveText(const std::string& path, const std::string& text, SaveError* error = nullptr,
+              int* sysError = nullptr);
 
-// The reason of a failed save as one Czech sentence: with diacritics for the user interface,
-// without them (ascii) for the interpreter's error channel.
-std::string LISP_SaveErrorText(LISP_SaveError error, int sysError, bool ascii);
-// The same for a warning; "" for None.
-std::string LISP_SaveWarningText(LISP_SaveWarning warning, int sysError, bool ascii);
-
-// Opens a regular file for reading; a folder, pipe or device is refused (nullptr, errno set to
-// EISDIR or ENODEV) without blocking on it, as opening a pipe with no writer would.
-FILE* LISP_OpenRegular(const char* path);
+} // namespace base

@@ -1,9 +1,9 @@
 // savejournal.cpp - writing journals before in-place saves and rolling back those of killed saves.
-#include "lisp/savejournal.h"
+#include "base/savejournal.h"
 
-#include "lisp/datafolder.h"
-#include "lisp/saveio.h"
-#include "lisp/savelinks.h"
+#include "base/datafolder.h"
+#include "base/saveio.h"
+#include "base/savelinks.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,9 +16,11 @@
 #include <cstring>
 #include <vector>
 
+namespace base {
+
 namespace {
 
-using Header = LISP_SaveJournal::Header;
+using Header = SaveJournal::Header;
 
 const char magic[8] = {'W', 'O', 'X', 'J', 'R', 'N', 'L', '1'};
 const char doneMagic[8] = {'W', 'O', 'X', 'J', 'D', 'O', 'N', 'E'};  // a journal that could not be removed
@@ -42,7 +44,7 @@ uint64_t get64(const unsigned char* p)
 
 uint64_t hashOf(const std::string& bytes)
 {
-    LISP_ContentHash h;
+    ContentHash h;
     h.add(bytes.data(), bytes.size());
     return h.value();
 }
@@ -65,7 +67,7 @@ enum class Parsed { Whole, Done, Damaged, Unread };
 Parsed parse(int fd, Header& h, uint64_t* dataAt)
 {
     unsigned char fixed[fixedSize];
-    ssize_t n = LISP_PReadFull(fd, reinterpret_cast<char*>(fixed), fixedSize, 0);
+    ssize_t n = PReadFull(fd, reinterpret_cast<char*>(fixed), fixedSize, 0);
     if (n < 0)
         return Parsed::Unread;
     if (n >= ssize_t(sizeof doneMagic) && memcmp(fixed, doneMagic, sizeof doneMagic) == 0)
@@ -83,7 +85,7 @@ Parsed parse(int fd, Header& h, uint64_t* dataAt)
     if (pathSize == 0 || pathSize > maxPath)
         return Parsed::Damaged;
     std::string rest(size_t(pathSize) + 8, '\0');
-    n = LISP_PReadFull(fd, rest.data(), rest.size(), off_t(fixedSize));
+    n = PReadFull(fd, rest.data(), rest.size(), off_t(fixedSize));
     if (n < 0)
         return Parsed::Unread;
     if (n != ssize_t(rest.size()))
@@ -137,15 +139,15 @@ Outcome rollBackInto(int journal, const Header& h, uint64_t dataAt, int target, 
 {
     int own = -1;
     if (target < 0) {
-        LISP_SaveTarget where;
+        SaveTarget where;
         int sys = 0;
-        switch (LISP_FindSaveTarget(h.path, where, &sys)) {
-        case LISP_SaveError::None:
+        switch (FindSaveTarget(h.path, where, &sys)) {
+        case SaveError::None:
             break;
-        case LISP_SaveError::NoFolder:
+        case SaveError::NoFolder:
             return Outcome::Deleted;
-        case LISP_SaveError::LinkRefused:
-        case LISP_SaveError::Folder:
+        case SaveError::LinkRefused:
+        case SaveError::Folder:
             return Outcome::Replaced;
         default:
             *sysError = sys;
@@ -186,7 +188,7 @@ Outcome rollBackInto(int journal, const Header& h, uint64_t dataAt, int target, 
     const uint64_t size = uint64_t(st.st_size);
     if (judge) {
         bool same = false;
-        if (size == h.oldSize && !LISP_SameRange(target, 0, journal, off_t(dataAt), size, &same))
+        if (size == h.oldSize && !SameRange(target, 0, journal, off_t(dataAt), size, &same))
             return failed(errno);
         if (size == h.oldSize && same)
             return done(Outcome::AlreadyOld);
@@ -198,7 +200,7 @@ Outcome rollBackInto(int journal, const Header& h, uint64_t dataAt, int target, 
         if (!plausible)
             return done(Outcome::Changed);
     }
-    if (!LISP_CopyRange(journal, off_t(dataAt), target, 0, h.oldSize) || ftruncate(target, off_t(h.oldSize)) != 0)
+    if (!CopyRange(journal, off_t(dataAt), target, 0, h.oldSize) || ftruncate(target, off_t(h.oldSize)) != 0)
         return failed(errno);
     // Writing cleared setuid and setgid and moved the time: the owner gets them back, so that the
     // file looks to others (the editor's own watch of it among them) as if nothing had happened.
@@ -214,29 +216,29 @@ Outcome rollBackInto(int journal, const Header& h, uint64_t dataAt, int target, 
 // Looks at one entry of the journal folder. With only, just journals of that file are rolled back,
 // into target (open and locked by a save about to begin); reports go to out.
 void handleOne(int folder, const std::string& name, const Identity* only, int target,
-               std::vector<LISP_JournalReport>* out)
+               std::vector<JournalReport>* out)
 {
     const bool part = endsWith(name, ".part");
     const bool failedSave = endsWith(name, ".failed");  // its save failed and could not restore it
     if (!part && !failedSave && !endsWith(name, ".journal"))
         return;  // retired journals (.kept) and anything else are the user's to look at
-    const std::string folderPath = LISP_JournalFolder();
+    const std::string folderPath = JournalFolder();
     const std::string shown = folderPath + "/" + name;
-    auto report = [&](LISP_JournalReport::Kind kind, const std::string& file, const std::string& journal, int sys) {
+    auto report = [&](JournalReport::Kind kind, const std::string& file, const std::string& journal, int sys) {
         if (out)
             out->push_back({kind, file, journal, sys});
     };
     int fd = openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ELOOP)
-            report(LISP_JournalReport::Foreign, "", shown, ELOOP);
+            report(JournalReport::Foreign, "", shown, ELOOP);
         else if (errno != ENOENT)
-            report(LISP_JournalReport::Failed, "", shown, errno);
+            report(JournalReport::Failed, "", shown, errno);
         return;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-        report(LISP_JournalReport::Foreign, "", shown, 0);
+        report(JournalReport::Foreign, "", shown, 0);
         close(fd);
         return;
     }
@@ -250,11 +252,11 @@ void handleOne(int folder, const std::string& name, const Identity* only, int ta
         close(fd);
         return;
     }
-    const std::string base = name.substr(0, name.rfind('.'));
+    const std::string stem = name.substr(0, name.rfind('.'));
     // A journal that cannot be applied is renamed so that no later start applies it to whatever
     // the file holds then; the old content stays there for the user.
     auto retire = [&] {
-        const std::string keptName = base + ".kept";
+        const std::string keptName = stem + ".kept";
         return renameat(folder, name.c_str(), folder, keptName.c_str()) == 0 ? folderPath + "/" + keptName : shown;
     };
     Header h;
@@ -268,11 +270,11 @@ void handleOne(int folder, const std::string& name, const Identity* only, int ta
         return;
     case Parsed::Damaged:
         if (!only)
-            report(LISP_JournalReport::Damaged, "", retire(), 0);
+            report(JournalReport::Damaged, "", retire(), 0);
         close(fd);
         return;
     case Parsed::Unread:
-        report(LISP_JournalReport::Failed, "", shown, errno);
+        report(JournalReport::Failed, "", shown, errno);
         close(fd);
         return;
     }
@@ -284,7 +286,7 @@ void handleOne(int folder, const std::string& name, const Identity* only, int ta
     switch (rollBackInto(fd, h, dataAt, only ? target : -1, !failedSave, &sys)) {
     case Outcome::Restored:
         unlinkat(folder, name.c_str(), 0);
-        report(LISP_JournalReport::Restored, h.path, shown, 0);
+        report(JournalReport::Restored, h.path, shown, 0);
         break;
     case Outcome::AlreadyOld:
         unlinkat(folder, name.c_str(), 0);
@@ -292,25 +294,25 @@ void handleOne(int folder, const std::string& name, const Identity* only, int ta
     case Outcome::Busy:
         break;
     case Outcome::Deleted:
-        report(LISP_JournalReport::Deleted, h.path, retire(), 0);
+        report(JournalReport::Deleted, h.path, retire(), 0);
         break;
     case Outcome::Replaced:
-        report(LISP_JournalReport::Replaced, h.path, retire(), 0);
+        report(JournalReport::Replaced, h.path, retire(), 0);
         break;
     case Outcome::Changed:
-        report(LISP_JournalReport::Changed, h.path, retire(), 0);
+        report(JournalReport::Changed, h.path, retire(), 0);
         break;
     case Outcome::Damaged:
-        report(LISP_JournalReport::Damaged, h.path, retire(), 0);
+        report(JournalReport::Damaged, h.path, retire(), 0);
         break;
     case Outcome::Failed:
-        report(LISP_JournalReport::Failed, h.path, shown, sys);  // tried again at the next start
+        report(JournalReport::Failed, h.path, shown, sys);  // tried again at the next start
         break;
     }
     close(fd);
 }
 
-void scan(int folder, const Identity* only, int target, std::vector<LISP_JournalReport>* out)
+void scan(int folder, const Identity* only, int target, std::vector<JournalReport>* out)
 {
     int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* d = listed >= 0 ? fdopendir(listed) : nullptr;
@@ -330,11 +332,11 @@ void scan(int folder, const Identity* only, int target, std::vector<LISP_Journal
 
 } // namespace
 
-std::string LISP_JournalFolder() { return LISP_DataFolder() + "/journal"; }
+std::string JournalFolder() { return DataFolder() + "/journal"; }
 
-LISP_SaveJournal::~LISP_SaveJournal() { drop(); }
+SaveJournal::~SaveJournal() { drop(); }
 
-void LISP_SaveJournal::drop()
+void SaveJournal::drop()
 {
     if (fd >= 0)
         close(fd);
@@ -343,7 +345,7 @@ void LISP_SaveJournal::drop()
     fd = folder = -1;
 }
 
-bool LISP_SaveJournal::begin(int target, const struct stat& given, const std::string& path, int* sysError)
+bool SaveJournal::begin(int target, const struct stat& given, const std::string& path, int* sysError)
 {
     auto failed = [&](int e) {
         if (fd >= 0)
@@ -352,9 +354,9 @@ bool LISP_SaveJournal::begin(int target, const struct stat& given, const std::st
         *sysError = e;
         return false;
     };
-    LISP_FolderError fe;
+    FolderError fe;
     int sys = 0;
-    folder = LISP_OpenDataSubfolder("journal", true, &fe, &sys);
+    folder = OpenDataSubfolder("journal", true, &fe, &sys);
     if (folder < 0)
         return failed(sys ? sys : EACCES);
     // A killed save of this same file left its old content here: that comes back first, so that
@@ -365,7 +367,7 @@ bool LISP_SaveJournal::begin(int target, const struct stat& given, const std::st
     if (fstat(target, &st) != 0)
         return failed(errno);
 
-    const std::string random = LISP_RandomName();
+    const std::string random = RandomName();
     name = random + ".part";
     fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -385,32 +387,32 @@ bool LISP_SaveJournal::begin(int target, const struct stat& given, const std::st
                     path};
     const std::string head = serialize(header);
     dataAt = head.size();
-    if (!LISP_WriteAll(fd, head.data(), head.size()) ||
-        !LISP_CopyRange(target, 0, fd, off_t(dataAt), header.oldSize) || fdatasync(fd) != 0)
+    if (!WriteAll(fd, head.data(), head.size()) ||
+        !CopyRange(target, 0, fd, off_t(dataAt), header.oldSize) || fdatasync(fd) != 0)
         return failed(errno);
     const std::string complete = random + ".journal";
     if (renameat(folder, name.c_str(), folder, complete.c_str()) != 0)
         return failed(errno);
     name = complete;
-    if (int e = LISP_SyncFolder(folder))
+    if (int e = SyncFolder(folder))
         return failed(e);
     return true;
 }
 
-bool LISP_SaveJournal::setNewSize(uint64_t size, int* sysError)
+bool SaveJournal::setNewSize(uint64_t size, int* sysError)
 {
     // Not synced: a kill finds it; after a power cut a start that does not know the new size
     // still tells whether the old content can go back.
     header.newSize = size;
     const std::string head = serialize(header);
-    if (head.size() != dataAt || !LISP_PWriteAll(fd, head.data(), head.size(), 0)) {
+    if (head.size() != dataAt || !PWriteAll(fd, head.data(), head.size(), 0)) {
         *sysError = errno;
         return false;
     }
     return true;
 }
 
-bool LISP_SaveJournal::restore(int target, int* sysError)
+bool SaveJournal::restore(int target, int* sysError)
 {
     if (fd < 0) {
         *sysError = EBADF;
@@ -431,33 +433,35 @@ bool LISP_SaveJournal::restore(int target, int* sysError)
     return true;
 }
 
-void LISP_SaveJournal::finish()
+void SaveJournal::finish()
 {
     if (fd < 0)
         return;
     // Synced, so that a power cut does not bring the journal back to undo a finished save. One
     // that cannot be removed is marked done, which a start only clears away.
     if (unlinkat(folder, name.c_str(), 0) == 0)
-        LISP_SyncFolder(folder);
-    else if (LISP_PWriteAll(fd, doneMagic, sizeof doneMagic, 0))
+        SyncFolder(folder);
+    else if (PWriteAll(fd, doneMagic, sizeof doneMagic, 0))
         fdatasync(fd);
-    LISP_CloseLater(fd);  // the last close frees the journal's space, which the save need not wait for
+    CloseLater(fd);  // the last close frees the journal's space, which the save need not wait for
     fd = -1;
     drop();
 }
 
-std::vector<LISP_JournalReport> LISP_RollBackJournals()
+std::vector<JournalReport> RollBackJournals()
 {
-    std::vector<LISP_JournalReport> reports;
-    LISP_FolderError fe;
+    std::vector<JournalReport> reports;
+    FolderError fe;
     int sys = 0;
-    int folder = LISP_OpenDataSubfolder("journal", false, &fe, &sys);
+    int folder = OpenDataSubfolder("journal", false, &fe, &sys);
     if (folder < 0) {
-        if (fe != LISP_FolderError::None)
-            reports.push_back({LISP_JournalReport::FolderUnusable, "", LISP_JournalFolder(), sys});
+        if (fe != FolderError::None)
+            reports.push_back({JournalReport::FolderUnusable, "", JournalFolder(), sys});
         return reports;
     }
     scan(folder, nullptr, -1, &reports);
     close(folder);
     return reports;
 }
+
+} // namespace base

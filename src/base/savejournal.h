@@ -9,7 +9,7 @@
 // tells a later start that its save is alive. Once the new content is whole and synced, the
 // journal goes (its folder synced, so that a power cut does not bring it back).
 //
-// A journal left by a killed save is rolled back by the next start (LISP_RollBackJournals): the
+// A journal left by a killed save is rolled back by the next start (RollBackJournals): the
 // target gets its old bytes back - but only when it is still the same file and its size is one
 // the save could have left. A target that was deleted, replaced or changed since is never written;
 // its journal is renamed NAME.kept (never applied after that) and reported. A journal whose save
@@ -22,12 +22,14 @@
 #include <string>
 #include <vector>
 
-class LISP_SaveJournal {
+namespace base {
+
+class SaveJournal {
 public:
-    LISP_SaveJournal() = default;
-    LISP_SaveJournal(const LISP_SaveJournal&) = delete;
-    LISP_SaveJournal& operator=(const LISP_SaveJournal&) = delete;
-    ~LISP_SaveJournal();  // closes; a journal not finished stays on disk for the next start
+    SaveJournal() = default;
+    SaveJournal(const SaveJournal&) = delete;
+    SaveJournal& operator=(const SaveJournal&) = delete;
+    ~SaveJournal();  // closes; a journal not finished stays on disk for the next start
 
     // Copies the old content of target (open for reading and writing, locked by the caller, st its
     // fstat) into a new journal and makes it durable; path is the target's absolute path. Journals
@@ -64,7 +66,7 @@ private:
 };
 
 // What became of a journal that a killed save left.
-struct LISP_JournalReport {
+struct JournalReport {
     enum Kind {
         Restored,      // the target has its old content again
         Deleted,       // kept: the target is gone
@@ -84,7 +86,9 @@ struct LISP_JournalReport {
 // alone). Only what the user should hear of is reported: journals discarded before their save
 // touched the target, and targets found already whole, are not. Costs one failed open when no
 // journal folder exists.
-std::vector<LISP_JournalReport> LISP_RollBackJournals();
+std::vector<JournalReport> RollBackJournals();
 
 // The journal folder: $XDG_DATA_HOME/wox/journal.
-std::string LISP_JournalFolder();
+std::string JournalFolder();
+
+} // namespace base

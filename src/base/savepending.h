@@ -10,12 +10,14 @@
 
 #include <string>
 
-class LISP_SaveRecord {
+namespace base {
+
+class SaveRecord {
 public:
-    LISP_SaveRecord() = default;
-    LISP_SaveRecord(const LISP_SaveRecord&) = delete;
-    LISP_SaveRecord& operator=(const LISP_SaveRecord&) = delete;
-    ~LISP_SaveRecord() { end(); }
+    SaveRecord() = default;
+    SaveRecord(const SaveRecord&) = delete;
+    SaveRecord& operator=(const SaveRecord&) = delete;
+    ~SaveRecord() { end(); }
 
     // Records that the temporary at this absolute path is about to be made (again: the name
     // changes). Best effort: a save never fails for its record.
@@ -31,8 +33,10 @@ private:
 };
 
 // Whether a file name is that of a temporary that process pid made: ".NAME.wox-PID-XXXXXX".
-bool LISP_IsSaveTemporaryOf(const std::string& name, long pid);
+bool IsSaveTemporaryOf(const std::string& name, long pid);
 
 // Removes the temporaries named by records of saves that died, and those records. Only regular
 // files of the user with a temporary's name are removed, reached through no link. Gives how many.
-int LISP_RemoveTemporariesOfKilledSaves();
+int RemoveTemporariesOfKilledSaves();
+
+} // namespace base

@@ -5,7 +5,9 @@
 
 #include <string>
 
-enum class LISP_FolderError {
+namespace base {
+
+enum class FolderError {
     None,
     NotFolder,  // something else, or a link, stands at the path
     NotOwned,   // the folder belongs to another user (root running with a user's folders, say)
@@ -16,4 +18,6 @@ enum class LISP_FolderError {
 // Makes the folder with mode 0700 when missing (parents as mkdir -p, 0700 too), then checks
 // that it is a real folder, not a link, owned by the effective user, and closed to group and
 // others; an open folder of the user's is closed with chmod. None when the folder may be used.
-LISP_FolderError LISP_MakePrivateFolder(const std::string& path, int* sysError = nullptr);
+FolderError MakePrivateFolder(const std::string& path, int* sysError = nullptr);
+
+} // namespace base

@@ -1,22 +1,25 @@
 // The journal of in-place saves: what the next start does with journals that killed saves left
 // (rolled back, or kept when the file is not the same any more), journal folders that cannot be
 // used, a full disk while the journal is written, two saves of one file at once.
-#include "lisp/interruptedsaves.h"
-#include "lisp/saveio.h"
-#include "lisp/savejournal.h"
-#include "lisp/savefile.h"
+#include "base/interruptedsaves.h"
+#include "base/savefile.h"
+#include "base/saveio.h"
+#include "base/savejournal.h"
 
 #include "save_fixture.h"
 
 #include <signal.h>
 
 #include <chrono>
+#include <optional>
 #include <sys/file.h>
 #include <sys/mount.h>
 
 using namespace savetest;
 
 namespace {
+
+using Report = base::JournalReport;
 
 std::string text(char c, size_t n, size_t salt = 0)
 {
@@ -41,7 +44,7 @@ protected:
             int fd = open(file.c_str(), O_RDWR);
             struct stat st;
             int sys = 0;
-            LISP_SaveJournal journal;
+            base::SaveJournal journal;
             if (fd < 0 || flock(fd, LOCK_EX) != 0 || fstat(fd, &st) != 0 ||
                 !journal.begin(fd, st, fs::canonical(file).string(), &sys))
                 _exit(1);
@@ -70,46 +73,46 @@ TEST_F(SaveJournalTest, JournalsOfKilledSavesAtTheNextStart)
         const char* name;
         std::string (*file)();        // the file's name (any bytes)
         std::function<void(const fs::path&, const std::string&)> after;  // after the kill
-        const char* line;             // in the start's report ("" for none)
+        std::optional<Report::Kind> report;  // what the start reports (nothing: nullopt)
         enum { Old, New, Untouched } expect;
         const char* journalLeft;      // the journal's suffix afterwards, "" when gone
         bool sizeNoted = false;       // killed after the save noted the new size
     };
     const std::string torn = text('n', 1024 * 1024);  // the first MiB new, the rest old
     const Case cases[] = {
-        {"torn file", [] { return std::string("t"); }, nullptr, "soubor má zpět svůj původní obsah", Case::Old, ""},
+        {"torn file", [] { return std::string("t"); }, nullptr, Report::Restored, Case::Old, ""},
         {"name with a line feed and bytes that are not UTF-8", [] { return std::string("a\nb\xff\xfe.txt"); },
-         nullptr, "soubor má zpět svůj původní obsah", Case::Old, ""},
+         nullptr, Report::Restored, Case::Old, ""},
         {"killed as the new content was cut to its size", [] { return std::string("t"); },
-         [this](const fs::path& f, const std::string&) { writeFile(f, newText); }, "soubor má zpět svůj původní obsah",
+         [this](const fs::path& f, const std::string&) { writeFile(f, newText); }, Report::Restored,
          Case::Old, "", true},
         {"killed before a byte was written", [] { return std::string("t"); },
-         [this](const fs::path& f, const std::string&) { writeFile(f, oldText); }, "", Case::Old, ""},
+         [this](const fs::path& f, const std::string&) { writeFile(f, oldText); }, std::nullopt, Case::Old, ""},
         {"deleted since", [] { return std::string("t"); },
-         [](const fs::path& f, const std::string&) { fs::remove(f); }, "soubor už neexistuje", Case::Untouched,
+         [](const fs::path& f, const std::string&) { fs::remove(f); }, Report::Deleted, Case::Untouched,
          ".kept"},
         {"replaced since by another file", [] { return std::string("t"); },
          [](const fs::path& f, const std::string&) {
              writeFile(f.string() + ".other", "another file");
              fs::rename(f.string() + ".other", f);
          },
-         "na jeho místě je jiný soubor", Case::Untouched, ".kept"},
+         Report::Replaced, Case::Untouched, ".kept"},
         {"replaced by a link to a copy", [] { return std::string("t"); },
          [](const fs::path& f, const std::string&) {
              fs::copy_file(f, f.string() + ".moved");
              fs::remove(f);
              fs::create_symlink(f.filename().string() + ".moved", f);
          },
-         "na jeho místě je jiný soubor", Case::Untouched, ".kept"},
+         Report::Replaced, Case::Untouched, ".kept"},
         {"changed since", [] { return std::string("t"); },
          [](const fs::path& f, const std::string&) { writeFile(f, "written by another program\n"); },
-         "soubor se od té doby změnil", Case::Untouched, ".kept"},
+         Report::Changed, Case::Untouched, ".kept"},
         {"journal cut short", [] { return std::string("t"); },
          [this](const fs::path&, const std::string&) {
              for (const std::string& j : journals())
                  fs::resize_file(journalFolder() / j, fs::file_size(journalFolder() / j) - 100);
          },
-         "je poškozená", Case::Untouched, ".kept"},
+         Report::Damaged, Case::Untouched, ".kept"},
         {"journal header damaged", [] { return std::string("t"); },
          [this](const fs::path&, const std::string&) {
              for (const std::string& j : journals()) {
@@ -118,7 +121,7 @@ TEST_F(SaveJournalTest, JournalsOfKilledSavesAtTheNextStart)
                  io.put('X');
              }
          },
-         "je poškozená", Case::Untouched, ".kept"},
+         Report::Damaged, Case::Untouched, ".kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,14 +135,17 @@ TEST_F(SaveJournalTest, JournalsOfKilledSavesAtTheNextStart)
         if (c.after)
             c.after(file, torn);
         const std::string before = fs::exists(file) ? readFile(file) : "";
-        const std::vector<std::string> report = LISP_FinishInterruptedSaves(false);
-        if (*c.line) {
+        const std::vector<Report> report = base::FinishInterruptedSaves();
+        if (c.report) {
             ASSERT_EQ(report.size(), 1u);
-            EXPECT_NE(report[0].find(c.line), std::string::npos) << report[0];
-            const bool damaged = std::string(c.line) == "je poškozená";
-            EXPECT_NE(report[0].find(damaged ? journalFolder().string() : file.string()), std::string::npos) << report[0];
+            EXPECT_EQ(report[0].kind, *c.report);
+            EXPECT_NE(report[0].journal.find(journalFolder().string()), std::string::npos) << report[0].journal;
+            // A damaged journal may not tell which file it belongs to.
+            if (c.report != Report::Damaged) {
+                EXPECT_NE(report[0].target.find(file.string()), std::string::npos) << report[0].target;
+            }
         } else {
-            EXPECT_TRUE(report.empty()) << report[0];
+            EXPECT_TRUE(report.empty()) << report[0].target;
         }
         if (c.expect == Case::Old) {
             EXPECT_TRUE(readFile(file) == oldText);
@@ -153,7 +159,7 @@ TEST_F(SaveJournalTest, JournalsOfKilledSavesAtTheNextStart)
             ASSERT_EQ(left.size(), 1u);
             EXPECT_TRUE(endsWith(*left.begin(), c.journalLeft)) << *left.begin();
             // Kept for the user, and never applied by a later start.
-            EXPECT_TRUE(LISP_FinishInterruptedSaves(false).empty());
+            EXPECT_TRUE(base::FinishInterruptedSaves().empty());
         } else {
             EXPECT_TRUE(left.empty());
         }
@@ -163,13 +169,13 @@ TEST_F(SaveJournalTest, JournalsOfKilledSavesAtTheNextStart)
 
 TEST_F(SaveJournalTest, StartWithoutJournalsSaysNothingAndMakesNothing)
 {
-    EXPECT_TRUE(LISP_FinishInterruptedSaves(true).empty());
+    EXPECT_TRUE(base::FinishInterruptedSaves().empty());
     EXPECT_FALSE(fs::exists(data / "wox")) << "a start with nothing to do made the data folder";
     // A journal that never became complete (killed while it was written) goes without a word.
     fs::create_directories(journalFolder());
     chmod(journalFolder().c_str(), 0700);
     writeFile(journalFolder() / "abc.part", "half a journal");
-    EXPECT_TRUE(LISP_FinishInterruptedSaves(true).empty());
+    EXPECT_TRUE(base::FinishInterruptedSaves().empty());
     EXPECT_TRUE(journals().empty());
 }
 
@@ -183,7 +189,7 @@ TEST_F(SaveJournalTest, JournalOfASaveStillRunningIsLeftAlone)
         int fd = open((dir / "t").c_str(), O_RDWR);
         struct stat st;
         int sys = 0;
-        LISP_SaveJournal journal;
+        base::SaveJournal journal;
         fstat(fd, &st);
         flock(fd, LOCK_EX);
         bool ok = journal.begin(fd, st, (dir / "t").string(), &sys);
@@ -196,12 +202,12 @@ TEST_F(SaveJournalTest, JournalOfASaveStillRunningIsLeftAlone)
     char ready;
     ASSERT_EQ(read(fds[0], &ready, 1), 1);
     ASSERT_EQ(ready, 'y');
-    EXPECT_TRUE(LISP_FinishInterruptedSaves(false).empty());
+    EXPECT_TRUE(base::FinishInterruptedSaves().empty());
     EXPECT_EQ(journals().size(), 1u);
     EXPECT_EQ(readFile(dir / "t")[0], 'x') << "the journal of a running save was applied";
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    EXPECT_EQ(LISP_FinishInterruptedSaves(false).size(), 1u);
+    EXPECT_EQ(base::FinishInterruptedSaves().size(), 1u);
     EXPECT_TRUE(readFile(dir / "t") == oldText);
     EXPECT_TRUE(journals().empty());
 }
@@ -213,10 +219,10 @@ TEST_F(SaveJournalTest, LeftJournalOfTheSameFileIsRolledBackBeforeTheNextSave)
     fs::create_hard_link(dir / "t", dir / "u");
     leaveJournal(dir / "t", text('n', 1024 * 1024));
     ASSERT_EQ(journals().size(), 1u);
-    ASSERT_TRUE(LISP_SaveText((dir / "u").string(), "short\n"));
+    ASSERT_TRUE(base::SaveText((dir / "u").string(), "short\n"));
     EXPECT_EQ(readFile(dir / "t"), "short\n");
     EXPECT_TRUE(journals().empty());
-    EXPECT_TRUE(LISP_FinishInterruptedSaves(false).empty()) << "the next start undid the save";
+    EXPECT_TRUE(base::FinishInterruptedSaves().empty()) << "the next start undid the save";
     EXPECT_EQ(readFile(dir / "t"), "short\n");
 }
 
@@ -228,7 +234,7 @@ TEST_F(SaveJournalTest, InPlaceSaveDroppedWithoutCommitLeavesTheOldContent)
     struct stat before, after;
     stat((dir / "t").c_str(), &before);
     {
-        LISP_SaveFile file((dir / "u").string());
+        base::SaveFile file((dir / "u").string());
         ASSERT_TRUE(file.open());
         EXPECT_TRUE(file.inPlace());
         ASSERT_TRUE(file.write(newText));
@@ -275,21 +281,20 @@ TEST_F(SaveJournalTest, JournalFolderThatCannotBeUsedRefusesInPlaceSaves)
             std::cout << "[ skipped  ] " << c.name << " (needs root)\n";
             continue;
         }
-        LISP_SaveError e = LISP_SaveError::None;
-        const bool saved = LISP_SaveText((dir / "u").string(), newText, &e);
+        base::SaveError e = base::SaveError::None;
+        const bool saved = base::SaveText((dir / "u").string(), newText, &e);
         EXPECT_EQ(saved, c.saves);
         if (c.saves) {
             EXPECT_TRUE(readFile(dir / "t") == newText);
             EXPECT_EQ(fs::status(journalFolder()).permissions(), fs::perms::owner_all);
         } else {
-            EXPECT_EQ(e, LISP_SaveError::JournalFolder);
+            EXPECT_EQ(e, base::SaveError::JournalFolder);
             EXPECT_TRUE(readFile(dir / "t") == oldText);
-            EXPECT_NE(LISP_SaveErrorText(e, 0, false).find(journalFolder().string()), std::string::npos);
             EXPECT_TRUE(entries(dir / "elsewhere").empty());
         }
         EXPECT_EQ(entries(dir), (std::set<std::string>{"t", "u", "elsewhere"}));
         // An ordinary save does not need the journal.
-        EXPECT_TRUE(LISP_SaveText((dir / "plain").string(), "x"));
+        EXPECT_TRUE(base::SaveText((dir / "plain").string(), "x"));
         fs::remove(dir / "plain");
     }
 }
@@ -302,12 +307,11 @@ TEST_F(SaveJournalTest, FullDiskWhileTheJournalIsWrittenLeavesTheFileUntouched)
     ASSERT_EQ(mount("tmpfs", (data / "wox").c_str(), "tmpfs", 0, "size=1m,mode=0700"), 0);
     writeFile(dir / "t", oldText);
     fs::create_hard_link(dir / "t", dir / "u");
-    LISP_SaveError e = LISP_SaveError::None;
+    base::SaveError e = base::SaveError::None;
     int sys = 0;
-    EXPECT_FALSE(LISP_SaveText((dir / "t").string(), newText, &e, &sys));
-    EXPECT_EQ(e, LISP_SaveError::Journal);
+    EXPECT_FALSE(base::SaveText((dir / "t").string(), newText, &e, &sys));
+    EXPECT_EQ(e, base::SaveError::Journal);
     EXPECT_EQ(sys, ENOSPC);
-    EXPECT_NE(LISP_SaveErrorText(e, sys, false).find("na disku není dost místa"), std::string::npos);
     EXPECT_TRUE(readFile(dir / "u") == oldText);
     EXPECT_TRUE(journals().empty());
     EXPECT_EQ(entries(dir), (std::set<std::string>{"t", "u"}));
@@ -324,7 +328,7 @@ TEST_F(SaveJournalTest, TwoProcessesSavingOneFileInPlaceTakeTurns)
     pid_t waiting = fork();
     if (waiting == 0) {
         close(held);  // the lock stays the parent's
-        _exit(LISP_SaveText((dir / "u").string(), newText) ? 0 : 1);
+        _exit(base::SaveText((dir / "u").string(), newText) ? 0 : 1);
     }
     usleep(300 * 1000);
     EXPECT_TRUE(readFile(dir / "t") == oldText) << "the save did not wait";
@@ -336,12 +340,12 @@ TEST_F(SaveJournalTest, TwoProcessesSavingOneFileInPlaceTakeTurns)
     // One that does not end in time: the save gives up, the file as it was.
     held = open((dir / "t").c_str(), O_RDWR);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
-    LISP_SetSaveLockWait(200);
-    LISP_SaveError e = LISP_SaveError::None;
-    EXPECT_FALSE(LISP_SaveText((dir / "u").string(), "x", &e));
-    LISP_SetSaveLockWait(15000);
+    base::SetSaveLockWait(200);
+    base::SaveError e = base::SaveError::None;
+    EXPECT_FALSE(base::SaveText((dir / "u").string(), "x", &e));
+    base::SetSaveLockWait(15000);
     close(held);
-    EXPECT_EQ(e, LISP_SaveError::Busy);
+    EXPECT_EQ(e, base::SaveError::Busy);
     EXPECT_TRUE(readFile(dir / "t") == newText);
     EXPECT_TRUE(journals().empty());
 
@@ -351,7 +355,7 @@ TEST_F(SaveJournalTest, TwoProcessesSavingOneFileInPlaceTakeTurns)
         for (int i = 0; i < 2; i++) {
             pids[i] = fork();
             if (pids[i] == 0)
-                _exit(LISP_SaveText((dir / (i ? "u" : "t")).string(), i ? b : a) ? 0 : 1);
+                _exit(base::SaveText((dir / (i ? "u" : "t")).string(), i ? b : a) ? 0 : 1);
         }
         for (pid_t pid : pids) {
             int status;
@@ -372,7 +376,7 @@ TEST_F(SaveJournalTest, KilledInPlaceSavesAreWholeAfterTheNextStart)
     const std::string big = text('n', 24 * 1024 * 1024, 5);
     // Kills spread over the time a whole save takes.
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(LISP_SaveText((dir / "t").string(), big));
+    ASSERT_TRUE(base::SaveText((dir / "t").string(), big));
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     const int kills = 10;
     int olds = 0, news = 0;
@@ -380,11 +384,11 @@ TEST_F(SaveJournalTest, KilledInPlaceSavesAreWholeAfterTheNextStart)
         writeFile(dir / "t", oldText);
         pid_t pid = fork();
         if (pid == 0)
-            _exit(LISP_SaveText((dir / "t").string(), big) ? 0 : 1);
+            _exit(base::SaveText((dir / "t").string(), big) ? 0 : 1);
         usleep(useconds_t(whole.count() * (i + 1) / (kills + 1)));
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        LISP_FinishInterruptedSaves(false);
+        base::FinishInterruptedSaves();
         const std::string now = readFile(dir / "u");
         EXPECT_TRUE(now == oldText || now == big) << "torn: " << now.size() << " bytes";
         olds += now == oldText;

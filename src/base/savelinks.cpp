@@ -1,5 +1,5 @@
 // savelinks.cpp - walking a save's path name by name, links checked as the kernel would.
-#include "lisp/savelinks.h"
+#include "base/savelinks.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <deque>
+
+namespace base {
 
 namespace {
 
@@ -49,19 +51,19 @@ std::string parentOf(const std::string& folder)
 
 } // namespace
 
-LISP_SaveTarget::~LISP_SaveTarget()
+SaveTarget::~SaveTarget()
 {
     if (dirFd >= 0)
         close(dirFd);
 }
 
-bool LISP_MayFollowLink(unsigned folderMode, unsigned folderOwner, unsigned linkOwner)
+bool MayFollowLink(unsigned folderMode, unsigned folderOwner, unsigned linkOwner)
 {
     const bool shared = (folderMode & S_ISVTX) && (folderMode & S_IWOTH);
     return !shared || linkOwner == geteuid() || linkOwner == folderOwner;
 }
 
-LISP_SaveError LISP_FindSaveTarget(const std::string& path, LISP_SaveTarget& target, int* sysError)
+SaveError FindSaveTarget(const std::string& path, SaveTarget& target, int* sysError)
 {
     *sysError = 0;
     if (target.dirFd >= 0)
@@ -69,9 +71,9 @@ LISP_SaveError LISP_FindSaveTarget(const std::string& path, LISP_SaveTarget& tar
     target.dirFd = -1;
     if (path.empty()) {
         *sysError = ENOENT;
-        return LISP_SaveError::NoFolder;
+        return SaveError::NoFolder;
     }
-    auto failed = [&](LISP_SaveError e, int sys) {
+    auto failed = [&](SaveError e, int sys) {
         if (target.dirFd >= 0)
             close(target.dirFd);
         target.dirFd = -1;
@@ -91,26 +93,26 @@ LISP_SaveError LISP_FindSaveTarget(const std::string& path, LISP_SaveTarget& tar
         return target.dirFd >= 0;
     };
     if (!startAt(path[0] == '/'))
-        return failed(LISP_SaveError::Io, errno);
+        return failed(SaveError::Io, errno);
 
     std::deque<std::string> names;
     pushNames(names, path, false);
     bool mustBeFolder = path.back() == '/';
     int links = 0;
     if (names.empty())
-        return failed(LISP_SaveError::Folder, EISDIR);  // "/" itself
+        return failed(SaveError::Folder, EISDIR);  // "/" itself
     while (!names.empty()) {
         const std::string name = names.front();
         names.pop_front();
         const bool last = names.empty();
         if (name == "." || name == "..") {
             if (last)
-                return failed(LISP_SaveError::Folder, EISDIR);
+                return failed(SaveError::Folder, EISDIR);
             if (name == ".")
                 continue;
             int up = openat(target.dirFd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (up < 0)
-                return failed(LISP_SaveError::Io, errno);
+                return failed(SaveError::Io, errno);
             close(target.dirFd);
             target.dirFd = up;
             target.folder = parentOf(target.folder);
@@ -121,53 +123,55 @@ LISP_SaveError LISP_FindSaveTarget(const std::string& path, LISP_SaveTarget& tar
             const int e = errno;
             if (e == ENOENT && last) {
                 if (mustBeFolder)
-                    return failed(LISP_SaveError::Folder, EISDIR);
+                    return failed(SaveError::Folder, EISDIR);
                 target.name = name;
-                return LISP_SaveError::None;
+                return SaveError::None;
             }
-            return failed(e == ENOENT || e == ENOTDIR ? LISP_SaveError::NoFolder : LISP_SaveError::Io, e);
+            return failed(e == ENOENT || e == ENOTDIR ? SaveError::NoFolder : SaveError::Io, e);
         }
         if (S_ISLNK(st.st_mode)) {
             if (++links > maxLinks)
-                return failed(LISP_SaveError::Io, ELOOP);
+                return failed(SaveError::Io, ELOOP);
             struct stat folder;
             if (fstat(target.dirFd, &folder) != 0)
-                return failed(LISP_SaveError::Io, errno);
-            if (!LISP_MayFollowLink(folder.st_mode, folder.st_uid, st.st_uid))
-                return failed(LISP_SaveError::LinkRefused, EACCES);
+                return failed(SaveError::Io, errno);
+            if (!MayFollowLink(folder.st_mode, folder.st_uid, st.st_uid))
+                return failed(SaveError::LinkRefused, EACCES);
             char link[PATH_MAX];
             ssize_t n = readlinkat(target.dirFd, name.c_str(), link, sizeof link);
             if (n < 0)
-                return failed(LISP_SaveError::Io, errno);
+                return failed(SaveError::Io, errno);
             if (n == 0 || size_t(n) >= sizeof link)
-                return failed(LISP_SaveError::Io, n == 0 ? ENOENT : ENAMETOOLONG);
+                return failed(SaveError::Io, n == 0 ? ENOENT : ENAMETOOLONG);
             const std::string to(link, size_t(n));
             if (last && to.back() == '/')
                 mustBeFolder = true;
             if (to[0] == '/' && !startAt(true))
-                return failed(LISP_SaveError::Io, errno);
+                return failed(SaveError::Io, errno);
             pushNames(names, to, true);
             if (names.empty())
-                return failed(LISP_SaveError::Folder, EISDIR);  // a link to "/"
+                return failed(SaveError::Folder, EISDIR);  // a link to "/"
             continue;
         }
         if (last) {
             if (S_ISDIR(st.st_mode))
-                return failed(LISP_SaveError::Folder, EISDIR);
+                return failed(SaveError::Folder, EISDIR);
             if (mustBeFolder)
-                return failed(LISP_SaveError::NoFolder, ENOTDIR);
+                return failed(SaveError::NoFolder, ENOTDIR);
             target.name = name;
-            return LISP_SaveError::None;
+            return SaveError::None;
         }
         if (!S_ISDIR(st.st_mode))
-            return failed(LISP_SaveError::NoFolder, ENOTDIR);
+            return failed(SaveError::NoFolder, ENOTDIR);
         // O_NOFOLLOW: a folder swapped for a link since the look above is not entered.
         int next = openat(target.dirFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0)
-            return failed(errno == ENOENT ? LISP_SaveError::NoFolder : LISP_SaveError::Io, errno);
+            return failed(errno == ENOENT ? SaveError::NoFolder : SaveError::Io, errno);
         close(target.dirFd);
         target.dirFd = next;
         target.folder = joined(target.folder, name);
     }
-    return failed(LISP_SaveError::Folder, EISDIR);
+    return failed(SaveError::Folder, EISDIR);
 }
+
+} // namespace base

@@ -1,11 +1,11 @@
 // savefile.cpp - saving through a temporary file and a rename, or in place under a journal.
-#include "lisp/savefile.h"
+#include "base/savefile.h"
 
-#include "lisp/datafolder.h"
-#include "lisp/saveio.h"
-#include "lisp/savejournal.h"
-#include "lisp/savelinks.h"
-#include "lisp/savepending.h"
+#include "base/datafolder.h"
+#include "base/saveio.h"
+#include "base/savejournal.h"
+#include "base/savelinks.h"
+#include "base/savepending.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,6 +20,8 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
+
+namespace base {
 
 namespace {
 
@@ -67,7 +69,7 @@ void removeStale(int dirFd, const std::string& prefix)
 }
 
 // Extended attributes, ACLs among them; whatever cannot be copied is left out.
-void copyXattrs(const LISP_SaveTarget& where, int to)
+void copyXattrs(const SaveTarget& where, int to)
 {
     // Read through the file itself where it may be opened, so they are surely its own.
     int from = openat(where.dirFd, where.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -101,13 +103,13 @@ std::atomic<int> lockWaitMs{15000};
 
 } // namespace
 
-LISP_SaveFile::LISP_SaveFile(const std::string& path)
-    : path(path), where(std::make_unique<LISP_SaveTarget>()), record(std::make_unique<LISP_SaveRecord>()),
-      journal(std::make_unique<LISP_SaveJournal>())
+SaveFile::SaveFile(const std::string& path)
+    : path(path), where(std::make_unique<SaveTarget>()), record(std::make_unique<SaveRecord>()),
+      journal(std::make_unique<SaveJournal>())
 {
 }
 
-LISP_SaveFile::~LISP_SaveFile()
+SaveFile::~SaveFile()
 {
     if (journal->active()) {
         int sys = 0;
@@ -116,9 +118,9 @@ LISP_SaveFile::~LISP_SaveFile()
     dropTemp();
 }
 
-std::string LISP_SaveFile::target() const { return where->dirFd >= 0 ? where->path() : path; }
+std::string SaveFile::target() const { return where->dirFd >= 0 ? where->path() : path; }
 
-void LISP_SaveFile::dropTemp()
+void SaveFile::dropTemp()
 {
     if (fd >= 0)
         close(fd);
@@ -130,7 +132,7 @@ void LISP_SaveFile::dropTemp()
     record->end();
 }
 
-bool LISP_SaveFile::fail(LISP_SaveError e, int sys)
+bool SaveFile::fail(SaveError e, int sys)
 {
     dropTemp();
     failed = true;
@@ -139,40 +141,40 @@ bool LISP_SaveFile::fail(LISP_SaveError e, int sys)
     return false;
 }
 
-bool LISP_SaveFile::failErrno(int sys)
+bool SaveFile::failErrno(int sys)
 {
     switch (sys) {
     case ENOSPC:
     case EDQUOT:
-        return fail(LISP_SaveError::NoSpace, sys);
+        return fail(SaveError::NoSpace, sys);
     case EFBIG:
-        return fail(LISP_SaveError::TooLarge, sys);
+        return fail(SaveError::TooLarge, sys);
     case EROFS:
-        return fail(LISP_SaveError::ReadOnlyFs, sys);
+        return fail(SaveError::ReadOnlyFs, sys);
     case EISDIR:
-        return fail(LISP_SaveError::Folder, sys);
+        return fail(SaveError::Folder, sys);
     case ENOENT:
     case ENOTDIR:
-        return fail(LISP_SaveError::NoFolder, sys);
+        return fail(SaveError::NoFolder, sys);
     default:
-        return fail(LISP_SaveError::Io, sys);
+        return fail(SaveError::Io, sys);
     }
 }
 
 // A failure while the file is rewritten in place: its old content goes back first.
-bool LISP_SaveFile::failInPlace(int sys)
+bool SaveFile::failInPlace(int sys)
 {
     int rollback = 0;
     const bool restored = journal->restore(fd, &rollback);
-    return restored ? failErrno(sys) : fail(LISP_SaveError::RollbackFailed, sys);
+    return restored ? failErrno(sys) : fail(SaveError::RollbackFailed, sys);
 }
 
 // Makes the temporary under a new name, recorded before it exists.
-bool LISP_SaveFile::createTemp(mode_t perms)
+bool SaveFile::createTemp(mode_t perms)
 {
     const std::string prefix = tempPrefix(where->name) + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; attempt++) {
-        const std::string name = prefix + LISP_RandomName(6);
+        const std::string name = prefix + RandomName(6);
         record->name(where->folder + (where->folder == "/" ? "" : "/") + name);
         fd = openat(where->dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, perms);
         if (fd >= 0) {
@@ -188,26 +190,26 @@ bool LISP_SaveFile::createTemp(mode_t perms)
     return false;
 }
 
-bool LISP_SaveFile::open()
+bool SaveFile::open()
 {
     if (failed)
         return false;
     int sys = 0;
-    const LISP_SaveError found = LISP_FindSaveTarget(path, *where, &sys);
-    if (found == LISP_SaveError::Io)
+    const SaveError found = FindSaveTarget(path, *where, &sys);
+    if (found == SaveError::Io)
         return failErrno(sys);
-    if (found != LISP_SaveError::None)
+    if (found != SaveError::None)
         return fail(found, sys);
     const char* name = where->name.c_str();
     struct stat st;
     if (fstatat(where->dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         exists = true;
         if (S_ISDIR(st.st_mode))
-            return fail(LISP_SaveError::Folder);
+            return fail(SaveError::Folder);
         if (!S_ISREG(st.st_mode))
-            return fail(LISP_SaveError::NotRegular);
+            return fail(SaveError::NotRegular);
         if (faccessat(where->dirFd, name, W_OK, AT_EACCESS) != 0)
-            return errno == EROFS ? fail(LISP_SaveError::ReadOnlyFs, errno) : fail(LISP_SaveError::ReadOnly, errno);
+            return errno == EROFS ? fail(SaveError::ReadOnlyFs, errno) : fail(SaveError::ReadOnly, errno);
     } else if (errno != ENOENT) {
         return failErrno(errno);
     }
@@ -223,7 +225,7 @@ bool LISP_SaveFile::open()
     if (!createTemp(exists ? 0600 : 0666)) {
         const int e = errno;
         if (!exists || (e != EACCES && e != EPERM))
-            return e == EACCES || e == EPERM ? fail(LISP_SaveError::FolderDenied, e) : failErrno(e);
+            return e == EACCES || e == EPERM ? fail(SaveError::FolderDenied, e) : failErrno(e);
         mode = Mode::InPlace;  // the folder is closed to us, the file is not
     } else if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
         // A file we cannot give back to its owner would change hands: it is rewritten in place.
@@ -238,53 +240,53 @@ bool LISP_SaveFile::open()
 
 // Opens the file itself, waits for its lock and copies its old content into a journal: from now
 // on every byte written goes into the file, and every failure puts the old content back.
-bool LISP_SaveFile::beginInPlace()
+bool SaveFile::beginInPlace()
 {
     // Never in place without a journal: refused now, before anything is written.
-    LISP_FolderError fe;
+    FolderError fe;
     int sys = 0;
-    int folder = LISP_OpenDataSubfolder("journal", true, &fe, &sys);
+    int folder = OpenDataSubfolder("journal", true, &fe, &sys);
     if (folder < 0)
-        return fail(LISP_SaveError::JournalFolder, sys);
+        return fail(SaveError::JournalFolder, sys);
     close(folder);
     const char* name = where->name.c_str();
     fd = openat(where->dirFd, name, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         // Writable but not readable: its old content cannot be kept, so it is not rewritten.
         if (errno == EACCES && faccessat(where->dirFd, name, W_OK, AT_EACCESS) == 0)
-            return fail(LISP_SaveError::Journal, EACCES);
+            return fail(SaveError::Journal, EACCES);
         return failErrno(errno);
     }
     struct stat st;
     if (fstat(fd, &st) != 0)
         return failErrno(errno);
     if (!S_ISREG(st.st_mode))
-        return fail(LISP_SaveError::NotRegular);
+        return fail(SaveError::NotRegular);
     if (!lockTarget(fd))
-        return fail(LISP_SaveError::Busy);
+        return fail(SaveError::Busy);
     if (fstat(fd, &st) != 0)  // another save may have changed it meanwhile
         return failErrno(errno);
     perms = st.st_mode & 07777;
     if (!journal->begin(fd, st, where->path(), &sys))
-        return fail(LISP_SaveError::Journal, sys);
+        return fail(SaveError::Journal, sys);
     return true;
 }
 
-bool LISP_SaveFile::write(const char* data, size_t n)
+bool SaveFile::write(const char* data, size_t n)
 {
     if (failed || fd < 0)
         return false;
     if (mode == Mode::InPlace) {
-        if (!LISP_PWriteAll(fd, data, n, off_t(length)))
+        if (!PWriteAll(fd, data, n, off_t(length)))
             return failInPlace(errno);
         length += n;
         return true;
     }
     length += n;
-    return LISP_WriteAll(fd, data, n) || failErrno(errno);
+    return WriteAll(fd, data, n) || failErrno(errno);
 }
 
-bool LISP_SaveFile::commit()
+bool SaveFile::commit()
 {
     if (failed || fd < 0)
         return false;
@@ -317,7 +319,7 @@ bool LISP_SaveFile::commit()
     const char* name = where->name.c_str();
     struct stat st;
     if (fstatat(where->dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
-        return fail(S_ISDIR(st.st_mode) ? LISP_SaveError::Folder : LISP_SaveError::NotRegular);
+        return fail(S_ISDIR(st.st_mode) ? SaveError::Folder : SaveError::NotRegular);
     if (renameat(where->dirFd, temp.c_str(), where->dirFd, name) != 0)
         return failErrno(errno);
     temp.clear();
@@ -326,8 +328,8 @@ bool LISP_SaveFile::commit()
     // worth a warning.
     int folder = openat(where->dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
-        if (int e = LISP_SyncFolder(folder)) {
-            warn = LISP_SaveWarning::FolderNotSynced;
+        if (int e = SyncFolder(folder)) {
+            warn = SaveWarning::FolderNotSynced;
             warnErrno = e;
         }
         close(folder);
@@ -337,7 +339,7 @@ bool LISP_SaveFile::commit()
 
 // Waits for another in-place save of the same file to end; false when it takes too long. A file
 // system without locks does not stop the save.
-bool LISP_SaveFile::lockTarget(int out)
+bool SaveFile::lockTarget(int out)
 {
     for (int waited = 0;; waited += 20) {
         if (flock(out, LOCK_EX | LOCK_NB) == 0)
@@ -350,11 +352,11 @@ bool LISP_SaveFile::lockTarget(int out)
     }
 }
 
-void LISP_SetSaveLockWait(int milliseconds) { lockWaitMs = milliseconds; }
+void SetSaveLockWait(int milliseconds) { lockWaitMs = milliseconds; }
 
-bool LISP_SaveText(const std::string& path, const std::string& text, LISP_SaveError* error, int* sysError)
+bool SaveText(const std::string& path, const std::string& text, SaveError* error, int* sysError)
 {
-    LISP_SaveFile f(path);
+    SaveFile f(path);
     bool ok = f.open() && f.write(text) && f.commit();
     if (error)
         *error = f.error();
@@ -363,127 +365,4 @@ bool LISP_SaveText(const std::string& path, const std::string& text, LISP_SaveEr
     return ok;
 }
 
-namespace {
-
-// The reason inside a longer sentence: lower case, no full stop.
-std::string reasonText(int sysError, bool ascii)
-{
-    switch (sysError) {
-    case ENOSPC:
-    case EDQUOT:
-        return ascii ? "na disku neni dost mista" : "na disku není dost místa";
-    case EFBIG:
-        return ascii ? "soubor prekrocil povolenou velikost" : "soubor překročil povolenou velikost";
-    case EROFS:
-        return ascii ? "souborovy system je jen pro cteni" : "souborový systém je jen pro čtení";
-    default:
-        return strerror(sysError);
-    }
-}
-
-} // namespace
-
-std::string LISP_SaveErrorText(LISP_SaveError error, int sysError, bool ascii)
-{
-    // The journal folder is named for the user interface only: the path need not be ASCII.
-    const std::string journal = "'" + LISP_JournalFolder() + "'";
-    struct Text {
-        const char* plain;
-        const char* accented;
-    };
-    Text t{"", ""};
-    switch (error) {
-    case LISP_SaveError::None:
-        return {};
-    case LISP_SaveError::Folder:
-        t = {"Na miste souboru je slozka!", "Na místě souboru je složka."};
-        break;
-    case LISP_SaveError::NotRegular:
-        t = {"Cil neni obycejny soubor (roura, zarizeni nebo soket)!",
-             "Cíl není obyčejný soubor (je to roura, zařízení nebo soket)."};
-        break;
-    case LISP_SaveError::ReadOnly:
-        t = {"Soubor je jen pro cteni!", "Soubor je jen pro čtení."};
-        break;
-    case LISP_SaveError::NoFolder:
-        t = {"Slozka souboru neexistuje!", "Složka souboru neexistuje."};
-        break;
-    case LISP_SaveError::FolderDenied:
-        t = {"Do slozky nelze zapisovat!", "Do složky nelze zapisovat."};
-        break;
-    case LISP_SaveError::NoSpace:
-        t = {"Na disku neni dost mista!", "Na disku není dost místa."};
-        break;
-    case LISP_SaveError::TooLarge:
-        t = {"Soubor prekrocil povolenou velikost!", "Soubor překročil povolenou velikost."};
-        break;
-    case LISP_SaveError::ReadOnlyFs:
-        t = {"Souborovy system je jen pro cteni!", "Souborový systém je jen pro čtení."};
-        break;
-    case LISP_SaveError::Io:
-        return std::string(ascii ? "Chyba zapisu: " : "Chyba zápisu: ") + strerror(sysError);
-    case LISP_SaveError::LinkRefused:
-        t = {"Cesta vede pres symbolicky odkaz ve sdilene slozce, ktery patri jinemu uzivateli; pres takovy odkaz "
-             "se neuklada!",
-             "Cesta vede přes symbolický odkaz ve sdílené složce, který patří jinému uživateli; přes takový odkaz "
-             "se neukládá."};
-        break;
-    case LISP_SaveError::JournalFolder:
-        if (ascii)
-            return std::string("Soubor je treba prepsat na miste, ale slozku pro zalohu jeho puvodniho obsahu nelze "
-                               "pouzit") + (sysError ? " (" + reasonText(sysError, true) + ")!" : "!");
-        return "Soubor je třeba přepsat na místě, ale složku " + journal +
-               " pro zálohu jeho původního obsahu nelze použít (musí patřit uživateli a být přístupná jen jemu)" +
-               (sysError ? ": " + reasonText(sysError, false) + "." : ".");
-    case LISP_SaveError::Journal:
-        if (ascii)
-            return "Puvodni obsah souboru nelze zalohovat (" + reasonText(sysError, true) + "), soubor zustal beze zmeny!";
-        return "Původní obsah souboru nelze zálohovat do " + journal + " (" + reasonText(sysError, false) +
-               "); soubor zůstal beze změny.";
-    case LISP_SaveError::Busy:
-        t = {"Soubor prave prepisuje jiny program!", "Soubor právě přepisuje jiný program."};
-        break;
-    case LISP_SaveError::RollbackFailed:
-        if (ascii)
-            return "Zapis se nezdaril (" + reasonText(sysError, true) +
-                   ") a puvodni obsah se nepodarilo vratit; zustal v zaloze a obnovi se pri pristim spusteni!";
-        return "Zápis se nezdařil (" + reasonText(sysError, false) +
-               ") a původní obsah se nepodařilo vrátit; zůstal v záloze ve složce " + journal +
-               " a obnoví se při příštím spuštění.";
-    }
-    return ascii ? t.plain : t.accented;
-}
-
-std::string LISP_SaveWarningText(LISP_SaveWarning warning, int sysError, bool ascii)
-{
-    if (warning == LISP_SaveWarning::None)
-        return {};
-    return std::string(ascii ? "Soubor je ulozen, ale jeho slozku se nepodarilo zapsat na disk ("
-                             : "Soubor je uložen, ale jeho složku se nepodařilo zapsat na disk (") +
-           reasonText(sysError, ascii) + (ascii ? ")!" : ").");
-}
-
-FILE* LISP_OpenRegular(const char* path)
-{
-    // Checked before opening: opening a pipe waits for a writer, and a device may act on it.
-    struct stat st;
-    if (stat(path, &st) != 0)
-        return nullptr;
-    if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-        return nullptr;
-    }
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return nullptr;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // replaced in between
-        close(fd);
-        errno = ENODEV;
-        return nullptr;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* f = fdopen(fd, "r");
-    if (!f)
-        close(fd);
-    return f;
-}
+} // namespace base

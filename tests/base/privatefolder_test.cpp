@@ -1,5 +1,5 @@
 // Private folders: made closed, closed when open, refused when they are links, files or foreign.
-#include "lisp/privatefolder.h"
+#include "base/privatefolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -30,10 +30,10 @@ protected:
 TEST_F(PrivateFolderTest, MissingFolderIsMadeWithItsParentsClosed)
 {
     const fs::path p = dir / "a" / "b" / "wox";
-    EXPECT_EQ(LISP_MakePrivateFolder(p.string()), LISP_FolderError::None);
+    EXPECT_EQ(base::MakePrivateFolder(p.string()), base::FolderError::None);
     EXPECT_TRUE(fs::is_directory(p));
     EXPECT_EQ(modeOf(p), 0700u);
-    EXPECT_EQ(LISP_MakePrivateFolder(p.string() + "/"), LISP_FolderError::None);  // again: nothing to do
+    EXPECT_EQ(base::MakePrivateFolder(p.string() + "/"), base::FolderError::None);  // again: nothing to do
 }
 
 TEST_F(PrivateFolderTest, OpenFolderOfTheUserIsClosed)
@@ -41,7 +41,7 @@ TEST_F(PrivateFolderTest, OpenFolderOfTheUserIsClosed)
     const fs::path p = dir / "open";
     ASSERT_EQ(mkdir(p.c_str(), 0777), 0);
     ASSERT_EQ(chmod(p.c_str(), 0777), 0);
-    EXPECT_EQ(LISP_MakePrivateFolder(p.string()), LISP_FolderError::None);
+    EXPECT_EQ(base::MakePrivateFolder(p.string()), base::FolderError::None);
     EXPECT_EQ(modeOf(p), 0700u);
 }
 
@@ -52,13 +52,13 @@ TEST_F(PrivateFolderTest, LinksFilesAndForeignFoldersAreRefused)
     fs::create_directory_symlink(real, link);
     std::ofstream(file) << "x";
     int sys = 0;
-    EXPECT_EQ(LISP_MakePrivateFolder(link.string(), &sys), LISP_FolderError::NotFolder);
-    EXPECT_EQ(LISP_MakePrivateFolder(file.string(), &sys), LISP_FolderError::NotFolder);
+    EXPECT_EQ(base::MakePrivateFolder(link.string(), &sys), base::FolderError::NotFolder);
+    EXPECT_EQ(base::MakePrivateFolder(file.string(), &sys), base::FolderError::NotFolder);
     if (geteuid() != 0)
         GTEST_SKIP() << "a folder of another user needs root to make";
     const fs::path foreign = dir / "foreign";
     ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
     ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
-    EXPECT_EQ(LISP_MakePrivateFolder(foreign.string()), LISP_FolderError::NotOwned);
+    EXPECT_EQ(base::MakePrivateFolder(foreign.string()), base::FolderError::NotOwned);
     EXPECT_EQ(modeOf(foreign), 0700u);
 }

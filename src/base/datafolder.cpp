@@ -1,5 +1,5 @@
 // datafolder.cpp - the data folder from the environment and its private subfolders.
-#include "lisp/datafolder.h"
+#include "base/datafolder.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+
+namespace base {
 
 namespace {
 
@@ -29,7 +31,7 @@ std::string homeFolder()
 
 } // namespace
 
-std::string LISP_DataFolder()
+std::string DataFolder()
 {
     {
         std::lock_guard<std::mutex> hold(overrideLock);
@@ -43,54 +45,56 @@ std::string LISP_DataFolder()
     return home.empty() ? std::string() : home + "/.local/share/wox";
 }
 
-void LISP_SetDataFolder(const std::string& path)
+void SetDataFolder(const std::string& path)
 {
     std::lock_guard<std::mutex> hold(overrideLock);
     overridden = path;
 }
 
-int LISP_OpenDataSubfolder(const char* sub, bool create, LISP_FolderError* error, int* sysError)
+int OpenDataSubfolder(const char* sub, bool create, FolderError* error, int* sysError)
 {
-    auto failed = [&](LISP_FolderError e, int sys) {
+    auto failed = [&](FolderError e, int sys) {
         if (error)
             *error = e;
         if (sysError)
             *sysError = sys;
         return -1;
     };
-    const std::string data = LISP_DataFolder();
+    const std::string data = DataFolder();
     if (data.empty())
-        return failed(LISP_FolderError::Io, ENOENT);
+        return failed(FolderError::Io, ENOENT);
     const std::string path = data + "/" + sub;
     int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         if (!create)
-            return failed(LISP_FolderError::None, ENOENT);
+            return failed(FolderError::None, ENOENT);
         int sys = 0;
-        LISP_FolderError e = LISP_MakePrivateFolder(data, &sys);
-        if (e == LISP_FolderError::None)
-            e = LISP_MakePrivateFolder(path, &sys);
-        if (e != LISP_FolderError::None)
+        FolderError e = MakePrivateFolder(data, &sys);
+        if (e == FolderError::None)
+            e = MakePrivateFolder(path, &sys);
+        if (e != FolderError::None)
             return failed(e, sys);
         fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd < 0)
-        return failed(errno == ELOOP || errno == ENOTDIR ? LISP_FolderError::NotFolder : LISP_FolderError::Io, errno);
+        return failed(errno == ELOOP || errno == ENOTDIR ? FolderError::NotFolder : FolderError::Io, errno);
     // Checked on the open folder, so the answer is about what stands there now.
     struct stat st;
-    LISP_FolderError result = LISP_FolderError::None;
+    FolderError result = FolderError::None;
     int sys = 0;
     if (fstat(fd, &st) != 0)
-        result = LISP_FolderError::Io, sys = errno;
+        result = FolderError::Io, sys = errno;
     else if (st.st_uid != geteuid())
-        result = LISP_FolderError::NotOwned;
+        result = FolderError::NotOwned;
     else if ((st.st_mode & 077) != 0 && fchmod(fd, st.st_mode & 0700) != 0)
-        result = LISP_FolderError::Open, sys = errno;
-    if (result != LISP_FolderError::None) {
+        result = FolderError::Open, sys = errno;
+    if (result != FolderError::None) {
         close(fd);
         return failed(result, sys);
     }
     if (error)
-        *error = LISP_FolderError::None;
+        *error = FolderError::None;
     return fd;
 }
+
+} // namespace base

@@ -1,8 +1,8 @@
 // savepending.cpp - recording saves in progress and clearing what killed ones left.
-#include "lisp/savepending.h"
+#include "base/savepending.h"
 
-#include "lisp/datafolder.h"
-#include "lisp/saveio.h"
+#include "base/datafolder.h"
+#include "base/saveio.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +16,8 @@
 #include <cstring>
 #include <vector>
 
+namespace base {
+
 namespace {
 
 const char recordMagic[] = "wox-saving 1\n";
@@ -28,7 +30,7 @@ bool removeTemporary(const std::string& path, long pid)
         return false;
     const size_t slash = path.rfind('/');
     const std::string name = path.substr(slash + 1);
-    if (!LISP_IsSaveTemporaryOf(name, pid))
+    if (!IsSaveTemporaryOf(name, pid))
         return false;
     int dir = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     for (size_t at = 1; dir >= 0 && at < slash + 1;) {
@@ -52,7 +54,7 @@ bool removeTemporary(const std::string& path, long pid)
 
 } // namespace
 
-bool LISP_IsSaveTemporaryOf(const std::string& name, long pid)
+bool IsSaveTemporaryOf(const std::string& name, long pid)
 {
     // "." NAME ".wox-" PID "-" six letters or digits
     const std::string tail = ".wox-" + std::to_string(pid) + "-";
@@ -67,15 +69,15 @@ bool LISP_IsSaveTemporaryOf(const std::string& name, long pid)
     return true;
 }
 
-void LISP_SaveRecord::name(const std::string& tempPath)
+void SaveRecord::name(const std::string& tempPath)
 {
     if (tempPath.empty() || tempPath[0] != '/')
         return;  // only an absolute path can be found again
     if (fd < 0) {
-        folder = LISP_OpenDataSubfolder("saving", true);
+        folder = OpenDataSubfolder("saving", true);
         if (folder < 0)
             return;
-        file = LISP_RandomName() + ".saving";
+        file = RandomName() + ".saving";
         fd = openat(folder, file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
             end();
@@ -83,11 +85,11 @@ void LISP_SaveRecord::name(const std::string& tempPath)
         }
     }
     const std::string text = std::string(recordMagic) + std::to_string(getpid()) + "\n" + tempPath;
-    if (!LISP_PWriteAll(fd, text.data(), text.size(), 0) || ftruncate(fd, off_t(text.size())) != 0)
+    if (!PWriteAll(fd, text.data(), text.size(), 0) || ftruncate(fd, off_t(text.size())) != 0)
         end();
 }
 
-void LISP_SaveRecord::leave()
+void SaveRecord::leave()
 {
     if (fd >= 0)
         close(fd);  // unlocked, so the next start takes it for a dead save's
@@ -96,7 +98,7 @@ void LISP_SaveRecord::leave()
     fd = folder = -1;
 }
 
-void LISP_SaveRecord::end()
+void SaveRecord::end()
 {
     if (fd >= 0) {
         unlinkat(folder, file.c_str(), 0);
@@ -107,9 +109,9 @@ void LISP_SaveRecord::end()
     fd = folder = -1;
 }
 
-int LISP_RemoveTemporariesOfKilledSaves()
+int RemoveTemporariesOfKilledSaves()
 {
-    int folder = LISP_OpenDataSubfolder("saving", false);
+    int folder = OpenDataSubfolder("saving", false);
     if (folder < 0)
         return 0;
     int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -141,7 +143,7 @@ int LISP_RemoveTemporariesOfKilledSaves()
             continue;
         }
         std::string text(size_t(st.st_size), '\0');
-        const bool read = LISP_PReadFull(fd, text.data(), text.size(), 0) == ssize_t(text.size());
+        const bool read = PReadFull(fd, text.data(), text.size(), 0) == ssize_t(text.size());
         const size_t magic = strlen(recordMagic);
         const size_t line = text.find('\n', magic);
         if (read && text.compare(0, magic, recordMagic) == 0 && line != std::string::npos) {
@@ -155,3 +157,5 @@ int LISP_RemoveTemporariesOfKilledSaves()
     close(folder);
     return removed;
 }
+
+} // namespace base

@@ -8,15 +8,17 @@
 // a program resolves links itself. Every link on the way is checked, not only the last one.
 #pragma once
 
-#include "lisp/savefile.h"
+#include "base/savefile.h"
 
 #include <string>
 
-struct LISP_SaveTarget {
-    LISP_SaveTarget() = default;
-    LISP_SaveTarget(const LISP_SaveTarget&) = delete;
-    LISP_SaveTarget& operator=(const LISP_SaveTarget&) = delete;
-    ~LISP_SaveTarget();
+namespace base {
+
+struct SaveTarget {
+    SaveTarget() = default;
+    SaveTarget(const SaveTarget&) = delete;
+    SaveTarget& operator=(const SaveTarget&) = delete;
+    ~SaveTarget();
 
     int dirFd = -1;       // the folder, opened as a path (O_PATH) for the *at calls
     std::string folder;   // its absolute path with every link resolved ("." when the working
@@ -28,8 +30,10 @@ struct LISP_SaveTarget {
 // Fills target for path. None, or the reason it cannot be saved: LinkRefused for a link that a
 // shared folder does not let the user follow, NoFolder when a folder on the way is missing,
 // Folder when the path names a folder; other failures as Io with *sysError.
-LISP_SaveError LISP_FindSaveTarget(const std::string& path, LISP_SaveTarget& target, int* sysError);
+SaveError FindSaveTarget(const std::string& path, SaveTarget& target, int* sysError);
 
 // True when a link owned by linkOwner, standing in a folder with this mode and owner, may be
 // followed by the effective user.
-bool LISP_MayFollowLink(unsigned folderMode, unsigned folderOwner, unsigned linkOwner);
+bool MayFollowLink(unsigned folderMode, unsigned folderOwner, unsigned linkOwner);
+
+} // namespace base

@@ -1,5 +1,5 @@
 // saveio.cpp - whole writes and reads, folder syncs, random names and the content hash.
-#include "lisp/saveio.h"
+#include "base/saveio.h"
 
 #include <sys/random.h>
 #include <unistd.h>
@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
-bool LISP_WriteAll(int fd, const char* data, size_t n)
+namespace base {
+
+bool WriteAll(int fd, const char* data, size_t n)
 {
     while (n > 0) {
         ssize_t w = ::write(fd, data, n);
@@ -29,7 +31,7 @@ bool LISP_WriteAll(int fd, const char* data, size_t n)
     return true;
 }
 
-bool LISP_PWriteAll(int fd, const char* data, size_t n, off_t at)
+bool PWriteAll(int fd, const char* data, size_t n, off_t at)
 {
     while (n > 0) {
         ssize_t w = ::pwrite(fd, data, n, at);
@@ -47,7 +49,7 @@ bool LISP_PWriteAll(int fd, const char* data, size_t n, off_t at)
     return true;
 }
 
-ssize_t LISP_PReadFull(int fd, char* buf, size_t n, off_t at)
+ssize_t PReadFull(int fd, char* buf, size_t n, off_t at)
 {
     size_t got = 0;
     while (got < n) {
@@ -63,14 +65,14 @@ ssize_t LISP_PReadFull(int fd, char* buf, size_t n, off_t at)
     return ssize_t(got);
 }
 
-int LISP_SyncFolder(int dirFd)
+int SyncFolder(int dirFd)
 {
     if (fsync(dirFd) == 0 || errno == EINVAL || errno == EROFS)
         return 0;
     return errno;
 }
 
-void LISP_CloseLater(int fd)
+void CloseLater(int fd)
 {
     try {
         std::thread([fd] { close(fd); }).detach();
@@ -79,7 +81,7 @@ void LISP_CloseLater(int fd)
     }
 }
 
-std::string LISP_RandomName(size_t length)
+std::string RandomName(size_t length)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::vector<unsigned char> bytes(length);
@@ -133,13 +135,13 @@ inline uint64_t mix(uint64_t h)
 
 } // namespace
 
-void LISP_ContentHash::stripe(const unsigned char* p)
+void ContentHash::stripe(const unsigned char* p)
 {
     for (int i = 0; i < 4; i++)
         lane[i] = rotl(lane[i] + load64(p + 8 * i) * prime2, 31) * prime1;
 }
 
-void LISP_ContentHash::add(const char* data, size_t n)
+void ContentHash::add(const char* data, size_t n)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
     total += n;
@@ -160,7 +162,7 @@ void LISP_ContentHash::add(const char* data, size_t n)
     tailSize = n;
 }
 
-uint64_t LISP_ContentHash::value() const
+uint64_t ContentHash::value() const
 {
     uint64_t h = rotl(lane[0], 1) + rotl(lane[1], 7) + rotl(lane[2], 12) + rotl(lane[3], 18);
     h ^= total * prime3;
@@ -169,7 +171,7 @@ uint64_t LISP_ContentHash::value() const
     return mix(h);
 }
 
-bool LISP_CopyRange(int from, off_t fromAt, int to, off_t toAt, uint64_t n)
+bool CopyRange(int from, off_t fromAt, int to, off_t toAt, uint64_t n)
 {
     bool kernel = true;
     std::vector<char> buf;
@@ -187,8 +189,8 @@ bool LISP_CopyRange(int from, off_t fromAt, int to, off_t toAt, uint64_t n)
                 continue;
         } else {
             buf.resize(size_t(1) << 20);
-            got = LISP_PReadFull(from, buf.data(), std::min(want, buf.size()), fromAt);
-            if (got > 0 && !LISP_PWriteAll(to, buf.data(), size_t(got), toAt))
+            got = PReadFull(from, buf.data(), std::min(want, buf.size()), fromAt);
+            if (got > 0 && !PWriteAll(to, buf.data(), size_t(got), toAt))
                 return false;
         }
         if (got < 0)
@@ -204,16 +206,16 @@ bool LISP_CopyRange(int from, off_t fromAt, int to, off_t toAt, uint64_t n)
     return true;
 }
 
-bool LISP_SameRange(int a, off_t aAt, int b, off_t bAt, uint64_t n, bool* same)
+bool SameRange(int a, off_t aAt, int b, off_t bAt, uint64_t n, bool* same)
 {
     std::vector<char> x(size_t(1) << 20), y(size_t(1) << 20);
     *same = true;
     while (n > 0) {
         const size_t want = size_t(std::min<uint64_t>(n, x.size()));
-        ssize_t got = LISP_PReadFull(a, x.data(), want, aAt);
+        ssize_t got = PReadFull(a, x.data(), want, aAt);
         if (got < 0)
             return false;
-        ssize_t other = LISP_PReadFull(b, y.data(), want, bAt);
+        ssize_t other = PReadFull(b, y.data(), want, bAt);
         if (other < 0)
             return false;
         if (got != ssize_t(want) || other != ssize_t(want) || memcmp(x.data(), y.data(), want) != 0) {
@@ -226,3 +228,5 @@ bool LISP_SameRange(int a, off_t aAt, int b, off_t bAt, uint64_t n, bool* same)
     }
     return true;
 }
+
+} // namespace base

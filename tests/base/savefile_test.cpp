@@ -5,9 +5,10 @@
 // need an ordinary user run the save in a forked child that has dropped to nobody (65534); a
 // full disk is a small tmpfs mounted in the test's own folder. Without root, the file size limit
 // stands in for the full disk and the root-only cases are skipped.
-#include "lisp/savefile.h"
+#include "base/savefile.h"
 
-#include "lisp/savepending.h"
+#include "base/regularfile.h"
+#include "base/savepending.h"
 #include "save_fixture.h"
 
 #include <gtest/gtest.h>
@@ -51,13 +52,13 @@ protected:
         ASSERT_NE(mkdtemp(dataName), nullptr);
         data = dataName;
         chmod(dataName, 0755);
-        LISP_SetDataFolder((data / "wox").string());
+        base::SetDataFolder((data / "wox").string());
     }
     void TearDown() override
     {
         for (auto it = mounts.rbegin(); it != mounts.rend(); ++it)
             umount2(it->c_str(), MNT_DETACH);
-        LISP_SetDataFolder("");
+        base::SetDataFolder("");
         std::error_code ec;
         fs::remove_all(dir, ec);
         fs::remove_all(data, ec);
@@ -102,8 +103,8 @@ protected:
     }
     static int saveCode(const std::string& p, const std::string& text)
     {
-        LISP_SaveError e;
-        return LISP_SaveText(p, text, &e) ? 0 : 10 + int(e);
+        base::SaveError e;
+        return base::SaveText(p, text, &e) ? 0 : 10 + int(e);
     }
 };
 
@@ -118,15 +119,15 @@ TEST_F(SaveFileTest, FailingSavesLeaveTheTargetByteForByte)
         const char* name;
         std::function<bool()> prepare;  // false: not possible here
         std::string folder;             // where "t" is, below dir
-        LISP_SaveError expected;
+        base::SaveError expected;
         bool unprivileged = false;      // the save runs as nobody
         std::function<int(const std::string&)> save = nullptr;
     };
     auto file = [this](const std::string& p) { write(p, oldText); return true; };
     const Case cases[] = {
         {"full disk", [&] { return root() && mountTmpfs("full", "size=16k") && file("full/t"); }, "full",
-         LISP_SaveError::NoSpace},
-        {"file size limit", [&] { return file("limit/t") || true; }, "limit", LISP_SaveError::TooLarge, false,
+         base::SaveError::NoSpace},
+        {"file size limit", [&] { return file("limit/t") || true; }, "limit", base::SaveError::TooLarge, false,
          [](const std::string& p) {
              rlimit saved, small;
              getrlimit(RLIMIT_FSIZE, &saved);
@@ -142,16 +143,16 @@ TEST_F(SaveFileTest, FailingSavesLeaveTheTargetByteForByte)
         {"read-only file system", [&] {
              return root() && mountTmpfs("rofs", "size=1m") && file("rofs/t") &&
                     mount("tmpfs", path("rofs").c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m") == 0;
-         }, "rofs", LISP_SaveError::ReadOnlyFs},
+         }, "rofs", base::SaveError::ReadOnlyFs},
         {"read-only file", [&] { return root() && file("ro/t") && chmod(path("ro/t").c_str(), 0444) == 0; }, "ro",
-         LISP_SaveError::ReadOnly, true},
+         base::SaveError::ReadOnly, true},
         {"read-only folder", [&] { return root() && chmod(path("rodir").c_str(), 0555) == 0; }, "rodir",
-         LISP_SaveError::FolderDenied, true},
-        {"fifo", [&] { return mkfifo(path("fifo/t").c_str(), 0666) == 0; }, "fifo", LISP_SaveError::NotRegular},
+         base::SaveError::FolderDenied, true},
+        {"fifo", [&] { return mkfifo(path("fifo/t").c_str(), 0666) == 0; }, "fifo", base::SaveError::NotRegular},
         {"device node", [&] { return root() && mknod(path("dev/t").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
-         "dev", LISP_SaveError::NotRegular},
-        {"folder in the way", [&] { return fs::create_directory(dir / "dir/t"); }, "dir", LISP_SaveError::Folder},
-        {"missing folder", [&] { return true; }, "gone/deeper", LISP_SaveError::NoFolder},
+         "dev", base::SaveError::NotRegular},
+        {"folder in the way", [&] { return fs::create_directory(dir / "dir/t"); }, "dir", base::SaveError::Folder},
+        {"missing folder", [&] { return true; }, "gone/deeper", base::SaveError::NoFolder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +194,7 @@ TEST_F(SaveFileTest, ModeOwnerAndGroupAreKept)
     }
     struct stat before, after;
     ASSERT_EQ(stat(path("t").c_str(), &before), 0);
-    ASSERT_TRUE(LISP_SaveText(path("t"), "new\n"));
+    ASSERT_TRUE(base::SaveText(path("t"), "new\n"));
     ASSERT_EQ(stat(path("t").c_str(), &after), 0);
     EXPECT_EQ(read("t"), "new\n");
     EXPECT_EQ(after.st_mode, before.st_mode);
@@ -208,11 +209,11 @@ TEST_F(SaveFileTest, ReadOnlyFileIsKeptReadOnlyWhenTheSystemAllowsTheSave)
     write("t", oldText);
     ASSERT_EQ(chmod(path("t").c_str(), 0444), 0);
     if (!root()) {
-        EXPECT_FALSE(LISP_SaveText(path("t"), "new\n"));
+        EXPECT_FALSE(base::SaveText(path("t"), "new\n"));
         EXPECT_EQ(read("t"), oldText);
         return;
     }
-    ASSERT_TRUE(LISP_SaveText(path("t"), "new\n"));  // root may write it
+    ASSERT_TRUE(base::SaveText(path("t"), "new\n"));  // root may write it
     EXPECT_EQ(read("t"), "new\n");
     EXPECT_EQ(fs::status(dir / "t").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -225,9 +226,9 @@ TEST_F(SaveFileTest, SymbolicLinksAreFollowedAndKept)
     fs::create_symlink("real/t", dir / "rel");          // relative
     fs::create_symlink(dir / "rel", dir / "chain");     // to another link
     fs::create_symlink("real/new", dir / "dangling");  // its file does not exist yet
-    ASSERT_TRUE(LISP_SaveText(path("chain"), "one\n"));
+    ASSERT_TRUE(base::SaveText(path("chain"), "one\n"));
     EXPECT_EQ(read("real/t"), "one\n");
-    ASSERT_TRUE(LISP_SaveText(path("dangling"), "two\n"));
+    ASSERT_TRUE(base::SaveText(path("dangling"), "two\n"));
     EXPECT_EQ(read("real/new"), "two\n");
     for (const char* link : {"rel", "chain", "dangling"})
         EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
@@ -242,13 +243,13 @@ TEST_F(SaveFileTest, HardLinksAllSeeTheNewContent)
     ASSERT_EQ(chmod(path("a").c_str(), 02751), 0);  // writing clears setgid; the save puts it back
     struct stat before, after;
     stat(path("a").c_str(), &before);
-    ASSERT_TRUE(LISP_SaveText(path("a"), "new and longer content\n"));
+    ASSERT_TRUE(base::SaveText(path("a"), "new and longer content\n"));
     stat(path("a").c_str(), &after);
     EXPECT_EQ(read("b"), "new and longer content\n");
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_nlink, 2u);
     EXPECT_EQ(after.st_mode, before.st_mode);
-    ASSERT_TRUE(LISP_SaveText(path("b"), "short\n"));  // truncated to the new length
+    ASSERT_TRUE(base::SaveText(path("b"), "short\n"));  // truncated to the new length
     EXPECT_EQ(read("a"), "short\n");
     EXPECT_EQ(entries(), (std::set<std::string>{"a", "b"}));
 }
@@ -259,7 +260,7 @@ TEST_F(SaveFileTest, HardLinkOnAFullDiskKeepsTheOldContent)
         GTEST_SKIP() << "needs root for a small tmpfs";
     write("full/a", oldText);
     fs::create_hard_link(dir / "full/a", dir / "full/b");
-    EXPECT_FALSE(LISP_SaveText(path("full/a"), newText));
+    EXPECT_FALSE(base::SaveText(path("full/a"), newText));
     EXPECT_EQ(read("full/b"), oldText);
     EXPECT_EQ(entries("full"), (std::set<std::string>{"a", "b"}));
 }
@@ -277,7 +278,7 @@ TEST_F(SaveFileTest, UnprivilegedUserSavesInPlace)
     EXPECT_EQ(asNobody([&] { return saveCode(path("closed/t"), "new\n"); }), 0);
     EXPECT_EQ(read("closed/t"), "new\n");
     EXPECT_EQ(asNobody([&] { return saveCode(path("closed/other"), "new\n"); }),
-              10 + int(LISP_SaveError::FolderDenied));
+              10 + int(base::SaveError::FolderDenied));
     EXPECT_EQ(entries("closed"), std::set<std::string>{"t"});
 
     fs::create_directory(dir / "shared");
@@ -302,7 +303,7 @@ TEST_F(SaveFileTest, KilledSaveLeavesTheOldFileAndItsTemporaryIsCleared)
     write("t", oldText);
     pid_t pid = fork();
     if (pid == 0) {
-        LISP_SaveFile f(path("t"));
+        base::SaveFile f(path("t"));
         if (f.open() && f.write(newText))
             raise(SIGKILL);
         _exit(1);
@@ -319,10 +320,10 @@ TEST_F(SaveFileTest, KilledSaveLeavesTheOldFileAndItsTemporaryIsCleared)
     write(".t.wox-1-abcdef", "a save under way in process 1");
     write(".t.wox-" + std::to_string(pid) + "-zzzzzz", "no record names it");
     // The next start removes what the killed save recorded, and nothing else.
-    EXPECT_EQ(LISP_RemoveTemporariesOfKilledSaves(), 1);
+    EXPECT_EQ(base::RemoveTemporariesOfKilledSaves(), 1);
     EXPECT_EQ(entries(), (std::set<std::string>{"t", ".t.wox-1-abcdef", ".t.wox-" + std::to_string(pid) + "-zzzzzz"}));
     EXPECT_EQ(savetest::entries(data / "wox" / "saving"), std::set<std::string>{});
-    ASSERT_TRUE(LISP_SaveText(path("t"), "new\n"));  // the same file's save clears its own leftovers
+    ASSERT_TRUE(base::SaveText(path("t"), "new\n"));  // the same file's save clears its own leftovers
     EXPECT_EQ(read("t"), "new\n");
     EXPECT_EQ(entries(), (std::set<std::string>{"t", ".t.wox-1-abcdef"}));
 }
@@ -330,9 +331,9 @@ TEST_F(SaveFileTest, KilledSaveLeavesTheOldFileAndItsTemporaryIsCleared)
 TEST_F(SaveFileTest, NamesWithSpacesAndCzechLetters)
 {
     const std::string name = "žluťoučký kůň.txt";
-    ASSERT_TRUE(LISP_SaveText(path(name), "nový\n"));
+    ASSERT_TRUE(base::SaveText(path(name), "nový\n"));
     EXPECT_EQ(read(name), "nový\n");
-    ASSERT_TRUE(LISP_SaveText(path(name), "znovu\n"));
+    ASSERT_TRUE(base::SaveText(path(name), "znovu\n"));
     EXPECT_EQ(read(name), "znovu\n");
     EXPECT_EQ(entries(), std::set<std::string>{name});
 }
@@ -341,32 +342,14 @@ TEST_F(SaveFileTest, ReadingRefusesEverythingButRegularFiles)
 {
     write("t", "text");
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0666), 0);
-    FILE* f = LISP_OpenRegular(path("t").c_str());
+    FILE* f = base::OpenRegular(path("t").c_str());
     ASSERT_NE(f, nullptr);
     fclose(f);
-    EXPECT_EQ(LISP_OpenRegular(path("fifo").c_str()), nullptr);  // would block without a writer
+    EXPECT_EQ(base::OpenRegular(path("fifo").c_str()), nullptr);  // would block without a writer
     EXPECT_EQ(errno, ENODEV);
-    EXPECT_EQ(LISP_OpenRegular(dir.c_str()), nullptr);
+    EXPECT_EQ(base::OpenRegular(dir.c_str()), nullptr);
     EXPECT_EQ(errno, EISDIR);
-    EXPECT_EQ(LISP_OpenRegular(path("missing").c_str()), nullptr);
-}
-
-TEST(SaveErrorText, EveryReasonHasBothForms)
-{
-    for (int e = int(LISP_SaveError::Folder); e <= int(LISP_SaveError::RollbackFailed); e++) {
-        const auto error = LISP_SaveError(e);
-        const std::string ascii = LISP_SaveErrorText(error, EIO, true);
-        EXPECT_FALSE(ascii.empty()) << e;
-        EXPECT_FALSE(LISP_SaveErrorText(error, EIO, false).empty()) << e;
-        for (unsigned char c : ascii)
-            EXPECT_LT(c, 0x80) << ascii;
-    }
-    EXPECT_EQ(LISP_SaveErrorText(LISP_SaveError::NoSpace, 0, false), "Na disku není dost místa.");
-    EXPECT_EQ(LISP_SaveErrorText(LISP_SaveError::Journal, ENOSPC, true),
-              "Puvodni obsah souboru nelze zalohovat (na disku neni dost mista), soubor zustal beze zmeny!");
-    EXPECT_EQ(LISP_SaveWarningText(LISP_SaveWarning::None, 0, false), "");
-    EXPECT_EQ(LISP_SaveWarningText(LISP_SaveWarning::FolderNotSynced, EIO, false),
-              std::string("Soubor je uložen, ale jeho složku se nepodařilo zapsat na disk (") + strerror(EIO) + ").");
+    EXPECT_EQ(base::OpenRegular(path("missing").c_str()), nullptr);
 }
 
 } // namespace

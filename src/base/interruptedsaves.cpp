@@ -1,0 +1,15 @@
+// interruptedsaves.cpp - the start-up clean-up after killed saves.
+#include "base/interruptedsaves.h"
+
+#include "base/savepending.h"
+
+namespace base {
+
+std::vector<JournalReport> FinishInterruptedSaves()
+{
+    std::vector<JournalReport> reports = RollBackJournals();
+    RemoveTemporariesOfKilledSaves();
+    return reports;
+}
+
+} // namespace base
