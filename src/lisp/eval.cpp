@@ -7,11 +7,10 @@
 
 using namespace lisp;
 
-LISP_Object* lisp::notFound(const char* name)
+void lisp::notFound(const char* name)
 {
     LISP_Error("Symbol not found!");
     LISP_Error(name);
-    return nullptr;
 }
 
 // Evaluates the two arguments of a form that keeps them, left to right; false (nothing held)

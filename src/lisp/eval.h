@@ -23,14 +23,16 @@ inline void traceName(const char* name)
         LISP_TraceOut(name);
 }
 
-LISP_Object* notFound(const char* name);  // reports a symbol not bound; no value
+void notFound(const char* name);  // reports a symbol bound nowhere
 
 // The record bound to a variable, borrowed, after tracing the name; reports a miss.
 inline LISP_Object* variable(LISP_Interpreter* I, LISP_Object* sym)
 {
     LISP_Binding* b = findBinding(I, atomOf(sym->data.text));
-    if (!b)
-        return notFound(sym->data.text);
+    if (!b) {
+        notFound(sym->data.text);
+        return nullptr;
+    }
     traceName(sym->data.text);
     return b->value;
 }

@@ -159,58 +159,6 @@ LoopFrame* lisp::loopBegin = nullptr;
 LoopFrame* lisp::loopTop = nullptr;
 LoopFrame* lisp::loopEnd = nullptr;
 
-// The current chunk is full (or none is in use): the next one, made when needed; false
-// (reported) when the calls are too deep, or without memory.
-bool lisp::nextLoopChunk()
-{
-    if (loopChunks >= maxLoopChunks) {
-        LISP_Error(msgTooDeep);
-        return false;
-    }
-    LoopChunk* c = loopChunk ? loopChunk->next : loopFirst;
-    if (!c) {
-        c = static_cast<LoopChunk*>(malloc(sizeof(LoopChunk)));
-        if (!c) {
-            LISP_OutOfMemory();
-            return false;
-        }
-        c->prev = loopChunk;
-        c->next = nullptr;
-        (loopChunk ? loopChunk->next : loopFirst) = c;
-        // What does not change from call to call is set once.
-        for (LoopFrame& f : c->frames) {
-            f.ns.root = nullptr;
-            f.ns.lambdaFrame = true;
-            f.ns.inForce = false;
-            f.ns.params = f.cells;
-            f.extra = 0;
-        }
-    }
-    loopChunk = c;
-    loopChunks++;
-    loopBound += loopChunkFrames;
-    loopTop = loopBegin = c->frames;
-    loopEnd = c->frames + loopChunkFrames;
-    return true;
-}
-
-// The frame that was the first of its chunk has ended: back to the previous chunk, which is full.
-// The chunk left stays for the next calls (a loop that goes deep again and again would otherwise
-// make and free its chunks each time); trimLoopChunks frees what the deepest calls left.
-void lisp::prevLoopChunk()
-{
-    loopChunks--;
-    loopBound -= loopChunkFrames;
-    LoopChunk* left = loopChunk;
-    loopChunk = left->prev;
-    if (loopChunk) {
-        loopBegin = loopChunk->frames;
-        loopTop = loopEnd = loopChunk->frames + loopChunkFrames;
-    } else {
-        loopBegin = loopTop = loopEnd = nullptr;  // the next call takes the first chunk again
-    }
-}
-
 void lisp::trimLoopChunks()
 {
     if (loopChunk || !loopFirst)
@@ -223,15 +171,3 @@ void lisp::trimLoopChunks()
     loopFirst->next = nullptr;
 }
 
-// Whether one more call may start in a loop frame, a new one (`push`, which also makes sure the
-// current chunk has room) or one taken over; reports when the calls are too deep.
-bool lisp::loopRoom(bool push)
-{
-    int inUse = loopChunk ? (loopChunks - 1) * loopChunkFrames + int(loopTop - loopBegin) : 0;
-    int extra = loopBound - loopChunks * loopChunkFrames;
-    if (inUse + extra >= maxLoopCalls) {
-        LISP_Error(msgTooDeep);
-        return false;
-    }
-    return !push || loopTop != loopEnd || nextLoopChunk();
-}

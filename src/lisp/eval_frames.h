@@ -5,6 +5,8 @@
 #include "lisp/analysis.h"
 #include "lisp/eval_quick.h"
 
+#include <cstdlib>
+
 namespace lisp {
 
 // ---------------------------------------------------------------- native frames
@@ -72,16 +74,77 @@ extern LoopFrame* loopBegin;  // the current chunk's frames
 extern LoopFrame* loopTop;    // the first free frame there
 extern LoopFrame* loopEnd;
 
+// The functions of the loop frames are static, a copy in every file that enters loop frames, the
+// slow ways too: the compiler then knows which registers those use, and the hot loops around
+// their calls keep values in registers that a call into another file would make them save (about
+// 1 % of the instructions of a recursion of two branches).
+
 // The current chunk is full (or none is in use): the next one, made when needed; false
 // (reported) when the calls are too deep, or without memory.
-__attribute__((noinline)) bool nextLoopChunk();
-// The frame that was the first of its chunk has ended: back to the previous chunk.
-__attribute__((noinline)) void prevLoopChunk();
+__attribute__((noinline)) static bool nextLoopChunk()
+{
+    if (loopChunks >= maxLoopChunks) {
+        LISP_Error(msgTooDeep);
+        return false;
+    }
+    LoopChunk* c = loopChunk ? loopChunk->next : loopFirst;
+    if (!c) {
+        c = static_cast<LoopChunk*>(malloc(sizeof(LoopChunk)));
+        if (!c) {
+            LISP_OutOfMemory();
+            return false;
+        }
+        c->prev = loopChunk;
+        c->next = nullptr;
+        (loopChunk ? loopChunk->next : loopFirst) = c;
+        // What does not change from call to call is set once.
+        for (LoopFrame& f : c->frames) {
+            f.ns.root = nullptr;
+            f.ns.lambdaFrame = true;
+            f.ns.inForce = false;
+            f.ns.params = f.cells;
+            f.extra = 0;
+        }
+    }
+    loopChunk = c;
+    loopChunks++;
+    loopBound += loopChunkFrames;
+    loopTop = loopBegin = c->frames;
+    loopEnd = c->frames + loopChunkFrames;
+    return true;
+}
+
+// The frame that was the first of its chunk has ended: back to the previous chunk, which is full.
+// The chunk left stays for the next calls (a loop that goes deep again and again would otherwise
+// make and free its chunks each time); trimLoopChunks frees what the deepest calls left.
+__attribute__((noinline)) static void prevLoopChunk()
+{
+    loopChunks--;
+    loopBound -= loopChunkFrames;
+    LoopChunk* left = loopChunk;
+    loopChunk = left->prev;
+    if (loopChunk) {
+        loopBegin = loopChunk->frames;
+        loopTop = loopEnd = loopChunk->frames + loopChunkFrames;
+    } else {
+        loopBegin = loopTop = loopEnd = nullptr;  // the next call takes the first chunk again
+    }
+}
+
 // Whether one more call may start in a loop frame, a new one (`push`, which also makes sure the
 // current chunk has room) or one taken over; reports when the calls are too deep.
-__attribute__((noinline)) bool loopRoom(bool push);
+__attribute__((noinline)) static bool loopRoom(bool push)
+{
+    int inUse = loopChunk ? (loopChunks - 1) * loopChunkFrames + int(loopTop - loopBegin) : 0;
+    int extra = loopBound - loopChunks * loopChunkFrames;
+    if (inUse + extra >= maxLoopCalls) {
+        LISP_Error(msgTooDeep);
+        return false;
+    }
+    return !push || loopTop != loopEnd || nextLoopChunk();
+}
 
-inline void popLoopFrame()
+static inline void popLoopFrame()
 {
     if (--loopTop == loopBegin) [[unlikely]]
         prevLoopChunk();
@@ -92,9 +155,9 @@ inline void popLoopFrame()
 // found valid in epoch E with nothing run since: its argument nodes evaluate the arguments while
 // the epoch stays, and its first parameter is a symbol.
 template <int N>
-__attribute__((always_inline)) inline bool enterLoopFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
-                                                          LISP_Object* args, LISP_Object* hold, bool clear,
-                                                          Node* call = nullptr, uint64_t E = 0)
+__attribute__((always_inline)) static inline bool enterLoopFrame(LISP_Interpreter* I, LISP_Object* lambdaRest,
+                                                                 LISP_Object* args, LISP_Object* hold, bool clear,
+                                                                 Node* call = nullptr, uint64_t E = 0)
 {
     // Room is sure while every chunk in use could be full; only near the limit is it counted.
     if ((loopTop == loopEnd || loopBound >= maxLoopCalls) && !loopRoom(true))
@@ -149,8 +212,8 @@ __attribute__((always_inline)) inline bool enterLoopFrame(LISP_Interpreter* I, L
 // The loop frame on top when a call of the lambda list fn with the one parameter name can take it
 // over: the frame is the evaluation's own (pending), in force with nothing above it, made for a
 // call of fn binding that one name. nullptr otherwise.
-__attribute__((always_inline)) inline LoopFrame* frameToTakeOver(LISP_Interpreter* I, LISP_Object* fn,
-                                                                 LISP_Object* params)
+__attribute__((always_inline)) static inline LoopFrame* frameToTakeOver(LISP_Interpreter* I, LISP_Object* fn,
+                                                                        LISP_Object* params)
 {
     LoopFrame* f = loopTop - 1;
     if (I->current != &f->ns || f->hold != fn || f->ns.paramCount != 1)
@@ -162,9 +225,9 @@ __attribute__((always_inline)) inline LoopFrame* frameToTakeOver(LISP_Interprete
 // A call of one parameter taken over by frame f: the argument is evaluated as enterLoopFrame
 // does (the call counting as in use meanwhile) and replaces the parameter's value. On false
 // (an error reported) nothing has changed.
-__attribute__((always_inline)) inline bool takeOverLoopFrame(LISP_Interpreter* I, LoopFrame* f,
-                                                             LISP_Object* args, bool clear,
-                                                             Node* argNode = nullptr, uint64_t E = 0)
+__attribute__((always_inline)) static inline bool takeOverLoopFrame(LISP_Interpreter* I, LoopFrame* f,
+                                                                    LISP_Object* args, bool clear,
+                                                                    Node* argNode = nullptr, uint64_t E = 0)
 {
     // Room is sure while every chunk in use could be full; only near the limit is it counted.
     if (loopBound >= maxLoopCalls && !loopRoom(false)) [[unlikely]]
@@ -209,7 +272,7 @@ __attribute__((always_inline)) inline bool takeOverLoopFrame(LISP_Interpreter* I
 // Ends the innermost loop frame after its body gave result. Bound: the bindings the frame is
 // known to hold, or -1 to read them from the frame.
 template <int Bound = -1>
-__attribute__((always_inline)) inline void leaveLoopFrame(LISP_Interpreter* I, LISP_Object* result)
+__attribute__((always_inline)) static inline void leaveLoopFrame(LISP_Interpreter* I, LISP_Object* result)
 {
     LoopFrame* f = loopTop - 1;
     int bound = Bound < 0 ? f->ns.paramCount : Bound;
@@ -240,8 +303,8 @@ __attribute__((always_inline)) inline void leaveLoopFrame(LISP_Interpreter* I, L
 }
 
 // Ends the loop frames an evaluation entered, the innermost first, after it gave result.
-__attribute__((always_inline)) inline LISP_Object* leaveLoopFrames(LISP_Interpreter* I, LISP_Object* result,
-                                                                   int frames)
+__attribute__((always_inline)) static inline LISP_Object* leaveLoopFrames(LISP_Interpreter* I, LISP_Object* result,
+                                                                          int frames)
 {
     for (; frames; frames--)
         leaveLoopFrame(I, result);
