@@ -45,9 +45,11 @@ struct Analysis;
 //
 // E is handed from call to call rather than kept in one place: it belongs to one run of a tree,
 // not to the interpreter. A run that starts after the code changed finds its nodes valid in the
-// new epoch while the runs around it, started before, must see theirs as stale; a single place
-// would need saving and restoring at every run, and reading it through a pointer would cost a
-// load at every check where the argument sits in a register.
+// new epoch while the runs around it, started before, must see theirs as stale, so one place
+// would have to be saved and restored around every run of exec and of a loop. Tried that way
+// (the argument gone from every node function), some programs took up to 2 % fewer instructions
+// and others, recursions through a progn and calls in tail position, up to 0.5 % more: with no
+// clear gain and a loss on the hot recursions, the argument stays.
 using NodeEval = LISP_Object* (*)(LISP_Interpreter* I, Node* n, uint64_t E);
 using NodeTest = int (*)(LISP_Interpreter* I, Node* n, uint64_t E);
 using NodeQuick = int (*)(LISP_Interpreter* I, const Node* n, int32_t* value);
