@@ -12,7 +12,8 @@ using namespace lisp;
 
 uint64_t lisp::codeEpoch = 1;
 
-bool lisp::plainRequested(const char* value) { return value && *value && strcmp(value, "0") != 0; }
+// As WOX_DEBUG: on with 1, off with anything else.
+bool lisp::plainRequested(const char* value) { return value && strcmp(value, "1") == 0; }
 bool lisp::plainEvaluation = plainRequested(getenv("ZAVOLISP_PLAIN"));
 
 void lisp::setPlainEvaluation(bool plain)

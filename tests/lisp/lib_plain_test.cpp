@@ -61,7 +61,7 @@ TEST_F(Plain, TheEnvironmentDecides)
     struct {
         const char* value;
         bool plain;
-    } values[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+    } values[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", false}};
     for (const auto& v : values)
         EXPECT_EQ(lisp::plainRequested(v.value), v.plain) << (v.value ? v.value : "(unset)");
 }
