@@ -2,6 +2,8 @@
 // loop argument list.
 #include "lisp/analysis.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <new>
 #include <vector>
@@ -9,6 +11,16 @@
 using namespace lisp;
 
 uint64_t lisp::codeEpoch = 1;
+
+// As WOX_DEBUG: on with 1, off with anything else.
+bool lisp::plainRequested(const char* value) { return value && strcmp(value, "1") == 0; }
+bool lisp::plainEvaluation = plainRequested(getenv("ZAVOLISP_PLAIN"));
+
+void lisp::setPlainEvaluation(bool plain)
+{
+    plainEvaluation = plain;
+    codeEpoch++;  // the trees made so far are not run again
+}
 
 namespace {
 
@@ -65,7 +77,7 @@ bool isPure(const Node* n)
 
 class Builder {
 public:
-    explicit Builder(NodeStore* t) : t(t) {}
+    Builder(NodeStore* t, NodePreparer prepare) : t(t), prepare(prepare) {}
 
     Node* node(LISP_Object* expr)
     {
@@ -83,12 +95,13 @@ public:
             form(n, expr);
         }
         n->pure = isPure(n);
-        prepareNode(n);
+        prepare(n);
         return n;
     }
 
 private:
     NodeStore* t;
+    NodePreparer prepare;
 
     void form(Node* n, LISP_Object* expr)
     {
@@ -177,7 +190,7 @@ private:
     }
 };
 
-Analysis* build(LISP_Object* fn)
+Analysis* build(LISP_Object* fn, NodePreparer prepare)
 {
     if (!isPair(fn) || fn->data.car != &LISP_SpecialRecords[LISP_SP_LAMBDA])
         return nullptr;
@@ -200,7 +213,7 @@ Analysis* build(LISP_Object* fn)
     if (!t)
         return nullptr;
     try {
-        t->body = Builder(t).node(rest->link.cdr->data.car);
+        t->body = Builder(t, prepare).node(rest->link.cdr->data.car);
     } catch (const std::bad_alloc&) {
         delete t;
         return nullptr;
@@ -221,7 +234,7 @@ Analysis* build(LISP_Object* fn)
 
 // The tree of a while loop's argument list (test s1 ... sn), a proper list when the loop began
 // but perhaps changed by its statements since.
-LoopAnalysis* buildLoop(LISP_Object* args)
+LoopAnalysis* buildLoop(LISP_Object* args, NodePreparer prepare)
 {
     if (listLength(args) < 1)
         return nullptr;
@@ -229,7 +242,7 @@ LoopAnalysis* buildLoop(LISP_Object* args)
     if (!t)
         return nullptr;
     try {
-        Builder b(t);
+        Builder b(t, prepare);
         t->test = b.node(args->data.car);
         std::vector<Node*>& list = t->lists.emplace_back();
         for (LISP_Object* p = args->link.cdr; p != LISP_NIL; p = p->link.cdr) {
@@ -288,15 +301,15 @@ AnalysisSlot lisp::analysisSlot[analysisSlots];
 static constexpr size_t maxBuildsPerRun = 1024;
 static size_t buildsThisRun = 0;
 
-Analysis* lisp::analysisMiss(AnalysisSlot& s, LISP_Object* fn)
+Analysis* lisp::analysisMiss(AnalysisSlot& s, LISP_Object* fn, NodePreparer prepare)
 {
-    if (liveInterpreters != 1)
+    if (liveInterpreters != 1 || plainEvaluation)
         return nullptr;  // trees run with one interpreter only (findBindingSole)
     if (s.fn == fn && s.epoch == codeEpoch) {
         if (s.a || s.none || ++s.calls < 2 || buildsThisRun >= maxBuildsPerRun)
             return s.a;
         buildsThisRun++;
-        s.a = build(fn);
+        s.a = build(fn, prepare);
         s.none = !s.a;
         return s.a;
     }
@@ -305,14 +318,14 @@ Analysis* lisp::analysisMiss(AnalysisSlot& s, LISP_Object* fn)
     return nullptr;
 }
 
-LoopAnalysis* lisp::loopAnalysisOf(LISP_Object* args)
+LoopAnalysis* lisp::loopAnalysisOf(LISP_Object* args, NodePreparer prepare)
 {
     LoopSlot& s = loopSlot[(reinterpret_cast<uintptr_t>(args) >> 5) & (loopSlots - 1)];
     if (s.args == args && s.epoch == codeEpoch) {
-        if (s.a || ++s.steps != 2 || liveInterpreters != 1 || buildsThisRun >= maxBuildsPerRun)
+        if (s.a || ++s.steps != 2 || liveInterpreters != 1 || plainEvaluation || buildsThisRun >= maxBuildsPerRun)
             return s.a;
         buildsThisRun++;
-        return s.a = buildLoop(args);
+        return s.a = buildLoop(args, prepare);
     }
     retire(s.a);
     s = LoopSlot{args, codeEpoch, 1, nullptr};

@@ -42,6 +42,14 @@ struct Analysis;
 // The value of the node's form (as evaluating it would give), the truth of it as a test (a
 // TestResult of the evaluator), and for quick forms the integer result without records (a
 // QuickResult). E is the epoch in which the caller found the node valid.
+//
+// E is handed from call to call rather than kept in one place: it belongs to one run of a tree,
+// not to the interpreter. A run that starts after the code changed finds its nodes valid in the
+// new epoch while the runs around it, started before, must see theirs as stale, so one place
+// would have to be saved and restored around every run of exec and of a loop. Tried that way
+// (the argument gone from every node function), some programs took up to 2 % fewer instructions
+// and others, recursions through a progn and calls in tail position, up to 0.5 % more: with no
+// clear gain and a loss on the hot recursions, the argument stays.
 using NodeEval = LISP_Object* (*)(LISP_Interpreter* I, Node* n, uint64_t E);
 using NodeTest = int (*)(LISP_Interpreter* I, Node* n, uint64_t E);
 using NodeQuick = int (*)(LISP_Interpreter* I, const Node* n, int32_t* value);
@@ -76,8 +84,10 @@ __attribute__((always_inline)) inline LISP_Binding* findBindingSole(Atom* a)
     return b ? b : a->globalBinding;
 }
 
-// Gives a node built with its kind, code and children its functions (eval.cpp).
-void prepareNode(Node* n);
+// Gives a node built with its kind, code and children the functions that run it. The executor's
+// choice (its prepareNode), handed in by whoever asks for an analysis: building a tree needs to
+// know nothing of how it is run.
+using NodePreparer = void (*)(Node* n);
 
 struct Analysis {
     LISP_Object* fn;     // the lambda list, (lambda (p ...) body)
@@ -99,16 +109,16 @@ struct AnalysisSlot {
 };
 constexpr size_t analysisSlots = 1024;
 extern AnalysisSlot analysisSlot[analysisSlots];
-Analysis* analysisMiss(AnalysisSlot& s, LISP_Object* fn);
+Analysis* analysisMiss(AnalysisSlot& s, LISP_Object* fn, NodePreparer prepare);
 
 // The analysis of a lambda list of one or two parameters, made on its second call while the code
 // stays the same; nullptr when there is none (yet, or for another shape).
-__attribute__((always_inline)) inline Analysis* analysisOf(LISP_Object* fn)
+__attribute__((always_inline)) inline Analysis* analysisOf(LISP_Object* fn, NodePreparer prepare)
 {
     AnalysisSlot& s = analysisSlot[(reinterpret_cast<uintptr_t>(fn) >> 5) & (analysisSlots - 1)];
     if (s.a && s.fn == fn && s.epoch == codeEpoch) [[likely]]
         return s.a;
-    return analysisMiss(s, fn);
+    return analysisMiss(s, fn, prepare);
 }
 
 // A while loop's test and statements, by the loop's argument list (test s1 ... sn).
@@ -123,6 +133,13 @@ struct LoopAnalysis {
 // The analysis of a while loop's argument list, made on the loop's second step while the code
 // stays the same; nullptr when there is none (yet). Looked up once per run of the loop, and again
 // only when the code has changed.
-LoopAnalysis* loopAnalysisOf(LISP_Object* args);
+LoopAnalysis* loopAnalysisOf(LISP_Object* args, NodePreparer prepare);
+
+// Without analyses everything runs from the pairs (the evaluator's own ways only): the same
+// results, messages and trace lines, only slower. Set from ZAVOLISP_PLAIN when the program
+// starts, so that the two can be compared; a test may switch it (which makes every tree stale).
+extern bool plainEvaluation;
+bool plainRequested(const char* value);  // whether a value of ZAVOLISP_PLAIN asks for it
+void setPlainEvaluation(bool plain);
 
 }  // namespace lisp

@@ -278,7 +278,7 @@ __attribute__((always_inline)) inline LISP_Object* makeNumberQuick(int32_t value
 
 inline LISP_Object* makeNumber(int32_t value) { return initNumber(allocRecord(), value); }
 
-// Stack guard: recursion stops with an error before the native stack runs out.
+// Stack guard (eval_stack.cpp): recursion stops with an error before the native stack runs out.
 // The base is the frame where the outermost evaluation (or read, or print) started.
 extern char* stackBase;
 extern size_t stackLimit;
@@ -288,14 +288,15 @@ void beginStack(char* base);  // records the base and the room left below it
 // Releases the lists and symbols setcar and setcdr unlinked during the evaluation that has just ended.
 void releaseUnlinkedLists();
 
-// Frees the chunks of call frames beyond the first that deep recursion left; called only when
-// no evaluation is under way.
+// Frees the chunks of loop frames beyond the first that deep recursion left (eval_frames.cpp);
+// called only when no evaluation is under way.
 void trimLoopChunks();
 
 // Frees the analyses of lambda bodies (analysis.h) that no evaluation can be using any more.
 void dropOldAnalyses();
 
-// (while test s1 ... sn) with args the pair (test s1 ... sn): the loop of the while built-in.
+// (while test s1 ... sn) with args the pair (test s1 ... sn): the loop of the while built-in
+// (eval_while.cpp).
 LISP_Object* runWhile(LISP_Interpreter* I, LISP_Object* args);
 
 struct StackScope {
