@@ -101,6 +101,18 @@ TEST_F(ProcessorTest, PointDataReachesTheHandlerAndTheCommand)
     EXPECT_EQ(processed, (std::vector<Seen>{{ecGotoXY, 0, {3, 1}}}));
 }
 
+TEST_F(ProcessorTest, ListenerMayDeleteTheComponentBeforeTheCommandRuns)
+{
+    // What a window that closes itself from its command hook comes to once its deletion is due.
+    set("a|b");
+    rule = [this](EditCommand &, char32_t &, EditCommandData &) { ed.reset(); };
+    EditComponent *component = ed.get();
+    component->CommandProcessor(ecChar, U'x');
+    EXPECT_EQ(ed, nullptr);
+    EXPECT_EQ(processed.size(), 1u);
+    EXPECT_TRUE(done.empty());  // a component that is gone reports nothing
+}
+
 TEST_F(ProcessorTest, UserCommandsSkipTheHandlerButAreReported)
 {
     ed->CommandProcessor(ecUserFirst + 4);
