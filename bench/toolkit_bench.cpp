@@ -127,16 +127,27 @@ void compareOpening()
                 comp.seconds / base.seconds, compMb / mb);
 }
 
+// What an editor window does after every command: refresh its caret panel and undo button.
+class CaretPanelWatch : public EditComponentListener
+{
+public:
+    explicit CaretPanelWatch(EditComponent &ed) : ed(ed) { ed.setListener(this); }
+    void commandProcessed(EditCommand, char32_t, const EditCommandData &) override
+    {
+        benchmark::DoNotOptimize(ed.caretX() + ed.caretY() + ed.canUndo());
+    }
+
+private:
+    EditComponent &ed;
+};
+
 EditComponent *bigEditor()
 {
     static EditComponent *ed = [] {
         auto *e = new EditComponent;
         e->loadFile(benchFile);
         e->ExecuteCommand(ecEditorBottom);
-        // What an editor window does after every command: refresh its caret panel.
-        e->onCommandProcessed = [e](EditCommand, char32_t, const EditCommandData &) {
-            benchmark::DoNotOptimize(e->caretX() + e->caretY() + e->canUndo());
-        };
+        static CaretPanelWatch watch(*e);
         return e;
     }();
     return ed;
@@ -189,12 +200,22 @@ void keystrokes(benchmark::State &state, Editor &ed)
 
 void BM_KeystrokeThroughKeyTable(benchmark::State &state)
 {
-    EditComponent ed;
-    ed.onProcessCommand = [](EditCommand &c, char32_t &, EditCommandData &) { benchmark::DoNotOptimize(c); };
-    ed.onCommandProcessed = [&ed](EditCommand, char32_t, const EditCommandData &) {
-        benchmark::DoNotOptimize(ed.caretX() + ed.caretY());
+    // A window that hears of every command before it runs and shows the caret after it.
+    class Watch : public EditComponentListener
+    {
+    public:
+        explicit Watch(EditComponent &ed) : ed(ed) { ed.setListener(this); }
+        void commandProcessing(EditCommand &c, char32_t &, EditCommandData &) override { benchmark::DoNotOptimize(c); }
+        void commandProcessed(EditCommand, char32_t, const EditCommandData &) override
+        {
+            benchmark::DoNotOptimize(ed.caretX() + ed.caretY());
+        }
+        EditComponent &ed;
     };
+    EditComponent ed;
+    Watch watch(ed);
     keystrokes(state, ed);
+    ed.setListener(nullptr);
 }
 BENCHMARK(BM_KeystrokeThroughKeyTable)->Unit(benchmark::kMicrosecond);
 

@@ -67,6 +67,8 @@ TEditorForm::TEditorForm(TfrmMain *owner, const QString &path) : owner_(owner)
 // Closing a window is what disables its tool buttons.
 TEditorForm::~TEditorForm()
 {
+    if (smeEditor)
+        smeEditor->setListener(nullptr);  // the component outlives this part of the window
     LISP_Release(properties_);
     LISP_Release(commandHook_);
     LISP_Release(keyboardHook_);
@@ -84,19 +86,8 @@ void TEditorForm::Build()
     synLISP->setAttribute(paren, clPurple, paren.Background, paren.Style);
 
     smeEditor = new EditComponent(this);
-    smeEditor->onKeyDown = [this](QKeyEvent *e) { DoKeyDown(e); };
-    smeEditor->onProcessCommand = [this](EditCommand &command, char32_t &character,
-                                         EditCommandData &data) {
-        DoProcessCommand(command, character, data);
-    };
-    smeEditor->onCommandProcessed = [this](EditCommand command, char32_t, const EditCommandData &) {
-        DoCommandProcessed(command);
-    };
+    smeEditor->setListener(this);
     smeEditor->viewport()->installEventFilter(this);
-    smeEditor->onContextHelp = [this] {  // Ctrl+F1: the help of the name at the caret
-        if (THelpViewer *help = THelpViewer::Find())
-            help->ShowTopic(THelpViewer::TopicAt(GetLine(CaretY() - 1), CaretX() - 1));
-    };
     // Mouse clicks and direct moves are no commands: the caret panel follows the caret itself.
     connect(smeEditor, &QsciScintilla::cursorPositionChanged, this, &TEditorForm::UpdateCaretPanel);
 
@@ -320,7 +311,7 @@ void TEditorForm::UpdateCaretPanel()
     panels_[0]->setText(QStringLiteral("%1:%2").arg(CaretY()).arg(CaretX()));
 }
 
-void TEditorForm::DoCommandProcessed(EditCommand command)
+void TEditorForm::commandProcessed(EditCommand command, char32_t, const EditCommandData &)
 {
     if (command == ecInsertMode || command == ecOverwriteMode || command == ecToggleMode)
         panels_[1]->setText(QString::fromUtf8(smeEditor->insertMode() ? InsertText : OverwriteText));
@@ -332,7 +323,7 @@ void TEditorForm::DoCommandProcessed(EditCommand command)
 
 // Every command below the user commands passes here before the component runs it; the command
 // hook may let it pass, cancel it or replace it.
-void TEditorForm::DoProcessCommand(EditCommand &command, char32_t &character, EditCommandData &data)
+void TEditorForm::commandProcessing(EditCommand &command, char32_t &character, EditCommandData &data)
 {
     if (commandHook_)
         CallCommandHook(this, command, character, data);
@@ -340,10 +331,17 @@ void TEditorForm::DoProcessCommand(EditCommand &command, char32_t &character, Ed
 
 // Every key passes here before the key table turns it into a command; the key always goes on
 // to the component.
-void TEditorForm::DoKeyDown(QKeyEvent *event)
+void TEditorForm::keyDown(QKeyEvent *event)
 {
     if (keyboardHook_)
         CallKeyboardHook(this, event);
+}
+
+// Ctrl+F1: the help of the name at the caret.
+void TEditorForm::contextHelp()
+{
+    if (THelpViewer *help = THelpViewer::Find())
+        help->ShowTopic(THelpViewer::TopicAt(GetLine(CaretY() - 1), CaretX() - 1));
 }
 
 void TEditorForm::SetCommandHook(LISP_Object *hook)

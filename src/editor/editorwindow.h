@@ -2,12 +2,12 @@
 #pragma once
 
 #include "toolkit/editcommands.h"
+#include "toolkit/editcomponentlistener.h"
 
 #include <QString>
 #include <QWidget>
 
 struct LISP_Object;
-struct EditCommandData;
 namespace base {
 struct TextFormat;
 }
@@ -29,7 +29,7 @@ class LispLexer;
 // The highlighters a window can colour its text with (the popup menu's radio group).
 enum class THighlighterKind { None, C, Pascal, HTML, LISP };
 
-class TEditorForm : public QWidget {
+class TEditorForm : public QWidget, private EditComponentListener {
     Q_OBJECT
 public:
     // An untitled window, "(nepojmenovaný)". The constructor puts the window into the owner's
@@ -149,11 +149,12 @@ private:
     void SetActive(bool active);
     void RunCommand(EditCommand command);  // through the command processor
 
-    // Every command and key of the component passes through these: DoProcessCommand calls the
-    // command hook, DoKeyDown the keyboard hook, DoCommandProcessed updates the status bar.
-    void DoProcessCommand(EditCommand &command, char32_t &character, EditCommandData &data);
-    void DoCommandProcessed(EditCommand command);
-    void DoKeyDown(QKeyEvent *event);
+    // Every command and key of the component passes through these: commandProcessing calls the
+    // command hook, keyDown the keyboard hook, commandProcessed updates the status bar.
+    void commandProcessing(EditCommand &command, char32_t &character, EditCommandData &data) override;
+    void commandProcessed(EditCommand command, char32_t character, const EditCommandData &data) override;
+    void keyDown(QKeyEvent *event) override;
+    void contextHelp() override;
 
     TfrmMain *owner_;
     QString fileName_;

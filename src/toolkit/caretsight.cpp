@@ -4,20 +4,24 @@
 // window, so after a caret placed before the first paint (a script opening a file and moving
 // the caret) was scrolled into view. The bar then covers the last line shown, which is where
 // such a caret usually is.
-#include "editcomponent.h"
+#include "toolkit/editview.h"
 
-#include <QResizeEvent>
-
-void EditComponent::resizeEvent(QResizeEvent *e)
+CaretSight EditView::caretSight() const
 {
-    const long height = viewport()->height();
-    const long lineHeight = SendScintilla(SCI_TEXTHEIGHT, 0UL);
-    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
-    const long caret = SendScintilla(SCI_VISIBLEFROMDOCLINE,
-                                     (unsigned long)SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)SendScintilla(SCI_GETCURRENTPOS)));
-    const bool wasShown = height < m_viewHeight && lineHeight > 0 && caret >= first && caret < first + m_viewHeight / lineHeight;
-    m_viewHeight = height;
-    QsciScintilla::resizeEvent(e);
-    if (wasShown && caret >= first + SendScintilla(SCI_LINESONSCREEN))
-        SendScintilla(SCI_SCROLLCARET);
+    const long lineHeight = send(Sci::SCI_TEXTHEIGHT, 0UL);
+    CaretSight s;
+    s.height = m_ed.viewport()->height();
+    s.firstLine = send(Sci::SCI_GETFIRSTVISIBLELINE);
+    s.caretLine = send(Sci::SCI_VISIBLEFROMDOCLINE,
+                       (unsigned long)send(Sci::SCI_LINEFROMPOSITION, (unsigned long)send(Sci::SCI_GETCURRENTPOS)));
+    s.shown = s.height < m_viewHeight && lineHeight > 0 && s.caretLine >= s.firstLine &&
+              s.caretLine < s.firstLine + m_viewHeight / lineHeight;
+    return s;
+}
+
+void EditView::keepInSight(const CaretSight &s)
+{
+    m_viewHeight = s.height;
+    if (s.shown && s.caretLine >= s.firstLine + send(Sci::SCI_LINESONSCREEN))
+        send(Sci::SCI_SCROLLCARET);
 }

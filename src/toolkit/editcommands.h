@@ -1,6 +1,9 @@
 // Numbered editing commands of the editing component (the numbers scripts see).
 #pragma once
 
+#include <QPoint>
+#include <QString>
+
 #include <cstdint>
 
 using EditCommand = std::uint16_t;
@@ -37,6 +40,12 @@ enum : EditCommand {
     ecString = 630,
     ecAutoCompletion = 650,
     ecUserFirst = 1001,  // user commands: never shown to the process-command event
+};
+
+// What a command carries besides its number and character.
+struct EditCommandData {
+    QPoint point;  // column (x) and line (y), both 1-based: ecGotoXY, ecSelGotoXY, ecSetMarker*
+    QString text;  // ecImeStr, ecString
 };
 
 // Commands whose data is a point (column, line), both 1-based.

@@ -9,6 +9,9 @@
 
 class QsciScintillaBase;
 
+// Lines longer than this get display breaks.
+constexpr qsizetype longLineBytes = 16384;
+
 // The text with display breaks in its long lines, and without them again.
 QByteArray withDisplayBreaks(QByteArrayView text);
 QByteArray withoutDisplayBreaks(QByteArrayView text);

@@ -6,11 +6,10 @@
 // and the last line that change on their own, as setting them alone would, and everything
 // between as one. The text, caret, selection and modified flag come out the same, and so do
 // undo and redo, which put the caret where the first and the last change of their step were.
-#include "toolkit/editcomponent.h"
+#include "toolkit/editdocument.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +22,7 @@ namespace {
 
 // One run of waiting lines; one document at a time has one.
 struct PendingLines {
-    QPointer<EditComponent> owner;
+    EditDocument *owner = nullptr;  // a document drops its run when it goes
     int first = 0;                // index of the run's first line
     QByteArray text;              // the run's new text, the lines' own line ends between them
     std::vector<qsizetype> ends;  // where each line ends in text
@@ -76,7 +75,7 @@ public:
     bool eventFilter(QObject *, QEvent *) override
     {
         if (pending.owner)
-            EditComponent::flushPendingLines();
+            EditDocument::flushPendingLines();
         return false;
     }
 };
@@ -84,17 +83,10 @@ bool flushesBeforeEvents = false;
 
 } // namespace
 
-void EditComponent::setLineWaiting(int index, QByteArrayView bytes)
-{
-    if (inScriptRun() && waitLine(index, bytes))
-        return;
-    setLineUtf8(index, bytes.toByteArray());  // flushes what waits first
-}
-
 // Takes the line into the run when it can wait: it continues the run (or starts one), holds no
 // line break, and neither the caret nor the anchor stands in the run after its first line's start
 // (setting such a line moves them, which replacing many lines at once would do differently).
-bool EditComponent::waitLine(int index, QByteArrayView bytes)
+bool EditDocument::waitLine(int index, QByteArrayView bytes)
 {
     if (m_displayBreaks || std::memchr(bytes.data(), '\n', size_t(bytes.size())) ||
         std::memchr(bytes.data(), '\r', size_t(bytes.size())))
@@ -105,14 +97,14 @@ bool EditComponent::waitLine(int index, QByteArrayView bytes)
     if (extend) {
         if (index != pending.first + pending.count() || index >= pending.lineCount)
             return false;
-    } else if (index < 0 || index >= lineCount() || SendScintilla(SCI_GETSELECTIONS) != 1) {
+    } else if (index < 0 || index >= lineCount() || send(Sci::SCI_GETSELECTIONS) != 1) {
         return false;
     }
-    const long start = SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)index);
+    const long start = send(Sci::SCI_POSITIONFROMLINE, (unsigned long)index);
     const long end = lineEndPos(index);
     const long from = extend ? pending.end : start;  // (run start, from] was checked before
-    const long caret = extend ? pending.caret : SendScintilla(SCI_GETCURRENTPOS);
-    const long anchor = extend ? pending.anchor : SendScintilla(SCI_GETANCHOR);
+    const long caret = extend ? pending.caret : send(Sci::SCI_GETCURRENTPOS);
+    const long anchor = extend ? pending.anchor : send(Sci::SCI_GETANCHOR);
     if ((caret > from && caret <= end) || (anchor > from && anchor <= end))
         return false;
     try {
@@ -127,7 +119,7 @@ bool EditComponent::waitLine(int index, QByteArrayView bytes)
         const qsizetype eol = extend ? start - pending.end : 0;
         const qsizetype needed = pending.text.size() + eol + bytes.size();
         if (needed > pending.text.capacity() && needed > longRun) {
-            const qsizetype rest = SendScintilla(SCI_GETLENGTH) - pending.start;
+            const qsizetype rest = send(Sci::SCI_GETLENGTH) - pending.start;
             pending.text.reserve(std::max(needed * 2, rest + rest / 8 + longRun));
             pending.ends.reserve(size_t(pending.lineCount - pending.first));
             preferLargePages(pending.text.data() + pending.text.size(), pending.text.capacity() - pending.text.size());
@@ -135,7 +127,7 @@ bool EditComponent::waitLine(int index, QByteArrayView bytes)
         // The line end between the run and this line, as the document has it.
         if (eol > 0)
             pending.text.append(reinterpret_cast<const char *>(
-                                    SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)pending.end, eol)),
+                                    send(Sci::SCI_GETRANGEPOINTER, (unsigned long)pending.end, eol)),
                                 eol);
         pending.text.append(bytes);
         pending.ends.push_back(pending.text.size());
@@ -162,9 +154,9 @@ bool EditComponent::waitLine(int index, QByteArrayView bytes)
     return true;
 }
 
-unsigned long EditComponent::linesWaited() { return waited; }
+unsigned long EditDocument::linesWaited() { return waited; }
 
-bool EditComponent::pendingLine(int index, QByteArrayView &bytes) const
+bool EditDocument::pendingLine(int index, QByteArrayView &bytes) const
 {
     if (pending.owner != this || index < pending.first || index >= pending.first + pending.count())
         return false;
@@ -174,28 +166,25 @@ bool EditComponent::pendingLine(int index, QByteArrayView &bytes) const
     return true;
 }
 
-void EditComponent::dropPendingLines()
+void EditDocument::dropPendingLines()
 {
     if (pending.owner == this)
         pending.clear();
 }
 
-void EditComponent::flushPendingLines()
+void EditDocument::flushPendingLines()
 {
-    if (!pending.owner) {
-        if (pending.count())
-            pending.clear();  // its document is gone
+    if (!pending.owner)
         return;
-    }
     PendingLines run = std::move(pending);
     pending.clear();
-    EditComponent *c = run.owner;
+    EditDocument *c = run.owner;
     if (run.firstChange < 0)
         return;
     // Lines a to b of the run, as one replacement; the line numbers have not moved.
     const auto replaceLines = [&](int a, int b, bool whenEqual) {
         const qsizetype from = run.startOf(a - run.first), to = run.ends[size_t(b - run.first)];
-        const long start = c->SendScintilla(SCI_POSITIONFROMLINE, (unsigned long)a);
+        const long start = c->send(Sci::SCI_POSITIONFROMLINE, (unsigned long)a);
         c->replaceRange(start, c->lineEndPos(b),
                         QByteArray::fromRawData(run.text.constData() + from, to - from), whenEqual);
     };

@@ -14,23 +14,36 @@ struct Seen {
     bool operator==(const Seen &) const = default;
 };
 
-class ProcessorTest : public EditorTest
+// A window as the component sees it: what it heard, and what it does on each call.
+class ProcessorTest : public EditorTest, public EditComponentListener
 {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        ed->onProcessCommand = [this](EditCommand &c, char32_t &ch, EditCommandData &d) {
-            processed.push_back({c, ch, d.point});
-            if (rule)
-                rule(c, ch, d);
-        };
-        ed->onCommandProcessed = [this](EditCommand c, char32_t ch, const EditCommandData &d) {
-            done.push_back({c, ch, d.point});
-        };
+        ed->setListener(this);
     }
+    void commandProcessing(EditCommand &c, char32_t &ch, EditCommandData &d) override
+    {
+        processed.push_back({c, ch, d.point});
+        if (rule)
+            rule(c, ch, d);
+    }
+    void commandProcessed(EditCommand c, char32_t ch, const EditCommandData &d) override
+    {
+        done.push_back({c, ch, d.point});
+    }
+    void keyDown(QKeyEvent *e) override
+    {
+        if (onKey)
+            onKey(e);
+    }
+    void contextHelp() override { ++helpAsked; }
+
     std::function<void(EditCommand &, char32_t &, EditCommandData &)> rule;
+    std::function<void(QKeyEvent *)> onKey;
     std::vector<Seen> processed, done;
+    int helpAsked = 0;
 };
 
 TEST_F(ProcessorTest, PassingHandlerRunsTheCommand)
@@ -88,6 +101,18 @@ TEST_F(ProcessorTest, PointDataReachesTheHandlerAndTheCommand)
     EXPECT_EQ(processed, (std::vector<Seen>{{ecGotoXY, 0, {3, 1}}}));
 }
 
+TEST_F(ProcessorTest, ListenerMayDeleteTheComponentBeforeTheCommandRuns)
+{
+    // What a window that closes itself from its command hook comes to once its deletion is due.
+    set("a|b");
+    rule = [this](EditCommand &, char32_t &, EditCommandData &) { ed.reset(); };
+    EditComponent *component = ed.get();
+    component->CommandProcessor(ecChar, U'x');
+    EXPECT_EQ(ed, nullptr);
+    EXPECT_EQ(processed.size(), 1u);
+    EXPECT_TRUE(done.empty());  // a component that is gone reports nothing
+}
+
 TEST_F(ProcessorTest, UserCommandsSkipTheHandlerButAreReported)
 {
     ed->CommandProcessor(ecUserFirst + 4);
@@ -108,7 +133,7 @@ TEST_F(ProcessorTest, KeysGoToTheKeyboardHandlerFirstThenThroughTheTable)
 {
     set("ab\ncd|");
     std::vector<int> keys;
-    ed->onKeyDown = [&](QKeyEvent *e) {
+    onKey = [&](QKeyEvent *e) {
         keys.push_back(windowsVirtualKey(e));
         processed.push_back({0, 0, {}});  // marks the order
     };
@@ -161,10 +186,9 @@ TEST_F(ProcessorTest, WindowShortcutsSeeOnlyKeysTheEditorLeavesFree)
 
 TEST_F(ProcessorTest, ContextHelpAsksTheWindow)
 {
-    int asked = 0;
-    ed->onContextHelp = [&] { ++asked; };
     QTest::keyClick(ed.get(), Qt::Key_F1, Qt::ControlModifier);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(helpAsked, 1);
+    EXPECT_EQ(processed, (std::vector<Seen>{{ecContextHelp, 0, {}}}));
 }
 
 TEST_F(ProcessorTest, InputMethodTextBecomesOneTextCommand)

@@ -1,0 +1,219 @@
+// editdocument.cpp — the document's lines and text, where a column of a line lies, its file.
+#include "toolkit/editdocument.h"
+
+#include "toolkit/longlines.h"
+
+#include <algorithm>
+
+EditDocument::EditDocument(QsciScintilla &editor) : ScintillaPart(editor)
+{
+    m_ed.setUtf8(true);
+    send(Sci::SCI_SETEOLMODE, (unsigned long)Sci::SC_EOL_LF);
+}
+
+EditDocument::~EditDocument() { dropPendingLines(); }
+
+// ---------------------------------------------------------------------------------------
+// Lines
+
+QString EditDocument::eol() const
+{
+    switch (send(Sci::SCI_GETEOLMODE)) {
+    case Sci::SC_EOL_CRLF: return QStringLiteral("\r\n");
+    case Sci::SC_EOL_CR: return QStringLiteral("\r");
+    default: return QStringLiteral("\n");
+    }
+}
+
+long EditDocument::lineEndPos(int line) const
+{
+    return send(Sci::SCI_GETLINEENDPOSITION, (unsigned long)line);
+}
+
+int EditDocument::lineCount() const
+{
+    const long len = send(Sci::SCI_GETLENGTH);
+    if (len == 0)
+        return 0;
+    int n = int(send(Sci::SCI_GETLINECOUNT));
+    const char last = char(send(Sci::SCI_GETCHARAT, (unsigned long)(len - 1)));
+    if (m_displayBreaks) {
+        // A display break at the very end ends no line.
+        n -= int(brokenLines().size());
+        return last == '\n' && (len < 2 || char(send(Sci::SCI_GETCHARAT, (unsigned long)(len - 2))) != '\r') ? n - 1 : n;
+    }
+    if (last == '\n' || last == '\r')
+        --n;
+    return n;
+}
+
+QByteArray EditDocument::lineUtf8(int index) const
+{
+    QByteArray buffer;
+    return lineView(index, buffer).toByteArray();
+}
+
+QByteArrayView EditDocument::lineView(int index, QByteArray &buffer) const
+{
+    QByteArrayView waiting;
+    if (pendingLine(index, waiting))
+        return waiting;
+    // Scintilla's empty line after a final line break reads as "", as a line outside the text does.
+    if (index < 0 || index >= (m_displayBreaks ? lineCount() : send(Sci::SCI_GETLINECOUNT)))
+        return QByteArrayView();
+    const long first = firstDocLine(index), last = lastDocLine(first);
+    const long start = send(Sci::SCI_POSITIONFROMLINE, (unsigned long)first);
+    const long end = lineEndPos(int(last));
+    const auto *p = reinterpret_cast<const char *>(
+        send(Sci::SCI_GETRANGEPOINTER, (unsigned long)start, end - start));
+    if (first == last)
+        return QByteArrayView(p, end - start);
+    buffer = withoutDisplayBreaks(QByteArrayView(p, end - start));
+    return buffer;
+}
+
+void EditDocument::setLineUtf8(int index, const QByteArray &bytes)
+{
+    flushPendingLines();
+    if (index < 0)
+        return;
+    const int n = lineCount();
+    if (index < n) {
+        const long first = firstDocLine(index);
+        const long start = send(Sci::SCI_POSITIONFROMLINE, (unsigned long)first);
+        replaceRange(start, lineEndPos(int(lastDocLine(first))), forDocument(bytes));
+        return;
+    }
+    // One append: the missing empty lines and the new one.
+    const QString tail = eol().repeated(index - n) + QString::fromUtf8(bytes);
+    appendLines(tail);
+}
+
+// Replaces the bytes from start to end by bytes, as one replacement of the whole range would:
+// the text, the caret and the selection end up the same. Only the part that differs is handed
+// to Scintilla when no caret or anchor stands inside the range, so a script that rewrites every
+// line to change a word leaves that word in the undo history instead of two copies of the line.
+// Equal bytes are still replaced (a change to undo, the document modified) unless whenEqual is false.
+void EditDocument::replaceRange(long start, long end, const QByteArray &bytes, bool whenEqual)
+{
+    const long oldLen = end - start;
+    const qsizetype newLen = bytes.size();
+    const long caret = send(Sci::SCI_GETCURRENTPOS), anchor = send(Sci::SCI_GETANCHOR);
+    const auto inside = [&](long p) { return p > start && p <= end; };
+    long from = start, to = end;
+    qsizetype b = 0, e = newLen;
+    if (!inside(caret) && !inside(anchor) && send(Sci::SCI_GETSELECTIONS) == 1) {
+        const auto *old = reinterpret_cast<const char *>(
+            send(Sci::SCI_GETRANGEPOINTER, (unsigned long)start, oldLen));
+        if (QByteArrayView(old, oldLen) != QByteArrayView(bytes)) {
+            const qsizetype shorter = std::min<qsizetype>(oldLen, newLen);
+            while (b < shorter && old[b] == bytes[b])
+                ++b;
+            qsizetype s = 0;  // common suffix, not overlapping the prefix
+            while (s < shorter - b && old[oldLen - 1 - s] == bytes[newLen - 1 - s])
+                ++s;
+            // Cut on whole characters only.
+            while (b > 0 && b < newLen && (uchar(bytes[b]) & 0xC0) == 0x80)
+                --b;
+            while (s > 0 && (uchar(bytes[newLen - s]) & 0xC0) == 0x80)
+                --s;
+            from = start + b;
+            to = end - s;
+            e = newLen - s;
+        } else if (!whenEqual) {
+            return;
+        }
+    }
+    send(Sci::SCI_SETTARGETSTART, (unsigned long)from);
+    send(Sci::SCI_SETTARGETEND, to);
+    send(Sci::SCI_REPLACETARGET, (unsigned long)(e - b), bytes.constData() + b);
+}
+
+void EditDocument::appendLines(const QString &lines)
+{
+    QString s;
+    const long len = send(Sci::SCI_GETLENGTH);
+    if (len > 0) {
+        const char last = char(send(Sci::SCI_GETCHARAT, (unsigned long)(len - 1)));
+        if (last != '\n' && last != '\r')
+            s = eol();  // end the unfinished last line first
+    }
+    s += lines + eol();
+    const QByteArray bytes = forDocument(s.toUtf8());
+    send(Sci::SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.constData());
+}
+
+// ---------------------------------------------------------------------------------------
+// Columns and lines to positions
+
+long EditDocument::positionOf(int x, int y) const
+{
+    const int lines = int(send(Sci::SCI_GETLINECOUNT)) - int(m_displayBreaks ? brokenLines().size() : 0);
+    const int line = int(std::clamp<long long>((long long)y - 1, 0, lines - 1));  // y may be INT_MIN
+    const long first = firstDocLine(line), last = lastDocLine(first);
+    long rest = std::max(0L, long(x) - 1);  // x - 1 overflows for INT_MIN
+    for (long d = first;; ++d) {
+        // A line shown in pieces: the column is counted on through them.
+        const long start = send(Sci::SCI_POSITIONFROMLINE, (unsigned long)d);
+        const long end = lineEndPos(int(d));
+        if (rest == 0)
+            return start;
+        const long chars = send(Sci::SCI_COUNTCHARACTERS, (unsigned long)start, end);
+        if (rest < chars)
+            return send(Sci::SCI_POSITIONRELATIVE, (unsigned long)start, rest);
+        if (d == last)
+            return end;
+        rest -= chars;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Modified flag and files
+
+void EditDocument::setModified(bool modified)
+{
+    m_forcedModified = modified;
+    if (!modified)
+        send(Sci::SCI_SETSAVEPOINT);
+}
+
+void EditDocument::setFormat(const TextFormat &format)
+{
+    m_format = format;
+    const int mode = format.lineEnd == LineEnd::CRLF ? Sci::SC_EOL_CRLF
+                     : format.lineEnd == LineEnd::CR ? Sci::SC_EOL_CR
+                                                     : Sci::SC_EOL_LF;
+    send(Sci::SCI_SETEOLMODE, (unsigned long)mode);
+}
+
+TextFileResult EditDocument::load(const QString &path)
+{
+    TextFormat format = m_format;
+    const bool hadBreaks = m_displayBreaks;
+    m_displayBreaks = false;  // the load makes its own
+    DisplayBreaker breaker(m_ed);
+    const TextFileResult r = loadTextFile(m_ed, path, format, &breaker);
+    if (!r.ok) {
+        m_displayBreaks = hadBreaks;
+        m_breaksDirty = true;
+        return r;
+    }
+    setFormat(format);
+    useDisplayBreaks(breaker.brokenLines());
+    m_forcedModified = false;
+    return r;
+}
+
+TextFileResult EditDocument::save(const QString &path, bool asUtf8)
+{
+    TextFormat format = m_format;
+    if (asUtf8 && format.encoding != TextEncoding::Utf8)
+        format = TextFormat{TextEncoding::Utf8, format.lineEnd, false};
+    const TextFileResult r = m_displayBreaks ? saveTextFile(documentBytes(), path, format)
+                                             : saveTextFile(m_ed, path, format);
+    if (r.ok) {
+        m_format = format;
+        setModified(false);
+    }
+    return r;
+}

@@ -1,0 +1,86 @@
+// editview.h — the view settings of the editing component: font, colours, tabs, gutter, highlighter.
+#pragma once
+
+#include "scintillapart.h"
+
+#include <QColor>
+#include <QFont>
+
+class EditDocument;
+class QObject;
+class QsciLexer;
+
+enum EditFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
+
+// What the caret's place looked like before the text area was resized (caretsight.cpp).
+struct CaretSight {
+    long height = 0;     // of the text area
+    bool shown = false;  // the caret's line was on screen, and the text area is getting shorter
+    long firstLine = 0;  // the first line shown
+    long caretLine = 0;  // the caret's line, counted in lines shown
+};
+
+class EditView : public ScintillaPart
+{
+public:
+    EditView(QsciScintilla &editor, const EditDocument &document);
+
+    // Tabs and indents. Tab width and auto indent are QsciScintilla's own.
+    bool smartTabs() const { return m_smartTabs; }
+    void setSmartTabs(bool on) { m_smartTabs = on; }
+    bool smartTabDelete() const { return send(Sci::SCI_GETBACKSPACEUNINDENTS) != 0; }
+    void setSmartTabDelete(bool on) { send(Sci::SCI_SETBACKSPACEUNINDENTS, (unsigned long)on); }
+    bool tabsToSpaces() const { return send(Sci::SCI_GETUSETABS) == 0; }
+    void setTabsToSpaces(bool on) { send(Sci::SCI_SETUSETABS, (unsigned long)!on); }
+
+    // Gutter (editview_gutter.cpp): the markers' column and the line numbers.
+    bool gutterVisible() const { return m_gutterVisible; }
+    void setGutterVisible(bool on);
+    bool lineNumbersInGutter() const { return m_lineNumbers; }
+    void setLineNumbersInGutter(bool on);
+    int markerId(int marker) const { return m_markerIds[marker]; }  // Scintilla's number of marker 0-9
+    // The text changed: the line-number gutter widens or narrows with the last line's number.
+    void fitGutter();
+
+    // Font and colours.
+    QFont font() const { return m_font; }
+    bool setFontName(const QString &family);  // false (and unchanged) when not installed
+    void setFontSize(int points);
+    int fontStyle() const;  // EditFontStyle bits
+    void setFontStyle(int style);
+    QColor fontColor() const { return m_fontColor; }
+    void setFontColor(const QColor &color);
+    QColor backgroundColor() const { return m_background; }
+    void setBackgroundColor(const QColor &color);
+
+    QsciLexer *highlighter() const { return m_highlighter; }
+    void setHighlighter(QsciLexer *lexer);
+
+    // The caret stays in sight when the text area gets shorter (caretsight.cpp): the sight is
+    // taken before the resize and kept after it.
+    CaretSight caretSight() const;
+    void keepInSight(const CaretSight &sight);
+
+private:
+    void defineMarkers();
+    void applyFont();
+    void applyFont(const QColor &oldFore, const QColor &oldBack);
+    void updateGutter();
+    int lineNumberDigits() const;
+    QObject *watchShownLineNumbers();
+    void numberShownLines();
+
+    const EditDocument &m_document;
+    bool m_smartTabs = false;
+    bool m_gutterVisible = true;
+    bool m_lineNumbers = false;
+    int m_gutterDigits = 0;     // width of the line-number gutter in digits, 0 when hidden
+    bool m_gutterText = false;  // the gutter's numbers are margin text (display breaks)
+    QObject *m_shownLineNumbers = nullptr;
+    long m_viewHeight = 0;  // of the text area, at the last resize
+    int m_markerIds[10];
+    QFont m_font;
+    QColor m_fontColor;
+    QColor m_background;
+    QsciLexer *m_highlighter = nullptr;
+};
