@@ -83,8 +83,8 @@ void BM_KeystrokeWithWatchedFiles(benchmark::State& state) {
 BENCHMARK(BM_KeystrokeWithWatchedFiles)->Arg(1)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // One activation and what the event loop does after it (paints, layout, the check of the file).
-// Not inlined, so that a profiler can count this alone:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ActivateAndSettle*' \
+// Not inlined, so that a profiler can count this alone (one command, shown on two lines):
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ActivateAndSettle*'
 //     build/bench/disk_bench --benchmark_filter=Activate --benchmark_min_time=0.01
 [[gnu::noinline]] void ActivateAndSettle(TfrmMain* w, TEditorForm* editor) {
   w->ActivateEditor(editor);

@@ -108,8 +108,9 @@ TEST_F(EditorSaveTest, FailedSavesKeepTheFileTheWindowAndSayWhy)
         const QFileInfo after(target);
         EXPECT_EQ(after.exists(), before.exists());
         EXPECT_EQ(after.isFile(), before.isFile());
-        if (before.isFile())
+        if (before.isFile()) {
             EXPECT_EQ(Read(target), bytes);
+        }
         EXPECT_EQ(Read(a), "a\n");
         ed->SetModified(false);
         ed->close();
@@ -142,8 +143,9 @@ TEST_F(EditorSaveTest, LinksModeAndOwnerAreKept)
     QFile::link(real, Path("link.txt"));
     ASSERT_EQ(link(QFile::encodeName(real).constData(), QFile::encodeName(Path("hard.txt")).constData()), 0);
     ASSERT_EQ(chmod(QFile::encodeName(real).constData(), 0640), 0);
-    if (Root())
+    if (Root()) {
         ASSERT_EQ(chown(QFile::encodeName(real).constData(), 1234, 5678), 0);
+    }
     struct stat before, after;
     stat(QFile::encodeName(real).constData(), &before);
 

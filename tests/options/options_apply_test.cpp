@@ -112,8 +112,11 @@ TEST(OptionsApply, AttributesStandOnThePlainBackgroundByDefault) {
     }
     THighlighterOptions read = h;
     read.ReadFrom(w.Targets());
-    for (const THighlighterSlot& slot : HighlighterSlots)
-      if (slot.Highlighter == kind && slot.Styles.size() > 0) EXPECT_EQ(read.Slot(slot.Slot).Background, h.Slot(slot.Slot).Background) << "slot " << slot.Slot;
+    for (const THighlighterSlot& slot : HighlighterSlots) {
+      if (slot.Highlighter == kind && slot.Styles.size() > 0) {
+        EXPECT_EQ(read.Slot(slot.Slot).Background, h.Slot(slot.Slot).Background) << "slot " << slot.Slot;
+      }
+    }
   }
 }
 
