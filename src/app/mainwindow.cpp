@@ -32,13 +32,25 @@
 #include <algorithm>
 #include <cstdio>
 
-TfrmMain* frmMain = nullptr;
-
 namespace {
+// The interpreter's channels and user-folder notices come with no context: they reach the one
+// main window through this. Cleared first thing when it is destroyed, and by the QPointer when
+// its constructor fails.
+QPointer<TfrmMain> frmMain;
+
 void ConsoleSink(const char* text) {
   if (frmMain) frmMain->ConsoleAddLine(QString::fromUtf8(text));
 }
 }  // namespace
+
+void TfrmMain::Notify(const QString& text) {
+  if (!frmMain) {
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    return;
+  }
+  frmMain->ConsoleAddLine(text);
+  if (!BatchMode) frmMain->Dialogs().Message(frmMain, text, DlgIcon::Warning, DlgButtons::Ok);
+}
 
 static void InitHelpResources() { Q_INIT_RESOURCE(help); }
 
@@ -96,9 +108,7 @@ TfrmMain::TfrmMain(const QStringList& commandLineFiles, QWidget* parent)
 void TfrmMain::FormCreate() {
   CreateOptions();
   // Code that comes with files asks here; a batch run has nobody to ask.
-  TCodeTrust::Current().Attach(this, !BatchMode, [](const QString& line) {
-    if (frmMain) frmMain->ConsoleAddLine(line);
-  });
+  TCodeTrust::Current().Attach(this, !BatchMode, [this](const QString& line) { ConsoleAddLine(line); });
   filesPending = true;
   LoadUserSettings(*this);  // saved options first, so the start-up script can override them
   new TDesktop(*this);       // recent files and projects

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QStringList>
 #include <cstdio>
+#include <deque>
+
+#include "app/builtins.h"
 
 struct LISP_Interpreter;
 struct LISP_Object;
@@ -31,11 +34,6 @@ class TfrmFind;
 class THelpViewer;
 class TScriptRunMonitor;
 
-class TfrmMain;
-// The one main window; null before it is constructed and after it is destroyed. Built-ins and the
-// console sink test it before use.
-extern TfrmMain* frmMain;
-
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 public:
@@ -56,6 +54,9 @@ public:
 
   // The dialog service in use (DialogService::Current()).
   DialogService& Dialogs() const;
+  // A notice that belongs to no window's own work (a user folder that cannot be used): a console
+  // line and a warning box of the main window; standard error while there is none.
+  static void Notify(const QString& text);
 
   // ---- Editor windows ----
   // The active MDI child when it is an editor window, else null.
@@ -282,5 +283,6 @@ private:
   void ConsoleAppend(const QStringList& lines);
   bool startupFailed = false;
   bool editorButtonsOff = false;  // the last editor window was deactivated: buttons go off when idle
+  std::deque<GuardedBuiltin> guardedBuiltins;  // what the host functions' guards call
 
 };

@@ -139,21 +139,14 @@ void TfrmMain::UpdateFunctionsMenu() {
 
 // ---------------------------------------------------------------- host script functions
 
-namespace {
-// The application, file, editor and project functions scripts call. Each group adds its entries
-// here; registration sorts them by name.
-BuiltinList HostBuiltins() {
-  BuiltinList list;
-  AddAppBuiltins(list);
-  AddEditorBuiltins(list);
-  AddProjectBuiltins(list);
-  GuardHostBuiltins(list);
-  return list;
-}
-}  // namespace
-
+// The application, file, editor and project functions scripts call, each with the object it acts
+// on as its context. Each group adds its entries here; registration sorts them by name.
 void TfrmMain::RegisterBuiltins() {
-  BuiltinList list = HostBuiltins();
-  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return qstrcmp(a.first, b.first) < 0; });
-  for (const auto& [name, fn] : list) LISP_RegisterBuiltin(Interpreter, name, fn);  // a failure is skipped
+  BuiltinList list;
+  AddAppBuiltins(list, this);
+  AddEditorBuiltins(list, this);
+  AddProjectBuiltins(list, TProjectCommands::Of(this));
+  GuardHostBuiltins(list, guardedBuiltins);
+  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return qstrcmp(a.name, b.name) < 0; });
+  for (const HostBuiltin& b : list) LISP_RegisterBuiltin(Interpreter, b.name, b.fn, b.context);  // a failure is skipped
 }

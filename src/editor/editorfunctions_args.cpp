@@ -6,7 +6,11 @@
 
 namespace editorapi {
 
-TEditorForm *Active() { return frmMain ? frmMain->ActiveEditor() : nullptr; }
+TEditorForm *Active(void *context)
+{
+    auto *main = static_cast<TfrmMain *>(context);
+    return main ? main->ActiveEditor() : nullptr;
+}
 
 bool NoArgs(LISP_Object *args, const char *message)
 {
@@ -49,11 +53,11 @@ bool IsNumber(const LISP_Ref &value) { return value && value->type == LISP_NUMBE
 bool IsString(const LISP_Ref &value) { return value && value->type == LISP_STRING; }
 LISP_Object *NewString(const QString &text) { return LISP_MakeString(text.toUtf8().constData()); }
 
-LISP_Object *Run(LISP_Object *args, const char *countMessage, void (TEditorForm::*command)())
+LISP_Object *Run(void *context, LISP_Object *args, const char *countMessage, void (TEditorForm::*command)())
 {
     if (!NoArgs(args, countMessage))
         return nullptr;
-    TEditorForm *ed = Active();
+    TEditorForm *ed = Active(context);
     if (!ed)
         return LISP_NIL;
     (ed->*command)();
@@ -62,8 +66,8 @@ LISP_Object *Run(LISP_Object *args, const char *countMessage, void (TEditorForm:
 
 }  // namespace editorapi
 
-void AddEditorBuiltins(BuiltinList &list)
+void AddEditorBuiltins(BuiltinList &list, TfrmMain *main)
 {
-    editorapi::AddTextFunctions(list);
-    editorapi::AddCommandFunctions(list);
+    editorapi::AddTextFunctions(list, main);
+    editorapi::AddCommandFunctions(list, main);
 }

@@ -8,32 +8,24 @@
 
 #include "toolkit/editcomponent.h"
 
-#include <array>
 #include <cstring>
-#include <utility>
 
 namespace editorapi {
 namespace {
 
-constexpr size_t maxGuarded = 256;
-LISP_BuiltinFn guarded[maxGuarded];
 int hostDepth = 0;  // host functions under way
 bool linesMayWait = false;
 
-template <size_t I>
-LISP_Object *guard(LISP_Interpreter *interp, LISP_Object *args)
+// The one guard: its context is the wrapped function with that function's own context.
+LISP_Object *guard(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
     EditComponent::flushPendingLines();
-    ++hostDepth;
-    LISP_Object *result = guarded[I](interp, args);
-    --hostDepth;
-    return result;
-}
-
-template <size_t... I>
-constexpr std::array<LISP_BuiltinFn, sizeof...(I)> guards(std::index_sequence<I...>)
-{
-    return {&guard<I>...};
+    const auto *wrapped = static_cast<const GuardedBuiltin *>(context);
+    struct Depth {  // an exception the function throws passes here too
+        Depth() { ++hostDepth; }
+        ~Depth() { --hostDepth; }
+    } depth;
+    return wrapped->fn(interp, args, wrapped->context);
 }
 
 // Neither reads nor changes anything a waiting line affects.
@@ -49,17 +41,15 @@ bool LinesMayWait() { return linesMayWait && hostDepth == 0; }
 
 }  // namespace editorapi
 
-void GuardHostBuiltins(BuiltinList &list)
+void GuardHostBuiltins(BuiltinList &list, std::deque<GuardedBuiltin> &store)
 {
     using namespace editorapi;
-    static constexpr auto wrappers = guards(std::make_index_sequence<maxGuarded>());
-    if (list.size() > maxGuarded)
-        return;  // lines are then set at once
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (seesWaitingLines(list[i].first) || list[i].second == wrappers[i])
+    for (HostBuiltin &b : list) {
+        if (seesWaitingLines(b.name) || b.fn == guard)
             continue;
-        guarded[i] = list[i].second;
-        list[i].second = wrappers[i];
+        store.push_back({b.fn, b.context});
+        b.fn = guard;
+        b.context = &store.back();
     }
     linesMayWait = true;
 }

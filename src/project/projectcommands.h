@@ -83,6 +83,7 @@ public:
   void trvProjectChange();   // the selection changed: the tool buttons
 
   TProjectTree* Tree() const { return tree; }
+  TProject* Project() const { return project; }
 
   // Menu items and pop-up items.
   QAction *mnuProjectNew, *mnuProjectOpen, *mnuProjectSave, *mnuProjectSaveAs, *mnuProjectAddFile,
