@@ -4,7 +4,7 @@
 #include <QString>
 #include <initializer_list>
 
-#include "app/builtins.h"
+#include "host/builtins.h"
 
 class TfrmMain;
 
@@ -39,3 +39,6 @@ void AddFileFunctions(BuiltinList& list, TfrmMain* main);
 void AddHelpFunctions(BuiltinList& list, TfrmMain* main);
 
 }  // namespace appapi
+
+// The app-, file- and help- functions; they act on the main window.
+void AddAppBuiltins(BuiltinList& list, TfrmMain* main);

@@ -5,6 +5,9 @@
 #include "app/desktop.h"
 #include "app/diskwatch.h"
 #include "app/findreplace.h"
+#include "app/mainwindow_application.h"
+#include "app/recovery.h"
+#include "app/savetarget.h"
 #include "app/getstring.h"
 #include "app/scriptrun.h"
 #include "app/usersettings.h"
@@ -238,6 +241,12 @@ bool TfrmMain::ActivateChild(int index) {
 }
 
 QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
+  connect(editor, &TEditorForm::activeChanged, this, &TfrmMain::SetEditorButtonsEnabled);
+  connect(editor, &TEditorForm::undoAvailable, this, &TfrmMain::SetUndoEnabled);
+  connect(editor, &TEditorForm::fileSaved, this, [this, editor](const QString& path) {
+    TDiskWatch::Of(this)->Saved(editor, path);
+  });
+  TRecovery::Watch(this, editor);
   QMdiSubWindow* sw = static_cast<TMdiArea*>(mdiArea)->AddChild(editor);  // the area BuildPanels made
   editor->show();
   PlaceNewSubWindow(mdiArea, sw);
@@ -246,6 +255,13 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   closingEditor = nullptr;
   return sw;
 }
+
+// Another window on the same file, then a change on disk since the window read it.
+bool TfrmMain::MayWriteFile(TEditorForm* editor, const QString& path) {
+  return FreeFileForSave(this, editor, path) && TDiskWatch::Of(this)->BeforeSave(editor, path);
+}
+
+void TfrmMain::ShowError(const QString& message) { TApplication::ShowError(message); }
 
 TEditorForm* TfrmMain::OpenFile(const QString& name, bool* loaded) {
   if (loaded) *loaded = true;

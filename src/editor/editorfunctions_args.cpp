@@ -1,15 +1,16 @@
 // editorfunctions_args.cpp — argument checks shared by the editor- script functions.
 #include "editor/editorfunctions_args.h"
 
-#include "app/mainwindow.h"
+#include "editor/editorfunctions.h"
 #include "editor/editorwindow.h"
+#include "host/workbench.h"
 
 namespace editorapi {
 
 TEditorForm *Active(void *context)
 {
-    auto *main = static_cast<TfrmMain *>(context);
-    return main ? main->ActiveEditor() : nullptr;
+    auto *host = static_cast<Workbench *>(context);
+    return host ? host->ActiveEditor() : nullptr;
 }
 
 bool NoArgs(LISP_Object *args, const char *message)
@@ -66,8 +67,8 @@ LISP_Object *Run(void *context, LISP_Object *args, const char *countMessage, voi
 
 }  // namespace editorapi
 
-void AddEditorBuiltins(BuiltinList &list, TfrmMain *main)
+void AddEditorBuiltins(BuiltinList &list, Workbench *host)
 {
-    editorapi::AddTextFunctions(list, main);
-    editorapi::AddCommandFunctions(list, main);
+    editorapi::AddTextFunctions(list, host);
+    editorapi::AddCommandFunctions(list, host);
 }

@@ -1,7 +1,7 @@
 // editorfunctions_args.h — argument checks and helpers shared by the editor- script functions.
 #pragma once
 
-#include "app/builtins.h"
+#include "host/builtins.h"
 
 #include <QString>
 
@@ -9,8 +9,8 @@ class TEditorForm;
 
 namespace editorapi {
 
-// The active editor window of the main window that is the functions' context; null when there
-// is none or no main window.
+// The active editor window of the host that is the functions' context (a Workbench); null when
+// there is none or no host.
 TEditorForm *Active(void *context);
 
 // Checks that the call has no arguments; otherwise sends message and answers false.

@@ -4,6 +4,7 @@
 // nothing but read and set lines. Every other host function first applies what waits, and lines
 // set while one runs (in its arguments or in a hook it calls) are applied at once, so the host's
 // own code never meets a document that is behind the script.
+#include "editor/editorfunctions.h"
 #include "editor/editorfunctions_args.h"
 
 #include "toolkit/editcomponent.h"

@@ -1,5 +1,6 @@
 // Script functions of the project: project-get, project-set, project-new, project-open, ...
-#include "app/builtins.h"
+#include "project/projectfunctions.h"
+
 #include "project/projectcommands.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // before any argument is evaluated (or after all are) and gives no value.
 #include "appapi_fixture.h"
 
-#include "app/builtins.h"
+#include "app/appfunctions_args.h"
 #include "app/functions.h"
 
 #include <QRegularExpression>
