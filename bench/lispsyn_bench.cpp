@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "editor/lisplexer.h"
-#include "editor/lispsyn.h"
+#include "toolkit/lisplexer.h"
+#include "toolkit/lispsyn.h"
 #include "toolkit/editcomponent.h"
 
 namespace {

@@ -55,12 +55,10 @@ void TfrmMain::Notify(const QString& text) {
   if (!BatchMode) frmMain->Dialogs().Message(frmMain, text, DlgIcon::Warning, DlgButtons::Ok);
 }
 
-static void InitHelpResources() { Q_INIT_RESOURCE(help); }
-
 TfrmMain::TfrmMain(const QStringList& commandLineFiles, QWidget* parent)
     : QMainWindow(parent), pendingFiles(commandLineFiles) {
   frmMain = this;
-  InitHelpResources();  // the start-up script already reaches the window through it
+  THelpViewer::LoadResources();  // the start-up script already reaches the help through it
 
   // The window and its controls.
   setWindowTitle(QStringLiteral("Wox"));

@@ -3,7 +3,7 @@
 
 #include "editor/editorhooks.h"
 #include "editor/editorwindowfind.h"
-#include "editor/lisplexer.h"
+#include "toolkit/lisplexer.h"
 #include "editor/modifiedmark.h"
 #include "host/workbench.h"
 #include "lisp/lisp.h"

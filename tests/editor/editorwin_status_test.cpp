@@ -2,7 +2,7 @@
 // the hook slots.
 #include "editorwin_fixture.h"
 
-#include "editor/lisplexer.h"
+#include "toolkit/lisplexer.h"
 #include "project/projectcommands.h"
 
 #include <Qsci/qscilexercpp.h>

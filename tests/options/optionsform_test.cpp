@@ -2,7 +2,7 @@
 // application runs (OK, Storno, tab size, a missing font) and runs for one editor window.
 #include "app/mainwindow.h"
 #include "editor/editorwindow.h"
-#include "editor/lisplexer.h"
+#include "toolkit/lisplexer.h"
 #include "options/optionsform.h"
 #include "options_test_support.h"
 #include "toolkit/dialogservice.h"
