@@ -3,7 +3,6 @@
 
 #include "editor/editorhooks.h"
 #include "editor/editorwindowfind.h"
-#include "toolkit/lisplexer.h"
 #include "editor/modifiedmark.h"
 #include "host/workbench.h"
 #include "lisp/lisp.h"
@@ -12,6 +11,7 @@
 #include "toolkit/editcommands.h"
 #include "toolkit/editcomponent.h"
 #include "toolkit/helpviewer.h"
+#include "toolkit/lisplexer.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerhtml.h>

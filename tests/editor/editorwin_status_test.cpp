@@ -2,8 +2,8 @@
 // the hook slots.
 #include "editorwin_fixture.h"
 
-#include "toolkit/lisplexer.h"
 #include "project/projectcommands.h"
+#include "toolkit/lisplexer.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <QAction>
