@@ -23,7 +23,6 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QToolBar;
-class QTreeWidget;
 class QUrl;
 class QWidget;
 

@@ -14,12 +14,8 @@
 #include "project/projectfunctions.h"
 #include "toolkit/dialogservice.h"
 
-#include <Qsci/qscilexercpp.h>
-#include <Qsci/qscilexerhtml.h>
-#include <Qsci/qscilexerpascal.h>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTreeWidget>
 #include <algorithm>
 #include <exception>
 #include <utility>

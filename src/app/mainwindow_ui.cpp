@@ -3,28 +3,22 @@
 
 #include "editor/editorwindow.h"
 #include "toolkit/dialogfocus.h"
-#include "toolkit/themeicon.h"
-#include "toolkit/mdiwindows.h"
 #include "toolkit/editcomponent.h"
+#include "toolkit/mdiwindows.h"
+#include "toolkit/themeicon.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFont>
 #include <QFontDatabase>
-#include <QHeaderView>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <functional>

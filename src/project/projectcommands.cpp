@@ -14,8 +14,6 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTreeWidget>
 #include <exception>
 
