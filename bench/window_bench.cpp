@@ -14,8 +14,9 @@
 //       also with a paint after every key, and with idle time between those keys;
 //       --keys-at=LINE types at that line only;
 //       --all waits until idle time has styled the whole text. Prints the CPU seconds to the first
-//       idle moment (and of the rest). --memory also prints the resident memory (VmRSS, and the
-//       peak so far, VmHWM) at the first idle moment and, with --all, once styled to the end.
+//       idle moment (and of the rest). --memory also prints the resident memory (VmRSS, the peak
+//       so far VmHWM, and RssAnon and RssFile) at the first idle moment and, with --all, once
+//       styled to the end.
 //
 // The platform is the environment's (QT_QPA_PLATFORM; xcb under Xvfb to count X traffic).
 #include "app/mainwindow.h"
@@ -88,22 +89,23 @@ int replaceAll(const QString &path, const QString &find, const QString &by, bool
     return rc;
 }
 
-// "VmRSS N kB, VmHWM M kB" of this process, from /proc/self/status.
+// "VmRSS N kB, VmHWM M kB, RssAnon A kB, RssFile F kB" of this process, from /proc/self/status.
 std::string residentMemory()
 {
-    std::string rss = "?", hwm = "?";
+    std::string out;
     if (FILE *f = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, f)) {
+            char name[32];
             long kb = 0;
-            if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
-                rss = std::to_string(kb);
-            else if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
-                hwm = std::to_string(kb);
+            if (std::sscanf(line, "%31[^:]: %ld kB", name, &kb) == 2 &&
+                (!std::strcmp(name, "VmRSS") || !std::strcmp(name, "VmHWM") || !std::strcmp(name, "RssAnon") ||
+                 !std::strcmp(name, "RssFile")))
+                out += (out.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(kb) + " kB";
         }
         std::fclose(f);
     }
-    return "VmRSS " + rss + " kB, VmHWM " + hwm + " kB";
+    return out.empty() ? "unknown" : out;
 }
 
 std::vector<int> stylesFrom(EditComponent *c, long from)
