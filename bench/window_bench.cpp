@@ -14,7 +14,9 @@
 //       also with a paint after every key, and with idle time between those keys;
 //       --keys-at=LINE types at that line only;
 //       --all waits until idle time has styled the whole text. Prints the CPU seconds to the first
-//       idle moment (and of the rest).
+//       idle moment (and of the rest). --memory also prints the resident memory (VmRSS, the peak
+//       so far VmHWM, and RssAnon and RssFile) at the first idle moment and, with --all, once
+//       styled to the end.
 //
 // The platform is the environment's (QT_QPA_PLATFORM; xcb under Xvfb to count X traffic).
 #include "app/mainwindow.h"
@@ -38,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <sys/resource.h>
 
@@ -86,6 +89,25 @@ int replaceAll(const QString &path, const QString &find, const QString &by, bool
     return rc;
 }
 
+// "VmRSS N kB, VmHWM M kB, RssAnon A kB, RssFile F kB" of this process, from /proc/self/status.
+std::string residentMemory()
+{
+    std::string out;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            char name[32];
+            long kb = 0;
+            if (std::sscanf(line, "%31[^:]: %ld kB", name, &kb) == 2 &&
+                (!std::strcmp(name, "VmRSS") || !std::strcmp(name, "VmHWM") || !std::strcmp(name, "RssAnon") ||
+                 !std::strcmp(name, "RssFile")))
+                out += (out.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(kb) + " kB";
+        }
+        std::fclose(f);
+    }
+    return out.empty() ? "unknown" : out;
+}
+
 std::vector<int> stylesFrom(EditComponent *c, long from)
 {
     std::vector<int> styles;
@@ -95,7 +117,8 @@ std::vector<int> stylesFrom(EditComponent *c, long from)
     return styles;
 }
 
-int open(const QString &path, const QString &highlighter, double jumpAt, bool typeKeys, long keysAt, bool styleAll)
+int open(const QString &path, const QString &highlighter, double jumpAt, bool typeKeys, long keysAt, bool styleAll,
+         bool memory)
 {
     const bool jumpToEnd = jumpAt >= 0;
     TfrmMain *w = mainWindow();
@@ -107,6 +130,8 @@ int open(const QString &path, const QString &highlighter, double jumpAt, bool ty
     ed->SubWindow()->showMaximized();
     waitIdle();
     const double opened = cpuSeconds();
+    if (memory)
+        std::printf("memory at the first idle moment: %s\n", residentMemory().c_str());
     double jumped = 0;
     EditComponent *c = ed->Editor();
     long shownFrom = -1, styledAtJump = 0;
@@ -132,6 +157,8 @@ int open(const QString &path, const QString &highlighter, double jumpAt, bool ty
         while (c->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) < n)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         std::printf("styled to the end in %.3f s CPU of idle time\n", cpuSeconds() - t0);
+        if (memory)
+            std::printf("memory once styled to the end: %s\n", residentMemory().c_str());
     }
     if (typeKeys) {
         // A typed letter and its deletion, 500 times, at the start, in the middle and at the end.
@@ -215,8 +242,8 @@ int main(int argc, char **argv)
                 keysAt = a.mid(10).toLong();
         }
         return open(args[2], args[3], jumpAt, args.contains(QStringLiteral("--keys")) || keysAt > 0, keysAt,
-                    args.contains(QStringLiteral("--all")));
+                    args.contains(QStringLiteral("--all")), args.contains(QStringLiteral("--memory")));
     }
-    std::fprintf(stderr, "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end | --end-at=F] [--keys | --keys-at=LINE] [--all]\n");
+    std::fprintf(stderr, "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end | --end-at=F] [--keys | --keys-at=LINE] [--all] [--memory]\n");
     return 2;
 }

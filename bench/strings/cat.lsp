@@ -1,0 +1,12 @@
+# 100,000 steps of str-cat onto the same variable: a 1,000,000-byte string.
+(prog (k s i n)
+  (setq k 0)
+  (while (lessp k REPEAT)
+    (setq s "")
+    (setq i 0)
+    (while (lessp i 100000)
+      (setq s (str-cat s "abcdefghij"))
+      (setq i (plus i 1)))
+    (setq n (str-length s))
+    (setq k (plus k 1)))
+  n)
