@@ -54,7 +54,7 @@ TEditorForm *editor(const char *commandHook, const char *keyboardHook, bool atEn
 // stays the same. The hook, if any, counts its calls in `calls`.
 void twoKeystrokes(benchmark::State &state, TEditorForm *ed, bool hooked)
 {
-    LISP_Release(LISP_EvalText(frmMain->Interpreter, "(setq calls 0)"));
+    LISP_Release(LISP_EvalText(mainWindow()->Interpreter, "(setq calls 0)"));
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
     QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     for (auto _ : state) {
@@ -62,7 +62,7 @@ void twoKeystrokes(benchmark::State &state, TEditorForm *ed, bool hooked)
         QApplication::sendEvent(ed->Editor(), &back);
     }
     state.SetItemsProcessed(2 * state.iterations());
-    LISP_Object *calls = LISP_EvalText(frmMain->Interpreter, "(progn calls)");
+    LISP_Object *calls = LISP_EvalText(mainWindow()->Interpreter, "(progn calls)");
     if (!calls || calls->data.number != (hooked ? 2 * int(state.iterations()) : 0))
         state.SkipWithError("the command hook did not see every keystroke");
     LISP_Release(calls);
@@ -97,12 +97,12 @@ void BM_Type100000Chars(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         TEditorForm *ed = hooks ? editor(commandHook, keyboardHook, !inFront) : editor(nullptr, nullptr, !inFront);
-        LISP_Release(LISP_EvalText(frmMain->Interpreter, "(progn (setq keys 0) (setq commands 0))"));
+        LISP_Release(LISP_EvalText(mainWindow()->Interpreter, "(progn (setq keys 0) (setq commands 0))"));
         state.ResumeTiming();
         for (int i = 1; i <= 100000; ++i)
             QApplication::sendEvent(ed->Editor(), i % 61 == 0 ? &enter : &letter);
         state.PauseTiming();
-        LISP_Object *calls = LISP_EvalText(frmMain->Interpreter, "(cons keys commands)");
+        LISP_Object *calls = LISP_EvalText(mainWindow()->Interpreter, "(cons keys commands)");
         const std::string seen = LISP_ToString(calls);
         LISP_Release(calls);
         if (ed->LineCount() < 1600) {

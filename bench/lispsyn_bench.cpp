@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "editor/lisplexer.h"
-#include "editor/lispsyn.h"
 #include "toolkit/editcomponent.h"
+#include "toolkit/lisplexer.h"
+#include "toolkit/lispsyn.h"
 
 namespace {
 

@@ -34,17 +34,18 @@ QString Text(const LISP_Ref& value) { return QString::fromUtf8(value->data.text)
 
 LISP_Object* Answer(bool yes) { return yes ? LISP_T : LISP_NIL; }
 
-LISP_Object* RunCommand(LISP_Object* args, const char* countMessage, void (TfrmMain::*command)()) {
+LISP_Object* RunCommand(void* context, LISP_Object* args, const char* countMessage, void (TfrmMain::*command)()) {
   if (!NoArgs(args, countMessage)) return nullptr;
-  if (!frmMain) return LISP_NIL;
-  (frmMain->*command)();
+  auto* main = static_cast<TfrmMain*>(context);
+  if (!main) return LISP_NIL;
+  (main->*command)();
   return LISP_T;
 }
 
 }  // namespace appapi
 
-void AddAppBuiltins(BuiltinList& list) {
-  appapi::AddApplicationFunctions(list);
-  appapi::AddFileFunctions(list);
-  appapi::AddHelpFunctions(list);
+void AddAppBuiltins(BuiltinList& list, TfrmMain* main) {
+  appapi::AddApplicationFunctions(list, main);
+  appapi::AddFileFunctions(list, main);
+  appapi::AddHelpFunctions(list, main);
 }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <initializer_list>
 
-#include "app/builtins.h"
+#include "host/builtins.h"
 
 class TfrmMain;
 
@@ -29,13 +29,16 @@ QString Text(const LISP_Ref& value);  // the text of a string value
 
 LISP_Object* Answer(bool yes);  // t or nil
 
-// A function without arguments that runs a command of the main window: t, or nil when there is no
-// main window.
-LISP_Object* RunCommand(LISP_Object* args, const char* countMessage, void (TfrmMain::*command)());
+// A function without arguments that runs a command of the main window (the function's context):
+// t, or nil when there is no main window.
+LISP_Object* RunCommand(void* context, LISP_Object* args, const char* countMessage, void (TfrmMain::*command)());
 
 // Adds the groups to the registration list.
-void AddApplicationFunctions(BuiltinList& list);
-void AddFileFunctions(BuiltinList& list);
-void AddHelpFunctions(BuiltinList& list);
+void AddApplicationFunctions(BuiltinList& list, TfrmMain* main);
+void AddFileFunctions(BuiltinList& list, TfrmMain* main);
+void AddHelpFunctions(BuiltinList& list, TfrmMain* main);
 
 }  // namespace appapi
+
+// The app-, file- and help- functions; they act on the main window.
+void AddAppBuiltins(BuiltinList& list, TfrmMain* main);

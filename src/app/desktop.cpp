@@ -15,12 +15,14 @@ TDesktop::TDesktop(TfrmMain& main) : QObject(&main), main(main) {
   RecentProjects.Load();
   RecentFilesMenu = new TRecentMenu(RecentFiles, main.mnuFile, main.mnuFileExit,
                                     [&main](const QString& path) { main.OpenFile(path); }, &main);
-  RecentProjectsMenu = new TRecentMenu(RecentProjects, main.mnuProject, nullptr, [&main](const QString& path) {
+  TProjectCommands* project = TProjectCommands::Of(&main);
+  RecentProjectsMenu = new TRecentMenu(RecentProjects, project ? project->mnuProject : nullptr, nullptr,
+                                       [&main](const QString& path) {
     // The open project may have unsaved changes: asked about as Projekt › Otevřít… does.
     if (TProjectCommands* p = TProjectCommands::Of(&main); p && p->QueryProjectSave()) p->OpenProject(path);
   }, &main);
-  if (TProjectCommands* p = TProjectCommands::Of(&main))
-    connect(p, &TProjectCommands::projectFileUsed, this, [this](const QString& path) { RecentProjects.Add(path); });
+  if (project)
+    connect(project, &TProjectCommands::projectFileUsed, this, [this](const QString& path) { RecentProjects.Add(path); });
 }
 
 TDesktop* TDesktop::Of(const TfrmMain* main) {

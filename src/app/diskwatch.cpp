@@ -2,7 +2,6 @@
 #include "app/diskwatch.h"
 
 #include "app/mainwindow.h"
-#include "app/savetarget.h"
 #include "editor/editorwindow.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
@@ -285,14 +284,4 @@ bool TDiskWatch::BeforeSave(TEditorForm* editor, const QString& path) {
 // Under a new name too (an untitled window saved for the first time, or Save As).
 void TDiskWatch::Saved(TEditorForm* editor, const QString& path) {
   if (editor && !path.isEmpty()) Bind(editor, path);
-}
-
-bool DiskBeforeSave(TEditorForm* editor, const QString& path) {
-  if (!FreeFileForSave(editor, path)) return false;
-  TDiskWatch* w = editor ? TDiskWatch::Of(editor->Owner()) : nullptr;
-  return !w || w->BeforeSave(editor, path);
-}
-
-void DiskSaved(TEditorForm* editor, const QString& path) {
-  if (TDiskWatch* w = editor ? TDiskWatch::Of(editor->Owner()) : nullptr) w->Saved(editor, path);
 }

@@ -92,8 +92,3 @@ private:
   QHash<QString, int> watchCount;  // path -> number of windows that need it
   QSet<QString> reported;
 };
-
-// The calls of the save path, so that it needs no more than this header. DiskBeforeSave also
-// refuses a name another window shows (FreeFileForSave).
-bool DiskBeforeSave(TEditorForm* editor, const QString& path);
-void DiskSaved(TEditorForm* editor, const QString& path);

@@ -6,20 +6,20 @@
 namespace appapi {
 namespace {
 
-LISP_Object* HelpAbout(LISP_Interpreter*, LISP_Object* args) {
-  return RunCommand(args, "help-about nesmi mit zadny parametr!", &TfrmMain::CmdHelpAbout);
+LISP_Object* HelpAbout(LISP_Interpreter*, LISP_Object* args, void* context) {
+  return RunCommand(context, args, "help-about nesmi mit zadny parametr!", &TfrmMain::CmdHelpAbout);
 }
-LISP_Object* HelpContext(LISP_Interpreter*, LISP_Object* args) {
-  return RunCommand(args, "Help-context nesmi mit parametry!", &TfrmMain::CmdHelpContext);
+LISP_Object* HelpContext(LISP_Interpreter*, LISP_Object* args, void* context) {
+  return RunCommand(context, args, "Help-context nesmi mit parametry!", &TfrmMain::CmdHelpContext);
 }
-LISP_Object* HelpIndex(LISP_Interpreter*, LISP_Object* args) {
-  return RunCommand(args, "Help-index nesmi mit parametry!", &TfrmMain::CmdHelpIndex);
+LISP_Object* HelpIndex(LISP_Interpreter*, LISP_Object* args, void* context) {
+  return RunCommand(context, args, "Help-index nesmi mit parametry!", &TfrmMain::CmdHelpIndex);
 }
 
 }  // namespace
 
-void AddHelpFunctions(BuiltinList& list) {
-  list.insert(list.end(), {
+void AddHelpFunctions(BuiltinList& list, TfrmMain* main) {
+  AddBuiltins(list, main, {
       {"help-about", HelpAbout},
       {"help-context", HelpContext},
       {"help-index", HelpIndex},

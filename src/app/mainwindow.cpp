@@ -5,6 +5,9 @@
 #include "app/desktop.h"
 #include "app/diskwatch.h"
 #include "app/findreplace.h"
+#include "app/mainwindow_application.h"
+#include "app/recovery.h"
+#include "app/savetarget.h"
 #include "app/getstring.h"
 #include "app/scriptrun.h"
 #include "app/usersettings.h"
@@ -32,20 +35,30 @@
 #include <algorithm>
 #include <cstdio>
 
-TfrmMain* frmMain = nullptr;
-
 namespace {
+// The interpreter's channels and user-folder notices come with no context: they reach the one
+// main window through this. Cleared first thing when it is destroyed, and by the QPointer when
+// its constructor fails.
+QPointer<TfrmMain> frmMain;
+
 void ConsoleSink(const char* text) {
   if (frmMain) frmMain->ConsoleAddLine(QString::fromUtf8(text));
 }
 }  // namespace
 
-static void InitHelpResources() { Q_INIT_RESOURCE(help); }
+void TfrmMain::Notify(const QString& text) {
+  if (!frmMain) {
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    return;
+  }
+  frmMain->ConsoleAddLine(text);
+  if (!BatchMode) frmMain->Dialogs().Message(frmMain, text, DlgIcon::Warning, DlgButtons::Ok);
+}
 
 TfrmMain::TfrmMain(const QStringList& commandLineFiles, QWidget* parent)
     : QMainWindow(parent), pendingFiles(commandLineFiles) {
   frmMain = this;
-  InitHelpResources();  // the start-up script already reaches the window through it
+  THelpViewer::LoadResources();  // the start-up script already reaches the help through it
 
   // The window and its controls.
   setWindowTitle(QStringLiteral("Wox"));
@@ -96,9 +109,7 @@ TfrmMain::TfrmMain(const QStringList& commandLineFiles, QWidget* parent)
 void TfrmMain::FormCreate() {
   CreateOptions();
   // Code that comes with files asks here; a batch run has nobody to ask.
-  TCodeTrust::Current().Attach(this, !BatchMode, [](const QString& line) {
-    if (frmMain) frmMain->ConsoleAddLine(line);
-  });
+  TCodeTrust::Current().Attach(this, !BatchMode, [this](const QString& line) { ConsoleAddLine(line); });
   filesPending = true;
   LoadUserSettings(*this);  // saved options first, so the start-up script can override them
   new TDesktop(*this);       // recent files and projects
@@ -228,6 +239,12 @@ bool TfrmMain::ActivateChild(int index) {
 }
 
 QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
+  connect(editor, &TEditorForm::activeChanged, this, &TfrmMain::SetEditorButtonsEnabled);
+  connect(editor, &TEditorForm::undoAvailable, this, &TfrmMain::SetUndoEnabled);
+  connect(editor, &TEditorForm::fileSaved, this, [this, editor](const QString& path) {
+    TDiskWatch::Of(this)->Saved(editor, path);
+  });
+  TRecovery::Watch(this, editor);
   QMdiSubWindow* sw = static_cast<TMdiArea*>(mdiArea)->AddChild(editor);  // the area BuildPanels made
   editor->show();
   PlaceNewSubWindow(mdiArea, sw);
@@ -236,6 +253,13 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   closingEditor = nullptr;
   return sw;
 }
+
+// Another window on the same file, then a change on disk since the window read it.
+bool TfrmMain::MayWriteFile(TEditorForm* editor, const QString& path) {
+  return FreeFileForSave(this, editor, path) && TDiskWatch::Of(this)->BeforeSave(editor, path);
+}
+
+void TfrmMain::ShowError(const QString& message) { TApplication::ShowError(message); }
 
 TEditorForm* TfrmMain::OpenFile(const QString& name, bool* loaded) {
   if (loaded) *loaded = true;

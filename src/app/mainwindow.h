@@ -1,10 +1,16 @@
-// The main window: owns the interpreter, options, project and user functions; holds the editor windows.
+// The main window: owns the interpreter, options, project and user functions; holds the editor
+// windows, and is the host (Workbench) that they and the project's commands reach it through.
 #pragma once
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <cstdio>
+#include <deque>
+#include <utility>
+
+#include "editor/editorfunctions.h"
+#include "host/workbench.h"
 
 struct LISP_Interpreter;
 struct LISP_Object;
@@ -17,7 +23,6 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QToolBar;
-class QTreeWidget;
 class QUrl;
 class QWidget;
 
@@ -31,12 +36,7 @@ class TfrmFind;
 class THelpViewer;
 class TScriptRunMonitor;
 
-class TfrmMain;
-// The one main window; null before it is constructed and after it is destroyed. Built-ins and the
-// console sink test it before use.
-extern TfrmMain* frmMain;
-
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public Workbench {
   Q_OBJECT
 public:
   // Batch runs (wox --batch): set before construction. Console lines are echoed to standard output
@@ -55,11 +55,27 @@ public:
   QString HelpFile;                         // kept for scripts; the help itself is built in
 
   // The dialog service in use (DialogService::Current()).
-  DialogService& Dialogs() const;
+  DialogService& Dialogs() const override;
+  // A notice that belongs to no window's own work (a user folder that cannot be used): a console
+  // line and a warning box of the main window; standard error while there is none.
+  static void Notify(const QString& text);
+
+  // ---- The host of the editor windows and the project's commands ----
+  LISP_Interpreter* GetInterpreter() const override { return Interpreter; }
+  TOptions* GetOptions() const override { return Options; }
+  QWidget* Window() override { return this; }
+  bool BatchRun() const override { return BatchMode; }
+  void ShowError(const QString& message) override;
+  bool MayWriteFile(TEditorForm* editor, const QString& path) override;
+  void AddMenu(QMenu* menu) override;
+  void AddToolBar(QToolBar* bar) override;
+  void AddSidePanel(QWidget* panel) override;
+  void AddEditorAction(QAction* action) override;
+  void SetTitle(const QString& title, bool modified) override;
 
   // ---- Editor windows ----
   // The active MDI child when it is an editor window, else null.
-  TEditorForm* ActiveEditor() const;
+  TEditorForm* ActiveEditor() const override;
   // All MDI children, most recently activated first (index 0 is the active one).
   QList<QMdiSubWindow*> ChildWindows() const;
   // The editor windows among them, in the same order.
@@ -68,19 +84,20 @@ public:
   // Brings the child with this index (ChildWindows order) to the front and activates it.
   bool ActivateChild(int index);
   QMdiArea* MdiArea() const { return mdiArea; }
-  // Puts an editor window into its own MDI child window and shows it. Returns the child.
-  QMdiSubWindow* AddEditorWindow(TEditorForm* editor);
+  // Puts an editor window into its own MDI child window and shows it, and follows its changes
+  // (activation, undo, saves) from then on. Returns the child.
+  QMdiSubWindow* AddEditorWindow(TEditorForm* editor) override;
 
   // Opens a file in a new editor window and runs editor-on-create and editor-on-open-file
   // (also when the file cannot be opened). Returns the window; one that could not load its file
   // (LoadFailed) is deleted once the current event has been handled, maybe by a modal box of the
   // hooks already: `loaded`, when given, tells whether the file was loaded (or open already).
-  TEditorForm* OpenFile(const QString& name, bool* loaded = nullptr);
+  TEditorForm* OpenFile(const QString& name, bool* loaded = nullptr) override;
   // The editor window that shows this file, compared by identity (the same device and inode, or
   // the same normalised path when the file is not there), or null. Untitled windows never match.
-  TEditorForm* FindEditor(const QString& name) const;
+  TEditorForm* FindEditor(const QString& name) const override;
   // Brings an editor window to the front and makes it the active one.
-  void ActivateEditor(TEditorForm* editor);
+  void ActivateEditor(TEditorForm* editor) override;
   // Opens the local files among dropped URLs, in order; false when there was none.
   bool OpenUrls(const QList<QUrl>& urls);
   // Installed on the application: files dragged over any part of this window (the editors
@@ -94,7 +111,7 @@ public:
   bool SaveAllEditors();
 
   // ---- Console ----
-  void ConsoleAddLine(const QString& text);
+  void ConsoleAddLine(const QString& text) override;
   void ConsoleClear();
   QStringList ConsoleLines() const;
   // When set, every console line is also written to standard output (batch mode).
@@ -102,13 +119,12 @@ public:
   // Lines added between these calls are shown together at the end, in their order: thousands of
   // lines (the missing files of a large project) then cost one insertion, not one each. Nested
   // calls count; ConsoleLines() sees the held lines too.
-  void BeginConsoleBatch();
-  void EndConsoleBatch();
+  void BeginConsoleBatch() override;
+  void EndConsoleBatch() override;
 
   // ---- Hooks ----
-  enum class HookResult { Unbound, NoValue, Nil, Value };
   // Looks the symbol up quietly and, when it is bound, evaluates its value.
-  HookResult CallHook(const char* name);
+  HookResult CallHook(const char* name) override;
 
   // ---- Script runs: what the Scripts menu and the app-run-script built-ins start ----
   // Load and run: reads the first expression of the file, evaluates it and always adds the printed
@@ -144,12 +160,6 @@ public:
   bool SetConsoleVisible(bool on);  // returns the new visibility
   bool SetProjectVisible(bool on);
 
-  // ---- Tool buttons switched by editor windows ----
-  // Enables or disables the buttons that need an editor: cut, copy, paste, undo, save, print,
-  // find, replace, and add-to-project.
-  void SetEditorButtonsEnabled(bool on);
-  void SetUndoEnabled(bool on);
-
   // True when the interpreter could not be set up; the application then ends at once.
   bool StartupFailed() const { return startupFailed; }
 
@@ -157,22 +167,21 @@ public:
   void RegisterBuiltins();
 
   // Tool bars and their buttons (the names of the commands they run).
-  QToolBar *tbrFile = nullptr, *tbrEdit = nullptr, *tbrProject = nullptr;
+  QToolBar *tbrFile = nullptr, *tbrEdit = nullptr;
   QAction *tbtFileNew = nullptr, *tbtFileOpen = nullptr, *tbtFileSave = nullptr, *tbtFilePrint = nullptr;
   QAction *tbtEditCut = nullptr, *tbtEditCopy = nullptr, *tbtEditPaste = nullptr, *tbtEditUndo = nullptr,
           *tbtEditSearch = nullptr, *tbtEditReplace = nullptr;
-  QAction *tbtProjectAdd = nullptr, *tbtProjectRemove = nullptr, *tbtProjectProperities = nullptr;
 
   // Menus and their items (enabled and checked states are set when a menu opens).
   QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuViewPanel = nullptr,
-        *mnuProject = nullptr, *mnuScript = nullptr, *mnuTools = nullptr, *mnuWindow = nullptr,
+        *mnuScript = nullptr, *mnuTools = nullptr, *mnuWindow = nullptr,
         *mnuHelp = nullptr;
   QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileSave = nullptr, *mnuFileSaveAs = nullptr,
           *mnuFileSaveAll = nullptr, *mnuFilePrint = nullptr, *mnuFilePrintSetup = nullptr,
           *mnuFileExit = nullptr;
   QAction *mnuEditUndo = nullptr, *mnuEditCut = nullptr, *mnuEditCopy = nullptr, *mnuEditPaste = nullptr,
           *mnuEditFind = nullptr, *mnuEditReplace = nullptr;
-  QAction *mnuViewPFile = nullptr, *mnuViewPEdit = nullptr, *mnuViewPProject = nullptr,
+  QAction *mnuViewPFile = nullptr, *mnuViewPEdit = nullptr,  // View › Panely: each tool bar has its item
           *mnuViewProject = nullptr, *mnuViewConsole = nullptr, *mnuViewClearConsole = nullptr;
   QAction *mnuScriptLoad = nullptr, *mnuScriptRunEditor = nullptr, *mnuScriptRunSelection = nullptr;
   QAction *mnuToolsSetup = nullptr, *mnuToolsFunctions = nullptr;
@@ -180,9 +189,7 @@ public:
   QAction *mnuHelpContext = nullptr, *mnuHelpIndex = nullptr, *mnuHelpAbout = nullptr;
 
   // Panels.
-  QWidget* twiProject = nullptr;
-  QTreeWidget* trvProject = nullptr;
-  QSplitter* splProject = nullptr;     // project panel | client area
+  QSplitter* splProject = nullptr;     // the project's panel (AddSidePanel) | client area
   QWidget* twiConsole = nullptr;
   QPlainTextEdit* memConsole = nullptr;
   QSplitter* splConsole = nullptr;     // client area over console
@@ -209,9 +216,6 @@ public slots:
   void CmdEditPaste();
   void CmdEditFind();
   void CmdEditReplace();
-  void CmdShowPFile();
-  void CmdShowPEdit();
-  void CmdShowPProject();
   void CmdShowProject();
   void CmdShowConsole();
   void CmdClearConsole();
@@ -260,6 +264,11 @@ private:
   void DisplayHint(const QString& hint);
   void mnuWindowPopup();
   QAction* MakeAction(const QString& text, const char* icon, const QKeySequence& key, void (TfrmMain::*slot)());
+  QAction* PlaceToolBar(QToolBar* bar);  // returns its item in View › Panely
+  // Enables or disables the buttons that need an editor (cut, copy, paste, undo, save, print,
+  // find, replace) and the parts' actions that do (AddEditorAction).
+  void SetEditorButtonsEnabled(bool on);
+  void SetUndoEnabled(bool on);
 
   // The models of the options, the project and the user functions (mainwindow_models.cpp).
   void CreateOptions();
@@ -282,5 +291,9 @@ private:
   void ConsoleAppend(const QStringList& lines);
   bool startupFailed = false;
   bool editorButtonsOff = false;  // the last editor window was deactivated: buttons go off when idle
+  QList<QPointer<QAction>> editorActions;  // the parts' actions that need an editor
+  QPointer<QWidget> sidePanel;             // the project's panel
+  QList<std::pair<QAction*, QPointer<QToolBar>>> toolBarItems;  // View › Panely
+  std::deque<GuardedBuiltin> guardedBuiltins;  // what the host functions' guards call
 
 };

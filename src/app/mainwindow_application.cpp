@@ -81,11 +81,9 @@ TfrmMain* TApplication::CreateMainWindow(const QStringList& files) {
   try {
     main = new TfrmMain(files);
   } catch (const std::bad_alloc&) {
-    frmMain = nullptr;
     ShowError(OutOfMemoryMessage());
     return nullptr;
   } catch (const std::exception& e) {
-    frmMain = nullptr;
     ShowError(QString::fromUtf8(e.what()));
     return nullptr;
   }

@@ -142,9 +142,6 @@ void TfrmMain::CmdDoReplace(TfrmFind* sender) {
 
 // ---------------------------------------------------------------- View
 
-void TfrmMain::CmdShowPFile() { tbrFile->setVisible(mnuViewPFile->isChecked()); }
-void TfrmMain::CmdShowPEdit() { tbrEdit->setVisible(mnuViewPEdit->isChecked()); }
-void TfrmMain::CmdShowPProject() { tbrProject->setVisible(mnuViewPProject->isChecked()); }
 void TfrmMain::CmdShowProject() { SetProjectVisible(mnuViewProject->isChecked()); }
 void TfrmMain::CmdShowConsole() { SetConsoleVisible(mnuViewConsole->isChecked()); }
 void TfrmMain::CmdClearConsole() { ConsoleClear(); }

@@ -1,7 +1,7 @@
 // Main window: the options, the project and the user functions it owns, and the host's script functions.
 #include "app/mainwindow.h"
 
-#include "app/builtins.h"
+#include "app/appfunctions_args.h"
 #include "app/functions.h"
 #include "app/usersettings.h"
 
@@ -11,14 +11,11 @@
 #include "options/options.h"
 #include "project/project.h"
 #include "project/projectcommands.h"
+#include "project/projectfunctions.h"
 #include "toolkit/dialogservice.h"
 
-#include <Qsci/qscilexercpp.h>
-#include <Qsci/qscilexerhtml.h>
-#include <Qsci/qscilexerpascal.h>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTreeWidget>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -39,21 +36,9 @@ LISP_Object* TfrmMain::GetOptionsList() { return Options ? Options->GetList() : 
 
 bool TfrmMain::SetOptionsList(LISP_Object* list) { return Options && Options->SetList(list); }
 
-namespace {
-THighlighterTargets TargetsOf(TEditorForm* editor) {
-  THighlighterTargets t;
-  t.Component = editor->smeEditor;
-  t.C = static_cast<QsciLexer*>(editor->synC);
-  t.Pascal = static_cast<QsciLexer*>(editor->synPascal);
-  t.HTML = static_cast<QsciLexer*>(editor->synHTML);
-  t.LISP = editor->synLISP;
-  return t;
-}
-}  // namespace
-
 void TfrmMain::ApplyOptionsTo(TEditorForm* editor) {
   if (!Options || !editor || editor->LoadFailed()) return;
-  Options->ApplyTo(TargetsOf(editor));
+  Options->ApplyTo(editor->HighlighterTargets());
 }
 
 void TfrmMain::ApplyOptionsToEditors() {
@@ -76,7 +61,7 @@ void TfrmMain::CmdToolsOptions() {
 }
 
 void TfrmMain::EditEditorOptions(TEditorForm* editor) {
-  if (Options && editor) Options->RunDialogForEditor(TargetsOf(editor));
+  if (editor) editor->CmdProperities();
 }
 
 // ---------------------------------------------------------------- project
@@ -84,7 +69,7 @@ void TfrmMain::EditEditorOptions(TEditorForm* editor) {
 void TfrmMain::CreateProject() {
   Project = new TProject(Interpreter);
   Project->OnMessage = [this](const std::string& text) { Dialogs().Error(this, QString::fromStdString(text)); };
-  new TProjectCommands(this);  // the project tree, the "Projekt" menu, its tool buttons and dialogs
+  new TProjectCommands(*this, Project);  // the project tree, the "Projekt" menu, its tool bar and dialogs
 }
 
 void TfrmMain::DestroyProject() {
@@ -139,21 +124,14 @@ void TfrmMain::UpdateFunctionsMenu() {
 
 // ---------------------------------------------------------------- host script functions
 
-namespace {
-// The application, file, editor and project functions scripts call. Each group adds its entries
-// here; registration sorts them by name.
-BuiltinList HostBuiltins() {
-  BuiltinList list;
-  AddAppBuiltins(list);
-  AddEditorBuiltins(list);
-  AddProjectBuiltins(list);
-  GuardHostBuiltins(list);
-  return list;
-}
-}  // namespace
-
+// The application, file, editor and project functions scripts call, each with the object it acts
+// on as its context. Each group adds its entries here; registration sorts them by name.
 void TfrmMain::RegisterBuiltins() {
-  BuiltinList list = HostBuiltins();
-  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return qstrcmp(a.first, b.first) < 0; });
-  for (const auto& [name, fn] : list) LISP_RegisterBuiltin(Interpreter, name, fn);  // a failure is skipped
+  BuiltinList list;
+  AddAppBuiltins(list, this);
+  AddEditorBuiltins(list, this);
+  AddProjectBuiltins(list, TProjectCommands::Of(this));
+  GuardHostBuiltins(list, guardedBuiltins);
+  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return qstrcmp(a.name, b.name) < 0; });
+  RegisterHostBuiltins(Interpreter, list);  // a failure is skipped
 }

@@ -3,85 +3,28 @@
 
 #include "editor/editorwindow.h"
 #include "toolkit/dialogfocus.h"
-#include "toolkit/mdiwindows.h"
 #include "toolkit/editcomponent.h"
+#include "toolkit/mdiwindows.h"
+#include "toolkit/themeicon.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFont>
 #include <QFontDatabase>
-#include <QHeaderView>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <functional>
 #include <utility>
 
 namespace {
-
-// A plain drawn icon for desktops whose icon theme lacks one: a page with a short mark on it.
-QIcon DrawnIcon(const QString& mark) {
-  QPixmap pm(22, 22);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(60, 60, 60), 1));
-  p.setBrush(QColor(250, 250, 250));
-  p.drawRoundedRect(QRectF(2.5, 1.5, 17, 19), 2, 2);
-  QFont f = p.font();
-  f.setPixelSize(mark.size() > 1 ? 9 : 13);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(QColor(30, 80, 160));
-  p.drawText(QRect(2, 2, 18, 18), Qt::AlignCenter, mark);
-  return QIcon(pm);
-}
-
-struct IconSpec {
-  const char* theme;
-  QStyle::StandardPixmap standard;  // SP_CustomBase when the style has none
-  const char* mark;
-};
-
-const IconSpec kIcons[] = {
-    {"document-new", QStyle::SP_FileIcon, "N"},
-    {"document-open", QStyle::SP_DialogOpenButton, "O"},
-    {"document-save", QStyle::SP_DialogSaveButton, "S"},
-    {"document-print", QStyle::SP_CustomBase, "P"},
-    {"edit-cut", QStyle::SP_CustomBase, "X"},
-    {"edit-copy", QStyle::SP_CustomBase, "C"},
-    {"edit-paste", QStyle::SP_CustomBase, "V"},
-    {"edit-undo", QStyle::SP_ArrowBack, "Z"},
-    {"edit-find", QStyle::SP_FileDialogContentsView, "F"},
-    {"edit-find-replace", QStyle::SP_CustomBase, "R"},
-    {"list-add", QStyle::SP_CustomBase, "+"},
-    {"list-remove", QStyle::SP_CustomBase, "-"},
-    {"document-properties", QStyle::SP_FileDialogInfoView, "i"},
-    {"help-contents", QStyle::SP_DialogHelpButton, "?"},
-};
-
-QIcon ThemeIcon(const char* name) {
-  for (const IconSpec& s : kIcons)
-    if (qstrcmp(s.theme, name) == 0) {
-      QIcon fallback = s.standard != QStyle::SP_CustomBase ? qApp->style()->standardIcon(s.standard)
-                                                          : QIcon();
-      if (fallback.isNull()) fallback = DrawnIcon(QString::fromLatin1(s.mark));
-      return QIcon::fromTheme(QString::fromLatin1(name), fallback);
-    }
-  return QIcon::fromTheme(QString::fromLatin1(name));
-}
 
 // Calls `before` with every key that may be a shortcut, before the application looks its
 // shortcuts up (a key press first offers itself to the focus widget as a shortcut override).
@@ -125,15 +68,6 @@ void TfrmMain::BuildPanels() {
   mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-  twiProject = new QWidget;
-  twiProject->setObjectName(QStringLiteral("twiProject"));
-  trvProject = new QTreeWidget;
-  trvProject->setObjectName(QStringLiteral("trvProject"));
-  trvProject->setHeaderHidden(true);
-  auto* pl = new QVBoxLayout(twiProject);
-  pl->setContentsMargins(0, 0, 0, 0);
-  pl->addWidget(trvProject);
-
   twiConsole = new QWidget;
   twiConsole->setObjectName(QStringLiteral("twiConsole"));
   memConsole = new QPlainTextEdit;
@@ -149,11 +83,7 @@ void TfrmMain::BuildPanels() {
   splProject->setObjectName(QStringLiteral("splProject"));
   splProject->setHandleWidth(3);
   splProject->setChildrenCollapsible(false);
-  splProject->addWidget(twiProject);
-  splProject->addWidget(mdiArea);
-  splProject->setStretchFactor(0, 0);
-  splProject->setStretchFactor(1, 1);
-  splProject->setSizes({185, 600});
+  splProject->addWidget(mdiArea);  // the project's panel goes in front of it (AddSidePanel)
 
   splConsole = new QSplitter(Qt::Vertical);
   splConsole->setObjectName(QStringLiteral("splConsole"));
@@ -187,12 +117,9 @@ void TfrmMain::BuildActions() {
   mnuEditFind = MakeAction(QStringLiteral("&Najít..."), "edit-find", K(Qt::CTRL | Qt::Key_F), &TfrmMain::CmdEditFind);
   mnuEditReplace = MakeAction(QStringLiteral("Na&hradit..."), "edit-find-replace", {}, &TfrmMain::CmdEditReplace);
 
-  mnuViewPFile = MakeAction(QStringLiteral("Soubor"), nullptr, {}, &TfrmMain::CmdShowPFile);
-  mnuViewPEdit = MakeAction(QStringLiteral("Úpravy"), nullptr, {}, &TfrmMain::CmdShowPEdit);
-  mnuViewPProject = MakeAction(QStringLiteral("Projekt"), nullptr, {}, &TfrmMain::CmdShowPProject);
   mnuViewProject = MakeAction(QStringLiteral("Projekt"), nullptr, {}, &TfrmMain::CmdShowProject);
   mnuViewConsole = MakeAction(QStringLiteral("Konzole"), nullptr, {}, &TfrmMain::CmdShowConsole);
-  for (QAction* a : {mnuViewPFile, mnuViewPEdit, mnuViewPProject, mnuViewProject, mnuViewConsole}) {
+  for (QAction* a : {mnuViewProject, mnuViewConsole}) {
     a->setCheckable(true);
     a->setChecked(true);
   }
@@ -233,11 +160,8 @@ void TfrmMain::BuildActions() {
   tbtEditUndo = button(QStringLiteral("Zpět"), "edit-undo", &TfrmMain::CmdEditUndo);
   tbtEditSearch = button(QStringLiteral("Najít"), "edit-find", &TfrmMain::CmdEditFind);
   tbtEditReplace = button(QStringLiteral("Nahradit"), "edit-find-replace", &TfrmMain::CmdEditReplace);
-  tbtProjectAdd = button(QStringLiteral("Přidat soubor..."), "list-add", nullptr);
-  tbtProjectRemove = button(QStringLiteral("Odstranit"), "list-remove", nullptr);
-  tbtProjectProperities = button(QStringLiteral("Vlastnosti..."), "document-properties", nullptr);
   for (QAction* a : {tbtFileSave, tbtFilePrint, tbtEditCut, tbtEditCopy, tbtEditPaste, tbtEditUndo, tbtEditSearch,
-                     tbtEditReplace, tbtProjectRemove, tbtProjectProperities})
+                     tbtEditReplace})
     a->setEnabled(false);
 }
 
@@ -260,27 +184,14 @@ void TfrmMain::BuildMenus() {
   connect(mnuEdit, &QMenu::aboutToShow, this, &TfrmMain::mnuEditClick);
 
   mnuView = bar->addMenu(QStringLiteral("&Zobrazit"));
-  mnuViewPanel = mnuView->addMenu(QStringLiteral("Panely"));
-  mnuViewPanel->addActions({mnuViewPFile, mnuViewPEdit, mnuViewPProject});
+  mnuViewPanel = mnuView->addMenu(QStringLiteral("Panely"));  // an item per tool bar (AddToolBar)
   mnuView->addActions({mnuViewProject, mnuViewConsole});
   mnuView->addSeparator();
   mnuView->addAction(mnuViewClearConsole);
   connect(mnuView, &QMenu::aboutToShow, this, &TfrmMain::mnuViewClick);
   connect(mnuViewPanel, &QMenu::aboutToShow, this, &TfrmMain::mnuViewPanelClick);
 
-  // The project commands belong to the project tree; they are listed here in their order.
-  mnuProject = bar->addMenu(QStringLiteral("Projekt"));
-  const char* projectItems[] = {"Nový...", "Otevřít...", "Uložit", "Uložit jako...", nullptr,
-                                "Přidat soubor...", "Přidat složku...", "Odstranit", nullptr,
-                                "Poznámky...", "Vlastnosti...", nullptr, "Vlastnosti projektu..."};
-  for (const char* item : projectItems) {
-    if (!item) {
-      mnuProject->addSeparator();
-      continue;
-    }
-    mnuProject->addAction(QString::fromUtf8(item))->setEnabled(false);
-  }
-
+  // The project's menu goes here, before the scripts' (AddMenu).
   mnuScript = bar->addMenu(QStringLiteral("Sk&ripty"));
   mnuScript->addActions({mnuScriptLoad, mnuScriptRunEditor, mnuScriptRunSelection});
   connect(mnuScript, &QMenu::aboutToShow, this, &TfrmMain::mnuScriptClick);
@@ -328,14 +239,24 @@ void TfrmMain::BuildToolBars() {
   tbrEdit = new QToolBar(QStringLiteral("Úpravy"), this);
   tbrEdit->setObjectName(QStringLiteral("tbrEdit"));
   tbrEdit->addActions({tbtEditCut, tbtEditCopy, tbtEditPaste, tbtEditUndo, tbtEditSearch, tbtEditReplace});
-  tbrProject = new QToolBar(QStringLiteral("Projekt"), this);
-  tbrProject->setObjectName(QStringLiteral("tbrProject"));
-  tbrProject->addActions({tbtProjectAdd, tbtProjectRemove, tbtProjectProperities});
-  for (QToolBar* t : {tbrFile, tbrEdit, tbrProject}) {
-    t->setAllowedAreas(Qt::AllToolBarAreas);
-    t->setIconSize(QSize(22, 22));
-    addToolBar(Qt::TopToolBarArea, t);
-  }
+  mnuViewPFile = PlaceToolBar(tbrFile);
+  mnuViewPEdit = PlaceToolBar(tbrEdit);
+}
+
+// A tool bar in the top area, which the user may move to any other, and its item in View › Panely.
+QAction* TfrmMain::PlaceToolBar(QToolBar* bar) {
+  bar->setAllowedAreas(Qt::AllToolBarAreas);
+  bar->setIconSize(QSize(22, 22));
+  addToolBar(Qt::TopToolBarArea, bar);
+  QAction* item = mnuViewPanel->addAction(bar->windowTitle());
+  item->setCheckable(true);
+  item->setChecked(true);
+  const QPointer<QToolBar> shown(bar);
+  connect(item, &QAction::triggered, this, [shown](bool on) {
+    if (shown) shown->setVisible(on);
+  });
+  toolBarItems.append({item, shown});
+  return item;
 }
 
 // ---------------------------------------------------------------- enabling rules
@@ -363,9 +284,8 @@ void TfrmMain::mnuViewClick() {
 }
 
 void TfrmMain::mnuViewPanelClick() {
-  mnuViewPFile->setChecked(tbrFile->isVisibleTo(this));
-  mnuViewPEdit->setChecked(tbrEdit->isVisibleTo(this));
-  mnuViewPProject->setChecked(tbrProject->isVisibleTo(this));
+  for (const auto& [item, bar] : toolBarItems)
+    if (bar) item->setChecked(bar->isVisibleTo(this));
 }
 
 void TfrmMain::mnuWindowPopup() {
@@ -394,7 +314,7 @@ void TfrmMain::mnuWindowPopup() {
 // ---------------------------------------------------------------- panels and buttons
 
 bool TfrmMain::ConsoleVisible() const { return twiConsole->isVisibleTo(const_cast<TfrmMain*>(this)); }
-bool TfrmMain::ProjectVisible() const { return twiProject->isVisibleTo(const_cast<TfrmMain*>(this)); }
+bool TfrmMain::ProjectVisible() const { return sidePanel && sidePanel->isVisibleTo(const_cast<TfrmMain*>(this)); }
 
 bool TfrmMain::SetConsoleVisible(bool on) {
   splConsole->handle(1)->setEnabled(on);
@@ -403,8 +323,9 @@ bool TfrmMain::SetConsoleVisible(bool on) {
 }
 
 bool TfrmMain::SetProjectVisible(bool on) {
+  if (!sidePanel) return false;
   splProject->handle(1)->setEnabled(on);
-  twiProject->setVisible(on);
+  sidePanel->setVisible(on);
   return ProjectVisible();
 }
 
@@ -415,8 +336,10 @@ void TfrmMain::SetEditorButtonsEnabled(bool on) {
   editorButtonsOff = !on;
   auto set = [this](bool enabled) {
     for (QAction* a : {tbtEditCut, tbtEditCopy, tbtEditPaste, tbtEditUndo, tbtFileSave, tbtFilePrint, tbtEditSearch,
-                       tbtEditReplace, tbtProjectAdd})
+                       tbtEditReplace})
       a->setEnabled(enabled);
+    for (const QPointer<QAction>& a : editorActions)
+      if (a) a->setEnabled(enabled);
   };
   if (on) {
     set(true);
@@ -428,3 +351,24 @@ void TfrmMain::SetEditorButtonsEnabled(bool on) {
 }
 
 void TfrmMain::SetUndoEnabled(bool on) { tbtEditUndo->setEnabled(on); }
+
+// ---------------------------------------------------------------- places for the parts' controls
+
+void TfrmMain::AddMenu(QMenu* menu) { menuBar()->insertMenu(mnuScript->menuAction(), menu); }
+
+void TfrmMain::AddToolBar(QToolBar* bar) { PlaceToolBar(bar); }
+
+void TfrmMain::AddSidePanel(QWidget* panel) {
+  splProject->insertWidget(0, panel);
+  splProject->setStretchFactor(0, 0);
+  splProject->setStretchFactor(1, 1);
+  splProject->setSizes({185, 600});
+  sidePanel = panel;
+}
+
+void TfrmMain::AddEditorAction(QAction* action) { editorActions.append(action); }
+
+void TfrmMain::SetTitle(const QString& title, bool modified) {
+  setWindowTitle(title);
+  setWindowModified(modified);
+}

@@ -272,7 +272,7 @@ void TRecovery::Track(TEditorForm *editor)
         if (e != entries.end())
             e->edits++;
     });
-    connect(ed, &EditComponent::modifiedChanged, this, [this, editor](bool modified) {
+    connect(editor, &TEditorForm::modifiedChanged, this, [this, editor](bool modified) {
         auto it = entries.find(editor);
         if (it == entries.end())
             return;

@@ -11,9 +11,9 @@
 
 namespace {
 
-TEditorForm* OtherWindowOf(TEditorForm* editor, const QString& path) {
+TEditorForm* OtherWindowOf(TfrmMain* main, TEditorForm* editor, const QString& path) {
   const TFileIdentity wanted = TFileIdentity::Of(path);
-  for (TEditorForm* ed : editor->Owner()->EditorWindows()) {
+  for (TEditorForm* ed : main->EditorWindows()) {
     if (ed == editor || ed->FileName().isEmpty() || ed->LoadFailed()) continue;
     if (wanted.SameFile(TFileIdentity::Of(ed->FileName()))) return ed;
   }
@@ -22,11 +22,10 @@ TEditorForm* OtherWindowOf(TEditorForm* editor, const QString& path) {
 
 }  // namespace
 
-bool FreeFileForSave(TEditorForm* editor, const QString& path) {
+bool FreeFileForSave(TfrmMain* main, TEditorForm* editor, const QString& path) {
   if (!editor || path.isEmpty()) return true;
-  QPointer<TEditorForm> other = OtherWindowOf(editor, path);
+  QPointer<TEditorForm> other = OtherWindowOf(main, editor, path);
   if (!other) return true;
-  TfrmMain* main = editor->Owner();
   const QString notSaved = QStringLiteral("Soubor '%1' nebyl uložen").arg(path);
   if (other->Modified()) {
     if (TfrmMain::BatchMode) {

@@ -52,12 +52,7 @@ void Tell(const QString& folder, const QString& text) {
   static QSet<QString> told;
   if (told.contains(folder)) return;
   told.insert(folder);
-  if (!frmMain) {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    return;
-  }
-  frmMain->ConsoleAddLine(text);
-  if (!TfrmMain::BatchMode) frmMain->Dialogs().Message(frmMain, text, DlgIcon::Warning, DlgButtons::Ok);
+  TfrmMain::Notify(text);
 }
 
 struct Problem {

@@ -1,12 +1,17 @@
 // editorfunctions_args.cpp — argument checks shared by the editor- script functions.
 #include "editor/editorfunctions_args.h"
 
-#include "app/mainwindow.h"
+#include "editor/editorfunctions.h"
 #include "editor/editorwindow.h"
+#include "host/workbench.h"
 
 namespace editorapi {
 
-TEditorForm *Active() { return frmMain ? frmMain->ActiveEditor() : nullptr; }
+TEditorForm *Active(void *context)
+{
+    auto *host = static_cast<Workbench *>(context);
+    return host ? host->ActiveEditor() : nullptr;
+}
 
 bool NoArgs(LISP_Object *args, const char *message)
 {
@@ -49,11 +54,11 @@ bool IsNumber(const LISP_Ref &value) { return value && value->type == LISP_NUMBE
 bool IsString(const LISP_Ref &value) { return value && value->type == LISP_STRING; }
 LISP_Object *NewString(const QString &text) { return LISP_MakeString(text.toUtf8().constData()); }
 
-LISP_Object *Run(LISP_Object *args, const char *countMessage, void (TEditorForm::*command)())
+LISP_Object *Run(void *context, LISP_Object *args, const char *countMessage, void (TEditorForm::*command)())
 {
     if (!NoArgs(args, countMessage))
         return nullptr;
-    TEditorForm *ed = Active();
+    TEditorForm *ed = Active(context);
     if (!ed)
         return LISP_NIL;
     (ed->*command)();
@@ -62,8 +67,8 @@ LISP_Object *Run(LISP_Object *args, const char *countMessage, void (TEditorForm:
 
 }  // namespace editorapi
 
-void AddEditorBuiltins(BuiltinList &list)
+void AddEditorBuiltins(BuiltinList &list, Workbench *host)
 {
-    editorapi::AddTextFunctions(list);
-    editorapi::AddCommandFunctions(list);
+    editorapi::AddTextFunctions(list, host);
+    editorapi::AddCommandFunctions(list, host);
 }

@@ -1,7 +1,7 @@
 // editorfunctions_args.h — argument checks and helpers shared by the editor- script functions.
 #pragma once
 
-#include "app/builtins.h"
+#include "host/builtins.h"
 
 #include <QString>
 
@@ -9,8 +9,9 @@ class TEditorForm;
 
 namespace editorapi {
 
-// The active editor window; null when there is none or no main window.
-TEditorForm *Active();
+// The active editor window of the host that is the functions' context (a Workbench); null when
+// there is none or no host.
+TEditorForm *Active(void *context);
 
 // Checks that the call has no arguments; otherwise sends message and answers false.
 bool NoArgs(LISP_Object *args, const char *message);
@@ -32,24 +33,24 @@ LISP_Object *NewString(const QString &text);
 // A function without arguments that answers from the active window: query's value, or nil
 // without a window.
 template <class Query>
-LISP_Object *Ask(LISP_Object *args, const char *countMessage, Query query)
+LISP_Object *Ask(void *context, LISP_Object *args, const char *countMessage, Query query)
 {
     if (!NoArgs(args, countMessage))
         return nullptr;
-    TEditorForm *ed = Active();
+    TEditorForm *ed = Active(context);
     return ed ? query(ed) : LISP_NIL;
 }
 
 // A function without arguments that runs one of the window's own commands: t, nil without a
 // window.
-LISP_Object *Run(LISP_Object *args, const char *countMessage, void (TEditorForm::*command)());
+LISP_Object *Run(void *context, LISP_Object *args, const char *countMessage, void (TEditorForm::*command)());
 
 // Whether editor-set-line may let its line wait: not inside another host function, which may
 // read the document once its arguments or hooks have set lines.
 bool LinesMayWait();
 
 // The groups of editor functions.
-void AddTextFunctions(BuiltinList &list);     // lines, caret, selection, word, clipboard, flags
-void AddCommandFunctions(BuiltinList &list);  // commands, hooks, highlighter, properties
+void AddTextFunctions(BuiltinList &list, void *context);     // lines, caret, selection, word, clipboard, flags
+void AddCommandFunctions(BuiltinList &list, void *context);  // commands, hooks, highlighter, properties
 
 }  // namespace editorapi

@@ -15,81 +15,81 @@ using CommandRunner = bool (*)(TEditorForm *, LISP_Object *, LISP_Object *, LISP
 
 // (command character data). The answers are inverted: nil when the command ran, t when there is
 // no editor to run it in, no value when the window refused the values.
-LISP_Object *Command(LISP_Interpreter *interp, LISP_Object *args, const char *countMessage,
+LISP_Object *Command(LISP_Interpreter *interp, LISP_Object *args, void *context, const char *countMessage,
                      CommandRunner run)
 {
     LISP_Ref v[3];
     if (!EvalArgs(interp, args, 3, countMessage, v))
         return nullptr;
-    TEditorForm *ed = Active();
+    TEditorForm *ed = Active(context);
     if (!ed)
         return LISP_T;
     return run(ed, v[0].get(), v[1].get(), v[2].get()) ? LISP_NIL : nullptr;
 }
 
-LISP_Object *EditorCommand(LISP_Interpreter *interp, LISP_Object *args)
+LISP_Object *EditorCommand(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
-    return Command(interp, args, "Editor-command musi mit prave 3 parametry!", RunEditorCommand);
+    return Command(interp, args, context, "Editor-command musi mit prave 3 parametry!", RunEditorCommand);
 }
 
-LISP_Object *EditorExecuteCommand(LISP_Interpreter *interp, LISP_Object *args)
+LISP_Object *EditorExecuteCommand(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
-    return Command(interp, args, "Editor-execute-command musi mit prave 3 parametry!",
+    return Command(interp, args, context, "Editor-execute-command musi mit prave 3 parametry!",
                    ExecuteEditorCommand);
 }
 
 // ---------------------------------------------------------------- hooks
 
 // Stores the value in a hook slot of the active window (nil empties it) and answers the value.
-LISP_Object *SetHook(LISP_Interpreter *interp, LISP_Object *args, const char *countMessage,
+LISP_Object *SetHook(LISP_Interpreter *interp, LISP_Object *args, void *context, const char *countMessage,
                      void (TEditorForm::*set)(LISP_Object *))
 {
     LISP_Ref value;
     if (!EvalArgs(interp, args, 1, countMessage, &value))
         return nullptr;
-    TEditorForm *ed = Active();
+    TEditorForm *ed = Active(context);
     if (!ed)
         return LISP_NIL;
     (ed->*set)(value.get());
     return value.release();
 }
 
-LISP_Object *EditorSetCommandHook(LISP_Interpreter *interp, LISP_Object *args)
+LISP_Object *EditorSetCommandHook(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
-    return SetHook(interp, args, "Editor-set-command-hook musi mit prave jeden parametr!",
+    return SetHook(interp, args, context, "Editor-set-command-hook musi mit prave jeden parametr!",
                    &TEditorForm::SetCommandHook);
 }
 
-LISP_Object *EditorSetKeyboardHook(LISP_Interpreter *interp, LISP_Object *args)
+LISP_Object *EditorSetKeyboardHook(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
-    return SetHook(interp, args, "Editor-set-keyboard-hook musi mit prave jeden parametr!",
+    return SetHook(interp, args, context, "Editor-set-keyboard-hook musi mit prave jeden parametr!",
                    &TEditorForm::SetKeyboardHook);
 }
 
 // A new reference to the slot's value; nil for an empty slot.
 LISP_Object *Held(LISP_Object *value) { return value ? LISP_AddRef(value) : LISP_NIL; }
 
-LISP_Object *EditorGetCommandHook(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorGetCommandHook(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Ask(args, "editor-get-command-hook nesmi mit parametry!",
+    return Ask(context, args, "editor-get-command-hook nesmi mit parametry!",
                [](TEditorForm *ed) { return Held(ed->CommandHook()); });
 }
 
-LISP_Object *EditorGetKeyboardHook(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorGetKeyboardHook(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Ask(args, "editor-get-keyboard-hook nesmi mit parametry!",
+    return Ask(context, args, "editor-get-keyboard-hook nesmi mit parametry!",
                [](TEditorForm *ed) { return Held(ed->KeyboardHook()); });
 }
 
 // ---------------------------------------------------------------- highlighter and properties
 
-LISP_Object *EditorSetHighlighter(LISP_Interpreter *interp, LISP_Object *args)
+LISP_Object *EditorSetHighlighter(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
     QString name;
     if (!StringArg(interp, args, "Editor-set-highlighter musi mit prave jeden parametr!",
                    "Editor-set-ghighlighter musi mit jako parametr retezec!", name))
         return nullptr;
-    TEditorForm *ed = Active();
+    TEditorForm *ed = Active(context);
     if (!ed)
         return LISP_NIL;
     static const struct {
@@ -114,17 +114,17 @@ LISP_Object *EditorSetHighlighter(LISP_Interpreter *interp, LISP_Object *args)
 }
 
 // The window's own box, so that changes through it are the window's.
-LISP_Object *EditorGetPropList(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorGetPropList(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Ask(args, "Editor-get-prop-list nesmi mit parametry!",
+    return Ask(context, args, "Editor-get-prop-list nesmi mit parametry!",
                [](TEditorForm *ed) { return Held(ed->Properties()); });
 }
 
 }  // namespace
 
-void AddCommandFunctions(BuiltinList &list)
+void AddCommandFunctions(BuiltinList &list, void *context)
 {
-    list.insert(list.end(), {
+    AddBuiltins(list, context, {
         {"editor-command", EditorCommand},
         {"editor-execute-command", EditorExecuteCommand},
         {"editor-get-command-hook", EditorGetCommandHook},

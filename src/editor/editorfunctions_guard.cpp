@@ -4,36 +4,29 @@
 // nothing but read and set lines. Every other host function first applies what waits, and lines
 // set while one runs (in its arguments or in a hook it calls) are applied at once, so the host's
 // own code never meets a document that is behind the script.
+#include "editor/editorfunctions.h"
 #include "editor/editorfunctions_args.h"
 
 #include "toolkit/editcomponent.h"
 
-#include <array>
 #include <cstring>
-#include <utility>
 
 namespace editorapi {
 namespace {
 
-constexpr size_t maxGuarded = 256;
-LISP_BuiltinFn guarded[maxGuarded];
 int hostDepth = 0;  // host functions under way
 bool linesMayWait = false;
 
-template <size_t I>
-LISP_Object *guard(LISP_Interpreter *interp, LISP_Object *args)
+// The one guard: its context is the wrapped function with that function's own context.
+LISP_Object *guard(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
     EditComponent::flushPendingLines();
-    ++hostDepth;
-    LISP_Object *result = guarded[I](interp, args);
-    --hostDepth;
-    return result;
-}
-
-template <size_t... I>
-constexpr std::array<LISP_BuiltinFn, sizeof...(I)> guards(std::index_sequence<I...>)
-{
-    return {&guard<I>...};
+    const auto *wrapped = static_cast<const GuardedBuiltin *>(context);
+    struct Depth {  // an exception the function throws passes here too
+        Depth() { ++hostDepth; }
+        ~Depth() { --hostDepth; }
+    } depth;
+    return wrapped->fn(interp, args, wrapped->context);
 }
 
 // Neither reads nor changes anything a waiting line affects.
@@ -49,17 +42,15 @@ bool LinesMayWait() { return linesMayWait && hostDepth == 0; }
 
 }  // namespace editorapi
 
-void GuardHostBuiltins(BuiltinList &list)
+void GuardHostBuiltins(BuiltinList &list, std::deque<GuardedBuiltin> &store)
 {
     using namespace editorapi;
-    static constexpr auto wrappers = guards(std::make_index_sequence<maxGuarded>());
-    if (list.size() > maxGuarded)
-        return;  // lines are then set at once
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (seesWaitingLines(list[i].first) || list[i].second == wrappers[i])
+    for (HostBuiltin &b : list) {
+        if (seesWaitingLines(b.name) || b.fn == guard)
             continue;
-        guarded[i] = list[i].second;
-        list[i].second = wrappers[i];
+        store.push_back({b.fn, b.context});
+        b.fn = guard;
+        b.context = &store.back();
     }
     linesMayWait = true;
 }

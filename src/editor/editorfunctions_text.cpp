@@ -13,13 +13,13 @@ namespace {
 
 // ---------------------------------------------------------------- lines
 
-LISP_Object *EditorGetLineCount(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorGetLineCount(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Ask(args, "Editor-get-line-count nesmi mit parametry!",
+    return Ask(context, args, "Editor-get-line-count nesmi mit parametry!",
                [](TEditorForm *ed) { return LISP_MakeNumber(ed->LineCount()); });
 }
 
-LISP_Object *EditorGetLine(LISP_Interpreter *interp, LISP_Object *args)
+LISP_Object *EditorGetLine(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
     LISP_Ref index;
     if (!EvalArgs(interp, args, 1, "Editor-get-line musi mit prave 1 parametr!", &index))
@@ -28,7 +28,7 @@ LISP_Object *EditorGetLine(LISP_Interpreter *interp, LISP_Object *args)
         LISP_Error("Editor-get-line musi mit jako parametr cislo!");
         return nullptr;
     }
-    TEditorForm *ed = Active();
+    TEditorForm *ed = Active(context);
     if (!ed)
         return LISP_NIL;
     // The document holds valid UTF-8: its bytes are the string, copied once, with no detour
@@ -39,7 +39,7 @@ LISP_Object *EditorGetLine(LISP_Interpreter *interp, LISP_Object *args)
     return LISP_MakeStringN(bytes, qstrnlen(bytes, line.size()));
 }
 
-LISP_Object *EditorSetLine(LISP_Interpreter *interp, LISP_Object *args)
+LISP_Object *EditorSetLine(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
     LISP_Ref v[2];
     if (!EvalArgs(interp, args, 2, "Editor-set-line musi mit prave 2 parametry!", v))
@@ -48,7 +48,7 @@ LISP_Object *EditorSetLine(LISP_Interpreter *interp, LISP_Object *args)
         LISP_Error("Editor-set-line musi mit parametry v poradi cislo, retezec!");
         return nullptr;
     }
-    TEditorForm *ed = Active();
+    TEditorForm *ed = Active(context);
     if (!ed)
         return LISP_NIL;
     // A line far past the end would first add every line up to it: refuse what cannot fit.
@@ -70,13 +70,13 @@ LISP_Object *EditorSetLine(LISP_Interpreter *interp, LISP_Object *args)
     return v[1].release();
 }
 
-LISP_Object *EditorAddLine(LISP_Interpreter *interp, LISP_Object *args)
+LISP_Object *EditorAddLine(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
     QString text;
     if (!StringArg(interp, args, "Editor-add-line musi mit prave 1 argument!",
                    "Editor-add-line musi mit jako parametr retezec!", text))
         return nullptr;
-    TEditorForm *ed = Active();
+    TEditorForm *ed = Active(context);
     if (!ed)
         return LISP_NIL;
     ed->AddLine(text);
@@ -85,20 +85,20 @@ LISP_Object *EditorAddLine(LISP_Interpreter *interp, LISP_Object *args)
 
 // ---------------------------------------------------------------- caret
 
-LISP_Object *EditorGetCaretX(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorGetCaretX(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Ask(args, "Editor-get-caret-x nesmi mit zadne parametry!",
+    return Ask(context, args, "Editor-get-caret-x nesmi mit zadne parametry!",
                [](TEditorForm *ed) { return LISP_MakeNumber(ed->CaretX()); });
 }
 
-LISP_Object *EditorGetCaretY(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorGetCaretY(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Ask(args, "Editor-get-caret-y nesmi mit zadne parametry!",
+    return Ask(context, args, "Editor-get-caret-y nesmi mit zadne parametry!",
                [](TEditorForm *ed) { return LISP_MakeNumber(ed->CaretY()); });
 }
 
 // The move is a command (go to position) and so passes the command hook.
-LISP_Object *EditorSetCaretPos(LISP_Interpreter *interp, LISP_Object *args)
+LISP_Object *EditorSetCaretPos(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
     LISP_Ref v[2];
     if (!EvalArgs(interp, args, 2, "Editor-set-caret-xy musi mit prave 2 parametry!", v))
@@ -107,7 +107,7 @@ LISP_Object *EditorSetCaretPos(LISP_Interpreter *interp, LISP_Object *args)
         LISP_Error("Editor-set-caret-xy musi mit jako parametry cisla!");
         return nullptr;
     }
-    TEditorForm *ed = Active();
+    TEditorForm *ed = Active(context);
     if (!ed)
         return LISP_NIL;
     ed->MoveCaret(v[0]->data.number, v[1]->data.number);
@@ -116,38 +116,38 @@ LISP_Object *EditorSetCaretPos(LISP_Interpreter *interp, LISP_Object *args)
 
 // ---------------------------------------------------------------- selection and word
 
-LISP_Object *EditorGetSelText(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorGetSelText(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Ask(args, "Editor-get-sel-text nesmi mit parametry!",
+    return Ask(context, args, "Editor-get-sel-text nesmi mit parametry!",
                [](TEditorForm *ed) { return NewString(ed->GetSelectedText()); });
 }
 
-LISP_Object *EditorSetSelText(LISP_Interpreter *interp, LISP_Object *args)
+LISP_Object *EditorSetSelText(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
     QString text;
     if (!StringArg(interp, args, "Editor-set-sel-text musi mit prave jeden parametr!",
                    "Editor-set-sel-text musi mit jako parametr retezec!", text))
         return nullptr;
-    TEditorForm *ed = Active();
+    TEditorForm *ed = Active(context);
     if (!ed)
         return LISP_NIL;
     ed->ReplaceSelection(text);
     return LISP_T;
 }
 
-LISP_Object *EditorGetWordAtCursor(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorGetWordAtCursor(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Ask(args, "Editor-get-word-at-cursor nesmi mit zadne parametry!",
+    return Ask(context, args, "Editor-get-word-at-cursor nesmi mit zadne parametry!",
                [](TEditorForm *ed) { return NewString(ed->WordAtCursor()); });
 }
 
-LISP_Object *EditorSetWordAtCursor(LISP_Interpreter *interp, LISP_Object *args)
+LISP_Object *EditorSetWordAtCursor(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
     QString text;
     if (!StringArg(interp, args, "Editor-set-word-at-cursor musi mit prave jeden parametr!",
                    "Editor-set-word-at-cursor musi mit jako parametr retezec!", text))
         return nullptr;
-    TEditorForm *ed = Active();
+    TEditorForm *ed = Active(context);
     if (!ed)
         return LISP_NIL;
     ed->SetWordAtCursor(text);
@@ -156,62 +156,62 @@ LISP_Object *EditorSetWordAtCursor(LISP_Interpreter *interp, LISP_Object *args)
 
 // ---------------------------------------------------------------- clipboard and undo
 
-LISP_Object *EditorCopy(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorCopy(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Run(args, "Editor-copy nesmi mit parametry!", &TEditorForm::CmdCopy);
+    return Run(context, args, "Editor-copy nesmi mit parametry!", &TEditorForm::CmdCopy);
 }
 
-LISP_Object *EditorCut(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorCut(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Run(args, "Editor-cut nesmi mit parametry!", &TEditorForm::CmdCut);
+    return Run(context, args, "Editor-cut nesmi mit parametry!", &TEditorForm::CmdCut);
 }
 
-LISP_Object *EditorPaste(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorPaste(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Run(args, "Editor-paste nesmi mit parametry!", &TEditorForm::CmdPaste);
+    return Run(context, args, "Editor-paste nesmi mit parametry!", &TEditorForm::CmdPaste);
 }
 
-LISP_Object *EditorUndo(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorUndo(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Run(args, "Editor-undo nesmi mit parametrt!", &TEditorForm::CmdUndo);
+    return Run(context, args, "Editor-undo nesmi mit parametrt!", &TEditorForm::CmdUndo);
 }
 
 // ---------------------------------------------------------------- flags and names
 
-LISP_Object *EditorGetModified(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorGetModified(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Ask(args, "Editor-get-modified nesmi mit argumenty!",
+    return Ask(context, args, "Editor-get-modified nesmi mit argumenty!",
                [](TEditorForm *ed) { return ed->Modified() ? LISP_T : LISP_NIL; });
 }
 
 // Answers nil whatever happens, so a script cannot tell whether a window was there.
-LISP_Object *EditorSetModified(LISP_Interpreter *interp, LISP_Object *args)
+LISP_Object *EditorSetModified(LISP_Interpreter *interp, LISP_Object *args, void *context)
 {
     LISP_Ref value;
     if (!EvalArgs(interp, args, 1, "Editor-set-modified musi mit prave 1 argument!", &value))
         return nullptr;
-    if (TEditorForm *ed = Active())
+    if (TEditorForm *ed = Active(context))
         ed->SetModified(value.get() != LISP_NIL);
     return LISP_NIL;
 }
 
-LISP_Object *EditorGetFilename(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorGetFilename(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Ask(args, "Editor-get-filename nesmi mit parametry!",
+    return Ask(context, args, "Editor-get-filename nesmi mit parametry!",
                [](TEditorForm *ed) { return NewString(ed->FileName()); });
 }
 
-LISP_Object *EditorGetName(LISP_Interpreter *, LISP_Object *args)
+LISP_Object *EditorGetName(LISP_Interpreter *, LISP_Object *args, void *context)
 {
-    return Ask(args, "Editor-get-name nesmi mit zadne parametry!",
+    return Ask(context, args, "Editor-get-name nesmi mit zadne parametry!",
                [](TEditorForm *ed) { return NewString(ed->Caption()); });
 }
 
 }  // namespace
 
-void AddTextFunctions(BuiltinList &list)
+void AddTextFunctions(BuiltinList &list, void *context)
 {
-    list.insert(list.end(), {
+    AddBuiltins(list, context, {
         {"editor-add-line", EditorAddLine},
         {"editor-copy", EditorCopy},
         {"editor-cut", EditorCut},

@@ -1,8 +1,8 @@
 // editorhooks.cpp — the command and keyboard hooks, and editor commands built from LISP values.
 #include "editor/editorhooks.h"
 
-#include "app/mainwindow.h"
 #include "editor/editorwindow.h"
+#include "host/workbench.h"
 #include "lisp/lisp.h"
 #include "toolkit/editcomponent.h"
 #include "toolkit/keytable.h"
@@ -17,7 +17,7 @@ const char *const BadData = "Nespravny format dat!";
 
 LISP_Interpreter *InterpreterOf(TEditorForm *window)
 {
-    return window->Owner() ? window->Owner()->Interpreter : nullptr;
+    return window->Host() ? window->Host()->GetInterpreter() : nullptr;
 }
 
 // The character of a command as a script sees it: one character, or "" for none.

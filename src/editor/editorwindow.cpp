@@ -1,18 +1,17 @@
 // editorwindow.cpp — the editor window: loading, saving, the close question, status bar, find.
 #include "editor/editorwindow.h"
 
-#include "app/diskwatch.h"
-#include "app/mainwindow.h"
-#include "app/recovery.h"
 #include "editor/editorhooks.h"
 #include "editor/editorwindowfind.h"
-#include "editor/lisplexer.h"
+#include "editor/modifiedmark.h"
+#include "host/workbench.h"
 #include "lisp/lisp.h"
+#include "options/options.h"
 #include "toolkit/dialogservice.h"
+#include "toolkit/editcommands.h"
 #include "toolkit/editcomponent.h"
 #include "toolkit/helpviewer.h"
-#include "editor/modifiedmark.h"
-#include "toolkit/editcommands.h"
+#include "toolkit/lisplexer.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerhtml.h>
@@ -41,14 +40,14 @@ const char *const SaveFilter =
 
 }  // namespace
 
-TEditorForm::TEditorForm(TfrmMain *owner) : owner_(owner)
+TEditorForm::TEditorForm(Workbench *host) : host_(host)
 {
     Build();
     properties_ = LISP_NewPropList();
     Attach();
 }
 
-TEditorForm::TEditorForm(TfrmMain *owner, const QString &path) : owner_(owner)
+TEditorForm::TEditorForm(Workbench *host, const QString &path) : host_(host)
 {
     Build();
     if (LoadFile(path)) {
@@ -87,6 +86,7 @@ void TEditorForm::Build()
 
     smeEditor = new EditComponent(this);
     smeEditor->setListener(this);
+    connect(smeEditor, &EditComponent::modifiedChanged, this, &TEditorForm::modifiedChanged);
     smeEditor->viewport()->installEventFilter(this);
     // Mouse clicks and direct moves are no commands: the caret panel follows the caret itself.
     connect(smeEditor, &QsciScintilla::cursorPositionChanged, this, &TEditorForm::UpdateCaretPanel);
@@ -156,16 +156,15 @@ void TEditorForm::BuildPopupMenu()
 
 void TEditorForm::Attach()
 {
-    QMdiSubWindow *sub = owner_->AddEditorWindow(this);
+    QMdiSubWindow *sub = host_->AddEditorWindow(this);
     if (!sub)
         return;
-    TRecovery::Watch(owner_, this);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // The child window's own state change, not the area's signal: it deactivates the previous
     // window before it activates the next, so the tool buttons end up right.
     connect(sub, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates, Qt::WindowStates now) { SetActive(now & Qt::WindowActive); });
-    if (sub->windowState() & Qt::WindowActive || owner_->MdiArea()->currentSubWindow() == sub)
+    if (sub->windowState() & Qt::WindowActive || (sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub))
         SetActive(true);
     ShowModifiedMark(this);
 }
@@ -184,9 +183,9 @@ void TEditorForm::SetFileName(const QString &path)
 
 void TEditorForm::Report(const QString &message)
 {
-    owner_->ConsoleAddLine(message);
+    host_->ConsoleAddLine(message);
     // A window whose file could not be opened is never shown: its box belongs to the main window.
-    owner_->Dialogs().Error(SubWindow() ? static_cast<QWidget *>(this) : owner_, message);
+    host_->Dialogs().Error(SubWindow() ? static_cast<QWidget *>(this) : host_->Window(), message);
 }
 
 // ---- Files
@@ -199,7 +198,7 @@ bool TEditorForm::LoadFile(const QString &path)
         return false;
     if (!smeEditor->loadFile(path).ok)
         return false;
-    owner_->ConsoleAddLine(QStringLiteral("Otevřen soubor '%1'").arg(path));
+    host_->ConsoleAddLine(QStringLiteral("Otevřen soubor '%1'").arg(path));
     return true;
 }
 
@@ -208,16 +207,16 @@ bool TEditorForm::Save()
     saveCancelled_ = false;
     if (fileName_.isEmpty())
         return SaveAs();
-    if (!DiskBeforeSave(this, fileName_))
+    if (!host_->MayWriteFile(this, fileName_))
         return false;
     QString reason;
     if (!WriteDocument(fileName_, reason)) {
         ReportSaveFailure(QStringLiteral("Nepodařilo se uložit soubor '%1'!").arg(Caption()), reason);
         return false;
     }
-    DiskSaved(this, fileName_);
+    emit fileSaved(fileName_);
     CallSaveHook("editor-on-save-file");
-    owner_->ConsoleAddLine(QStringLiteral("Uložen soubor '%1'").arg(fileName_));
+    host_->ConsoleAddLine(QStringLiteral("Uložen soubor '%1'").arg(fileName_));
     return true;
 }
 
@@ -227,7 +226,7 @@ bool TEditorForm::SaveAs()
     req.title = QStringLiteral("Uložit jako");
     req.filter = QString::fromUtf8(SaveFilter);
     req.fileName = fileName_;
-    QString path = owner_->Dialogs().SaveFile(this, req);
+    QString path = host_->Dialogs().SaveFile(this, req);
     saveCancelled_ = path.isEmpty();
     if (path.isEmpty())
         return false;
@@ -236,15 +235,15 @@ bool TEditorForm::SaveAs()
 
 bool TEditorForm::SaveTo(const QString &path)
 {
-    if (!DiskBeforeSave(this, path))
+    if (!host_->MayWriteFile(this, path))
         return false;
     QString reason;
     if (!WriteDocument(path, reason)) {
         ReportSaveFailure(QStringLiteral("Nepodařilo se uložit do souboru '%1'!").arg(path), reason);
         return false;
     }
-    DiskSaved(this, path);
-    owner_->ConsoleAddLine(QStringLiteral("'%1' uložen do souboru '%2'").arg(Caption(), path));
+    emit fileSaved(path);
+    host_->ConsoleAddLine(QStringLiteral("'%1' uložen do souboru '%2'").arg(Caption(), path));
     SetFileName(path);
     CallSaveHook("editor-on-save-file-as");
     return true;
@@ -254,7 +253,7 @@ bool TEditorForm::SaveTo(const QString &path)
 // error channel ("Symbol not found!" and the name). The save counts as done either way.
 void TEditorForm::CallSaveHook(const char *name)
 {
-    LISP_Interpreter *interp = owner_->Interpreter;
+    LISP_Interpreter *interp = host_->GetInterpreter();
     if (!interp)
         return;
     LISP_Object *value = LISP_Lookup(interp, name);
@@ -268,7 +267,7 @@ bool TEditorForm::CloseQuery()
 {
     if (!Modified())
         return true;
-    DlgAnswer answer = owner_->Dialogs().Message(
+    DlgAnswer answer = host_->Dialogs().Message(
         this, QStringLiteral("Soubor '%1' byl změněn, chcete ho uložit?").arg(Caption()),
         DlgIcon::Question, DlgButtons::YesNoCancel);
     if (answer == DlgAnswer::Cancel)
@@ -297,7 +296,6 @@ void TEditorForm::SetActive(bool active)
     if (active == active_)
         return;
     active_ = active;
-    owner_->SetEditorButtonsEnabled(active);
     emit activeChanged(active);
 }
 
@@ -316,7 +314,7 @@ void TEditorForm::commandProcessed(EditCommand command, char32_t, const EditComm
     if (command == ecInsertMode || command == ecOverwriteMode || command == ecToggleMode)
         panels_[1]->setText(QString::fromUtf8(smeEditor->insertMode() ? InsertText : OverwriteText));
     if (active_)
-        owner_->SetUndoEnabled(CanUndo());
+        emit undoAvailable(CanUndo());
     if (!smeEditor->inBulkEdit())  // a bulk run shows the caret's place when it ends
         UpdateCaretPanel();
 }
@@ -420,7 +418,23 @@ void TEditorForm::CmdHTMLSyn() { SetHighlighter(THighlighterKind::HTML); }
 void TEditorForm::CmdPascalSyn() { SetHighlighter(THighlighterKind::Pascal); }
 void TEditorForm::CmdLispSyn() { SetHighlighter(THighlighterKind::LISP); }
 void TEditorForm::CmdNoSyn() { SetHighlighter(THighlighterKind::None); }
-void TEditorForm::CmdProperities() { owner_->EditEditorOptions(this); }
+// The options dialog for this window alone.
+void TEditorForm::CmdProperities()
+{
+    if (TOptions *options = host_->GetOptions())
+        options->RunDialogForEditor(HighlighterTargets());
+}
+
+THighlighterTargets TEditorForm::HighlighterTargets() const
+{
+    THighlighterTargets t;
+    t.Component = smeEditor;
+    t.C = synC;
+    t.Pascal = synPascal;
+    t.HTML = synHTML;
+    t.LISP = synLISP;
+    return t;
+}
 
 bool TEditorForm::eventFilter(QObject *watched, QEvent *event)
 {

@@ -12,7 +12,8 @@ namespace base {
 struct TextFormat;
 }
 class EditComponent;
-class TfrmMain;
+class Workbench;
+struct THighlighterTargets;
 class QAction;
 class QActionGroup;
 class QCloseEvent;
@@ -32,17 +33,17 @@ enum class THighlighterKind { None, C, Pascal, HTML, LISP };
 class TEditorForm : public QWidget, private EditComponentListener {
     Q_OBJECT
 public:
-    // An untitled window, "(nepojmenovaný)". The constructor puts the window into the owner's
-    // document area itself (TfrmMain::AddEditorWindow): callers must not add it again.
-    explicit TEditorForm(TfrmMain *owner);
+    // An untitled window, "(nepojmenovaný)". The constructor puts the window into the host's
+    // document area itself (Workbench::AddEditorWindow): callers must not add it again.
+    explicit TEditorForm(Workbench *host);
     // A window for the file at path, put into the document area like the untitled one. When
     // the file cannot be read (missing, unreadable, not a regular file) the window reports it
     // (console line and error box), is never shown, and deletes itself once the current event
     // has been handled; LoadFailed() tells the caller so, and Properties() is then null.
-    TEditorForm(TfrmMain *owner, const QString &path);
+    TEditorForm(Workbench *host, const QString &path);
     ~TEditorForm() override;
 
-    TfrmMain *Owner() const { return owner_; }
+    Workbench *Host() const { return host_; }
     EditComponent *Editor() const { return smeEditor; }  // the editing component
     QMdiSubWindow *SubWindow() const;                    // the child window holding this widget
 
@@ -110,7 +111,8 @@ public:
     void SetCommandHook(LISP_Object *hook);
     void SetKeyboardHook(LISP_Object *hook);
 
-    // The component and the highlighters the options are applied to.
+    // The component and the highlighters the options are applied to, as the options see them.
+    THighlighterTargets HighlighterTargets() const;
     QsciLexerCPP *synC = nullptr;
     QsciLexerPascal *synPascal = nullptr;
     QsciLexerHTML *synHTML = nullptr;
@@ -122,6 +124,12 @@ public:
 signals:
     // The window became the active child (true) or stopped being it (false).
     void activeChanged(bool active);
+    // After every command while the window is active: whether there is something to undo.
+    void undoAvailable(bool canUndo);
+    // The document became modified (true) or unmodified: edited, saved, undone to the saved text.
+    void modifiedChanged(bool modified);
+    // The document was written to path, which is the window's file name from now on.
+    void fileSaved(const QString &path);
 
 public slots:
     void CmdCSyn();
@@ -138,7 +146,7 @@ protected:
 private:
     void Build();
     void BuildPopupMenu();
-    void Attach();  // into the owner's document area
+    void Attach();  // into the host's document area
     void SetFileName(const QString &path);
     void Report(const QString &message);  // console line and error box
     void CallSaveHook(const char *name);
@@ -156,7 +164,7 @@ private:
     void keyDown(QKeyEvent *event) override;
     void contextHelp() override;
 
-    TfrmMain *owner_;
+    Workbench *host_;
     QString fileName_;
     LISP_Object *properties_ = nullptr;
     LISP_Object *keyboardHook_ = nullptr;

@@ -2,7 +2,7 @@
 // reason of a failed save.
 #include "editor/editorwindow.h"
 
-#include "app/mainwindow.h"
+#include "host/workbench.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
 
@@ -29,11 +29,11 @@ bool TEditorForm::WriteDocument(const QString &path, QString &reason)
     if (r.unfit) {
         // Never re-encode behind the user's back: every unedited Czech byte would change.
         const QString encoding = EncodingName(smeEditor->textFormat().encoding);
-        if (TfrmMain::BatchMode) {
-            owner_->ConsoleAddLine(QStringLiteral("Text souboru '%1' obsahuje znaky, které kódování %2 neumí uložit; "
+        if (host_->BatchRun()) {
+            host_->ConsoleAddLine(QStringLiteral("Text souboru '%1' obsahuje znaky, které kódování %2 neumí uložit; "
                                                   "soubor se ukládá v kódování UTF-8.").arg(path, encoding));
         } else {
-            const DlgAnswer answer = owner_->Dialogs().Message(
+            const DlgAnswer answer = host_->Dialogs().Message(
                 this,
                 QStringLiteral("Text souboru '%1' obsahuje znaky, které kódování %2 neumí uložit.\n"
                                "Uložit soubor v kódování UTF-8? (Ne: soubor se neuloží.)").arg(path, encoding),
@@ -47,7 +47,7 @@ bool TEditorForm::WriteDocument(const QString &path, QString &reason)
     }
     reason = r.error;
     if (r.ok && !r.warning.isEmpty())
-        owner_->ConsoleAddLine(r.warning);
+        host_->ConsoleAddLine(r.warning);
     return r.ok;
 }
 
@@ -56,9 +56,9 @@ void TEditorForm::ReportSaveFailure(const QString &message, const QString &reaso
 {
     if (reason.isEmpty())
         return;
-    owner_->ConsoleAddLine(message);
-    owner_->ConsoleAddLine(reason);
-    owner_->Dialogs().Error(this, message + QLatin1Char('\n') + reason);
+    host_->ConsoleAddLine(message);
+    host_->ConsoleAddLine(reason);
+    host_->Dialogs().Error(this, message + QLatin1Char('\n') + reason);
 }
 
 void TEditorForm::RestoreText(const QString &path, const TextFormat &format, const QByteArray &text)

@@ -322,7 +322,7 @@ tail:
                 continue;
             }
             case LISP_BUILTIN:
-                result = callBuiltin(I, head->data.fn, args);
+                result = callBuiltin(I, head, args);
                 release(fn);
                 goto done;
             case LISP_CONS:

@@ -135,10 +135,10 @@ LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP
 // or a widget) must not unwind through the evaluator, whose frames hold references and keep the
 // namespace chain: it becomes an error of the call, like any other. Evaluations the built-in
 // started have ended by then, as each call of a built-in inside them has its own such guard.
-LISP_Object* lisp::callBuiltin(LISP_Interpreter* I, LISP_BuiltinFn fn, LISP_Object* args)
+LISP_Object* lisp::callBuiltin(LISP_Interpreter* I, LISP_Object* builtin, LISP_Object* args)
 {
     try {
-        return fn(I, args);
+        return builtin->data.fn(I, args, builtin->link.context);
     } catch (const std::bad_alloc&) {
         LISP_OutOfMemory();
     } catch (const std::exception& e) {

@@ -34,8 +34,8 @@ inline LISP_Object* applyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LI
     return applyOther(I, lambdaRest, args, nargs, hold, clear);
 }
 
-// Calls a built-in, a C++ exception it throws turned into an error of the call.
-__attribute__((noinline)) LISP_Object* callBuiltin(LISP_Interpreter* I, LISP_BuiltinFn fn, LISP_Object* args);
+// Calls a built-in with its context, a C++ exception it throws turned into an error of the call.
+__attribute__((noinline)) LISP_Object* callBuiltin(LISP_Interpreter* I, LISP_Object* builtin, LISP_Object* args);
 
 // ---------------------------------------------------------------- loop frames
 

@@ -20,7 +20,7 @@ LISP_Object* lisp::formEq(LISP_Object* a, LISP_Object* b)
     case LISP_NUMBER: same = a->data.number == b->data.number; break;
     case LISP_STRING: same = strcmp(a->data.text, b->data.text) == 0; break;
     case LISP_SPECIAL: same = a->data.code == b->data.code; break;
-    case LISP_BUILTIN: same = a->data.fn == b->data.fn; break;
+    case LISP_BUILTIN: same = a->data.fn == b->data.fn && a->link.context == b->link.context; break;
     default: break;
     }
     return same ? LISP_T : LISP_NIL;

@@ -12,9 +12,10 @@ struct LISP_Interpreter;
 struct LISP_Namespace;
 struct LISP_Binding;
 
-// A built-in receives the interpreter and its unevaluated, borrowed argument list;
-// it returns an owned value or nullptr ("no value") after reporting the error.
-typedef LISP_Object* (*LISP_BuiltinFn)(LISP_Interpreter* interp, LISP_Object* args);
+// A built-in receives the interpreter, its unevaluated, borrowed argument list and the context it
+// was registered with (the host's object it acts on; nullptr for the library's functions); it
+// returns an owned value or nullptr ("no value") after reporting the error.
+typedef LISP_Object* (*LISP_BuiltinFn)(LISP_Interpreter* interp, LISP_Object* args, void* context);
 
 // ---------------------------------------------------------------- values
 
@@ -86,6 +87,7 @@ struct LISP_Object {
     union {
         LISP_Object* cdr;   // LISP_CONS
         const char* name;   // LISP_SPECIAL
+        void* context;      // LISP_BUILTIN: handed to the function on every call
         void* ptr;
     } link;
 };
@@ -106,7 +108,7 @@ LISP_Object* LISP_MakeString(const char* text);
 LISP_Object* LISP_MakeStringN(const char* bytes, size_t length);  // text may contain no NUL; copies length bytes
 // The same, sending `noMemoryMessage` when there is no memory for the text (LISP_OutOfMemory).
 LISP_Object* LISP_MakeStringN(const char* bytes, size_t length, const char* noMemoryMessage);
-LISP_Object* LISP_MakeBuiltin(LISP_BuiltinFn fn);
+LISP_Object* LISP_MakeBuiltin(LISP_BuiltinFn fn, void* context = nullptr);
 // A symbol of the lower-cased name, or the static record when the name is one of the special names.
 // Scripts get symbols from the reader; hosts use this to build call expressions.
 LISP_Object* LISP_MakeSymbol(const char* name);
@@ -267,7 +269,8 @@ struct LISP_Interpreter {
 
 LISP_Interpreter* LISP_CreateInterpreter();
 void LISP_DestroyInterpreter(LISP_Interpreter* interp);
-bool LISP_RegisterBuiltin(LISP_Interpreter* interp, const char* name, LISP_BuiltinFn fn);
+// Binds a built-in under the lower-cased name; every call of it gets `context`.
+bool LISP_RegisterBuiltin(LISP_Interpreter* interp, const char* name, LISP_BuiltinFn fn, void* context = nullptr);
 bool LISP_RegisterLibrary(LISP_Interpreter* interp);  // the library functions
 
 LISP_Object* LISP_Eval(LISP_Interpreter* interp, LISP_Object* expr);

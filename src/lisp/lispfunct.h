@@ -16,29 +16,29 @@ bool LISP_EvalArgs(LISP_Interpreter* interp, LISP_Object* args, LISP_Object** va
 void LISP_ReleaseArgs(LISP_Object** values, int n);
 
 // Strings and numbers.
-LISP_Object* LISP_FnNumberToStr(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnStrCat(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnStrLength(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnStrLower(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnStrPos(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnStrSubstring(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnStrToNumber(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnStrUpper(LISP_Interpreter* interp, LISP_Object* args);
+LISP_Object* LISP_FnNumberToStr(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrCat(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrLength(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrLower(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrPos(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrSubstring(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrToNumber(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrUpper(LISP_Interpreter* interp, LISP_Object* args, void*);
 
 // Files and commands.
-LISP_Object* LISP_FnFileExists(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnLispExecute(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnLispRead(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnLispWrite(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnSystem(LISP_Interpreter* interp, LISP_Object* args);
+LISP_Object* LISP_FnFileExists(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnLispExecute(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnLispRead(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnLispWrite(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnSystem(LISP_Interpreter* interp, LISP_Object* args, void*);
 
 // Errors, protected calls, the loop, tracing and printing.
-LISP_Object* LISP_FnWhile(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnLispError(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnLispSafeCall(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnLispTraceGet(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnLispTraceSet(LISP_Interpreter* interp, LISP_Object* args);
-LISP_Object* LISP_FnPrint(LISP_Interpreter* interp, LISP_Object* args);
+LISP_Object* LISP_FnWhile(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnLispError(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnLispSafeCall(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnLispTraceGet(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnLispTraceSet(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnPrint(LISP_Interpreter* interp, LISP_Object* args, void*);
 
 // Upper- or lower-cases every letter of UTF-8 text; bytes that are not valid UTF-8 are kept as they are.
 std::string LISP_MapCase(const char* text, bool upper);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-LISP_Object* LISP_FnLispError(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnLispError(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     LISP_Object* text = LISP_StringArg(interp, args, "Lisp-error");
     if (!text)
@@ -14,7 +14,7 @@ LISP_Object* LISP_FnLispError(LISP_Interpreter* interp, LISP_Object* args)
     return nullptr;  // no value: the calling script stops as on any other error
 }
 
-LISP_Object* LISP_FnLispSafeCall(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnLispSafeCall(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     if (!LISP_CheckArgCount(args, 2)) {
         LISP_Error("Lisp-safe-call musi mit prave 2 parametry!");
@@ -51,7 +51,7 @@ LISP_Object* LISP_FnLispSafeCall(LISP_Interpreter* interp, LISP_Object* args)
     return LISP_T;
 }
 
-LISP_Object* LISP_FnWhile(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnWhile(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     if (!args || args->type != LISP_CONS) {
         LISP_Error("While musi mit alespon jeden parametr!");
@@ -60,7 +60,7 @@ LISP_Object* LISP_FnWhile(LISP_Interpreter* interp, LISP_Object* args)
     return lisp::runWhile(interp, args);
 }
 
-LISP_Object* LISP_FnLispTraceGet(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnLispTraceGet(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     if (args != LISP_NIL) {
         LISP_Error("Lisp-trace-get nesmi mit parametry!");
@@ -69,7 +69,7 @@ LISP_Object* LISP_FnLispTraceGet(LISP_Interpreter* interp, LISP_Object* args)
     return LISP_TraceEnabled ? LISP_T : LISP_NIL;
 }
 
-LISP_Object* LISP_FnLispTraceSet(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnLispTraceSet(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     if (!LISP_CheckArgCount(args, 1)) {
         LISP_Error("Lisp-trace-set musi mit prave jeden parametr!");
@@ -96,7 +96,7 @@ public:
     }
 };
 
-LISP_Object* LISP_FnPrint(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnPrint(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     if (LISP_ListLength(args) < 0) {
         LISP_Error("Parametry funkce print netvori seznam!");

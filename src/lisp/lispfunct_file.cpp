@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-LISP_Object* LISP_FnFileExists(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnFileExists(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     LISP_Object* path = LISP_StringArg(interp, args, "File-exists");
     if (!path)
@@ -32,7 +32,7 @@ static FILE* openForReading(const char* path)
     return LISP_Utf8File(base::OpenRegular(path));
 }
 
-LISP_Object* LISP_FnLispExecute(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnLispExecute(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     LISP_Object* path = LISP_StringArg(interp, args, "lisp-execute");
     if (!path)
@@ -53,7 +53,7 @@ LISP_Object* LISP_FnLispExecute(LISP_Interpreter* interp, LISP_Object* args)
     return result;
 }
 
-LISP_Object* LISP_FnLispRead(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnLispRead(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     LISP_Object* path = LISP_StringArg(interp, args, "lisp-read");
     if (!path)
@@ -69,7 +69,7 @@ LISP_Object* LISP_FnLispRead(LISP_Interpreter* interp, LISP_Object* args)
     return expr;
 }
 
-LISP_Object* LISP_FnLispWrite(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnLispWrite(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     if (!LISP_CheckArgCount(args, 2)) {
         LISP_Error("Lisp-write musi mit prave 2 parametry!");

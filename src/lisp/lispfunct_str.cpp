@@ -26,7 +26,7 @@ static LISP_Object* newString(Build build, const char* noMemoryMessage)
     }
 }
 
-LISP_Object* LISP_FnNumberToStr(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnNumberToStr(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     if (!LISP_CheckArgCount(args, 1)) {
         LISP_Error("Number-to-str musi mit prave 1 argument!");
@@ -71,7 +71,7 @@ static LISP_Object* concatenate(LISP_Object* first, LISP_Object* second)
     return newString([&] { return std::string(first->data.text, n0).append(second->data.text, n1); }, noMemory);
 }
 
-LISP_Object* LISP_FnStrCat(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnStrCat(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     if (!LISP_CheckArgCount(args, 2)) {
         LISP_Error("Str-cat musi mit prave 2 parametry!");
@@ -92,7 +92,7 @@ LISP_Object* LISP_FnStrCat(LISP_Interpreter* interp, LISP_Object* args)
     return result;
 }
 
-LISP_Object* LISP_FnStrLength(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnStrLength(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     LISP_Object* text = LISP_StringArg(interp, args, "str-length");
     if (!text)
@@ -134,17 +134,17 @@ static LISP_Object* mapCase(LISP_Interpreter* interp, LISP_Object* args, const c
     return result;
 }
 
-LISP_Object* LISP_FnStrLower(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnStrLower(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     return mapCase(interp, args, "str-lower", false);
 }
 
-LISP_Object* LISP_FnStrUpper(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnStrUpper(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     return mapCase(interp, args, "str-upper", true);
 }
 
-LISP_Object* LISP_FnStrPos(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnStrPos(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     if (!LISP_CheckArgCount(args, 2)) {
         LISP_Error("Str-pos musi mit prave 2 parametry!");
@@ -166,7 +166,7 @@ LISP_Object* LISP_FnStrPos(LISP_Interpreter* interp, LISP_Object* args)
     return result;
 }
 
-LISP_Object* LISP_FnStrSubstring(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnStrSubstring(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     if (!LISP_CheckArgCount(args, 3)) {
         LISP_Error("Str-substring musi mit prave 3 parametry!");
@@ -213,7 +213,7 @@ static int32_t parseLong(const char* s)
     return value > INT32_MAX ? INT32_MAX : (int32_t)value;
 }
 
-LISP_Object* LISP_FnStrToNumber(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnStrToNumber(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     LISP_Object* text = LISP_StringArg(interp, args, "str-to-number");
     if (!text)

@@ -77,7 +77,7 @@ static int runCommand(const char* command, bool* stopped)
     }
 }
 
-LISP_Object* LISP_FnSystem(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* LISP_FnSystem(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     LISP_Object* command = LISP_StringArg(interp, args, "system");
     if (!command)

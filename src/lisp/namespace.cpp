@@ -375,7 +375,7 @@ void LISP_DestroyInterpreter(LISP_Interpreter* interp)
     collectCycles();
 }
 
-bool LISP_RegisterBuiltin(LISP_Interpreter* interp, const char* name, LISP_BuiltinFn fn)
+bool LISP_RegisterBuiltin(LISP_Interpreter* interp, const char* name, LISP_BuiltinFn fn, void* context)
 {
     if (!interp || !name || !fn)
         return false;
@@ -383,7 +383,7 @@ bool LISP_RegisterBuiltin(LISP_Interpreter* interp, const char* name, LISP_Built
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
-    LISP_Object* rec = LISP_MakeBuiltin(fn);
+    LISP_Object* rec = LISP_MakeBuiltin(fn, context);
     Atom* a = internAtom(lower.data(), lower.size());
     if (!rec || !a) {
         LISP_Release(rec);

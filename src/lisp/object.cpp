@@ -153,11 +153,13 @@ LISP_Object* LISP_MakeString(const char* text)
     return LISP_MakeStringN(text, strlen(text));
 }
 
-LISP_Object* LISP_MakeBuiltin(LISP_BuiltinFn fn)
+LISP_Object* LISP_MakeBuiltin(LISP_BuiltinFn fn, void* context)
 {
     LISP_Object* o = newRecord(LISP_BUILTIN);
-    if (o)
+    if (o) {
         o->data.fn = fn;
+        o->link.context = context;
+    }
     return o;
 }
 

@@ -1,9 +1,9 @@
 // optionslisp.cpp — the Zavolisp slots read from and written to the highlighter's attributes.
 #include "options/optionslisp.h"
 
-#include "editor/lisplexer.h"
 #include "options/highlighterslots.h"
 #include "options/options.h"
+#include "toolkit/lisplexer.h"
 
 namespace {
 

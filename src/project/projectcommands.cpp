@@ -1,9 +1,7 @@
 // Project commands: opening, saving and replacing the project, and the item commands of the tree.
 #include "project/projectcommands.h"
 
-#include "app/mainwindow.h"
-#include "app/mainwindow_application.h"
-#include "editor/editorwindow.h"
+#include "host/workbench.h"
 #include "lisp/lisp.h"
 #include "options/options.h"
 #include "project/fileinfoform.h"
@@ -16,8 +14,6 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTreeWidget>
 #include <exception>
 
@@ -26,11 +22,11 @@ namespace {
 // The model's setters throw; a command stops there and the error is shown, as the
 // application's general handler would, without the exception crossing Qt's code.
 template <class F>
-void Guarded(F&& command) {
+void Guarded(Workbench& host, F&& command) {
   try {
     command();
   } catch (const std::exception& e) {
-    TApplication::ShowError(QString::fromUtf8(e.what()));
+    host.ShowError(QString::fromUtf8(e.what()));
   }
 }
 
@@ -48,9 +44,9 @@ void TProjectCommands::RefreshProjectTree() {
 
 bool TProjectCommands::OpenProject(const QString& path) {
   // A project of thousands of missing files reports each on the console: shown in one go.
-  main->BeginConsoleBatch();
+  host.BeginConsoleBatch();
   const bool loaded = project->Load(Std(path));
-  main->EndConsoleBatch();
+  host.EndConsoleBatch();
   if (loaded) {
     emit projectFileUsed(path);
     RunProjectHook("project-on-open", true);
@@ -58,8 +54,8 @@ bool TProjectCommands::OpenProject(const QString& path) {
     project->Clear();
   }
   RefreshProjectTree();
-  if (loaded) ReportMissingFiles(main, project->MissingFiles());
-  if (loaded && !project->UnreadFile().empty()) ReportUnreadFile(main, path);
+  if (loaded) ReportMissingFiles(host, project->MissingFiles());
+  if (loaded && !project->UnreadFile().empty()) ReportUnreadFile(host, path);
   UpdateTitle();
   return loaded;
 }
@@ -74,25 +70,24 @@ bool TProjectCommands::SaveProject(const QString& path) {
 }
 
 bool TProjectCommands::SetProject(LISP_Object* list) {
-  main->BeginConsoleBatch();
+  host.BeginConsoleBatch();
   const bool ok = project->SetList(list);
-  main->EndConsoleBatch();
+  host.EndConsoleBatch();
   RefreshProjectTree();
   return ok;
 }
 
-TEditorForm* TProjectCommands::FindEditor(const QString& path) const { return main->FindEditor(path); }
-
 // project-on-open is looked up quietly; project-on-save reports a missing binding.
 void TProjectCommands::RunProjectHook(const char* name, bool quiet) {
   if (quiet) {
-    main->CallHook(name);
+    host.CallHook(name);
     return;
   }
-  if (!main->Interpreter) return;
-  LISP_Object* value = LISP_Lookup(main->Interpreter, name);
+  LISP_Interpreter* interp = host.GetInterpreter();
+  if (!interp) return;
+  LISP_Object* value = LISP_Lookup(interp, name);
   if (!value) return;
-  LISP_Release(LISP_Eval(main->Interpreter, value));
+  LISP_Release(LISP_Eval(interp, value));
   LISP_Release(value);
 }
 
@@ -116,7 +111,7 @@ void TProjectCommands::CmdProjectOpen() {
   if (!QueryProjectSave()) return;
   FileDialogRequest req;
   req.filter = QString::fromUtf8(ProjectFileFilter);
-  const QStringList chosen = main->Dialogs().OpenFiles(main, req);
+  const QStringList chosen = host.Dialogs().OpenFiles(host.Window(), req);
   if (chosen.isEmpty()) return;
   if (!OpenProject(chosen.first())) RefreshProjectTree();
 }
@@ -134,7 +129,7 @@ bool TProjectCommands::SaveProjectAs() {
   req.mustExist = false;
   req.confirmOverwrite = true;
   req.defaultSuffix = QStringLiteral("wox");
-  const QString path = WithProjectSuffix(main, main->Dialogs().SaveFile(main, req));
+  const QString path = WithProjectSuffix(host, host.Dialogs().SaveFile(host.Window(), req));
   return path.isEmpty() || SaveProject(path);
 }
 
@@ -161,7 +156,7 @@ TProjectFolder* TProjectCommands::TargetFolder(QTreeWidgetItem** node) const {
 }
 
 void TProjectCommands::CmdPAddFile() {
-  Guarded([this] {
+  Guarded(host, [this] {
     if (!frmFileInfo->Execute(QStringLiteral("Přidat soubor"), QString(), QString())) return;
     QTreeWidgetItem* node = nullptr;
     TProjectFolder* folder = TargetFolder(&node);
@@ -192,19 +187,19 @@ void TProjectCommands::CmdPRemove() {
   QTreeWidgetItem* node = tree->Selected();
   TProjectItem* item = NodeItem(node);
   if (!item) return;
-  const TOptions* o = main->Options;
-  DialogService& dlg = main->Dialogs();
+  const TOptions* o = host.GetOptions();
+  DialogService& dlg = host.Dialogs();
   if (TProjectFolder* folder = item->AsFolder()) {
     if (folder == project->Root()) return;
     if ((!o || o->ConfirmRemoveFolder) && ((o && o->ConfirmRemoveEmptyFolder) || !folder->IsEmpty())) {
       const QString q = QStringLiteral("Opravdu chcete složku '") + Q(folder->Name()) + QStringLiteral("' odstranit?");
-      if (dlg.Message(main, q, DlgIcon::Question, DlgButtons::YesNo) != DlgAnswer::Yes) return;
+      if (dlg.Message(host.Window(), q, DlgIcon::Question, DlgButtons::YesNo) != DlgAnswer::Yes) return;
     }
     delete folder;
   } else if (TProjectFile* file = item->AsFile()) {
     if (!o || o->ConfirmRemoveFile) {
       const QString q = QStringLiteral("Opravdu chcete soubor '") + Q(file->Name()) + QStringLiteral("' odstranit?");
-      if (dlg.Message(main, q, DlgIcon::Error, DlgButtons::YesNo) != DlgAnswer::Yes) return;
+      if (dlg.Message(host.Window(), q, DlgIcon::Error, DlgButtons::YesNo) != DlgAnswer::Yes) return;
     }
     delete file;
   }
@@ -222,7 +217,7 @@ void TProjectCommands::CmdPEditNotes() {
 }
 
 void TProjectCommands::CmdPProperities() {
-  Guarded([this] {
+  Guarded(host, [this] {
     QTreeWidgetItem* node = tree->Selected();
     TProjectItem* item = NodeItem(node);
     if (!item) return;
@@ -249,16 +244,16 @@ void TProjectCommands::CmdPOpen() {
   TProjectFile* file = NodeFile(tree->Selected());
   if (!file) return;
   const QString path = Q(file->FileName());
-  if (TEditorForm* ed = FindEditor(path)) {
-    main->ActivateEditor(ed);
+  if (TEditorForm* ed = host.FindEditor(path)) {
+    host.ActivateEditor(ed);
     return;
   }
   // An entry kept from a project file although its file was missing, or a file deleted since.
   if (!QFileInfo::exists(path)) {
     const QString text = QStringLiteral("Soubor '%1' neexistuje!").arg(path);
-    main->ConsoleAddLine(text);
-    main->Dialogs().Error(main, text);
+    host.ConsoleAddLine(text);
+    host.Dialogs().Error(host.Window(), text);
     return;
   }
-  main->OpenFile(path);
+  host.OpenFile(path);
 }

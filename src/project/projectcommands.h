@@ -1,5 +1,6 @@
-// Project commands of the main window: the "Projekt" menu, the project tool bar, the tree's
-// pop-up menu, the operations that open, save and replace the project, and the dialogs.
+// Project commands: the project's tree panel, its "Projekt" menu and tool bar, the tree's pop-up
+// menu, the operations that open, save and replace the project, and the dialogs. It places its
+// controls in the main window through the host interface and reaches the window no other way.
 #pragma once
 
 #include <QObject>
@@ -10,25 +11,29 @@
 class QAction;
 class QMenu;
 class QPoint;
+class QToolBar;
+class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 class TEditorForm;
 class TfrmEditProp;
 class TfrmFileInfo;
 class TfrmFolderInfo;
-class TfrmMain;
 class TfrmNotes;
 class TfrmProjectInfo;
 class TProjectTree;
+class Workbench;
 
 class TProjectCommands : public QObject {
   Q_OBJECT
 public:
-  // Takes over the main window's project tree, "Projekt" menu and project tool buttons.
-  explicit TProjectCommands(TfrmMain* main);
-  ~TProjectCommands() override;
+  // Builds the tree panel, the "Projekt" menu and the project tool bar for the project (which
+  // the caller keeps and outlives these) and places them in the host's main window.
+  TProjectCommands(Workbench& host, TProject* project);
+  ~TProjectCommands() override;  // takes its controls away with it
 
-  // The commands of this main window, or null.
-  static TProjectCommands* Of(const TfrmMain* main);
+  // The commands whose controls are in this main window, or null.
+  static TProjectCommands* Of(const QObject* window);
 
   // ---- Operations used by the menus and by scripts ----
   void RefreshProjectTree();
@@ -42,8 +47,6 @@ public:
   bool SaveProjectAs();
   // Replaces the project's content from a project list and rebuilds the tree.
   bool SetProject(LISP_Object* list);
-  // The editor window showing this file (compared by identity, see TfrmMain::FindEditor), or null.
-  TEditorForm* FindEditor(const QString& path) const;
 
   // project-new: an empty project that keeps its file name; no question.
   void NewProject();
@@ -83,6 +86,15 @@ public:
   void trvProjectChange();   // the selection changed: the tool buttons
 
   TProjectTree* Tree() const { return tree; }
+  TProject* Project() const { return project; }
+
+  // The project's own controls: the panel with the tree, the menu, the tool bar and its buttons
+  // ("Přidat soubor..." is enabled while an editor window is active, as the editor's buttons are).
+  QWidget* twiProject;
+  QTreeWidget* trvProject;
+  QMenu* mnuProject;
+  QToolBar* tbrProject;
+  QAction *tbtProjectAdd, *tbtProjectRemove, *tbtProjectProperities;
 
   // Menu items and pop-up items.
   QAction *mnuProjectNew, *mnuProjectOpen, *mnuProjectSave, *mnuProjectSaveAs, *mnuProjectAddFile,
@@ -99,6 +111,8 @@ public:
   TfrmProjectInfo* frmProjectInfo;
 
 private:
+  void BuildPanel();
+  void BuildToolBar();
   void BuildMenus();
   void ShowPopup(const QPoint& pos);
   // Where an added item goes: the selected folder, the folder of the selected file, or
@@ -115,9 +129,10 @@ private:
     TProjectCommands* owner;
   };
 
-  TfrmMain* main;
+  Workbench& host;
   TProject* project;
   TProjectTree* tree;
+  bool titleModified = false;  // the modified mark the title shows
   TitleListener titleListener{this};
 };
 

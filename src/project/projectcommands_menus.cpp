@@ -1,46 +1,54 @@
-// Project commands: construction, the "Projekt" menu, the tree's pop-up menu, the tool buttons
-// and their enabling rules.
+// Project commands: construction, the tree panel, the "Projekt" menu, the tree's pop-up menu, the
+// tool bar and their enabling rules.
 #include "project/projectcommands.h"
 
-#include "app/mainwindow.h"
+#include "host/workbench.h"
 #include "project/editpropform.h"
 #include "project/fileinfoform.h"
 #include "project/folderinfoform.h"
 #include "project/notesform.h"
 #include "project/projectinfoform.h"
 #include "project/projecttree.h"
+#include "toolkit/themeicon.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
-TProjectCommands::TProjectCommands(TfrmMain* main)
-    : QObject(main), main(main), project(main->Project) {
+TProjectCommands::TProjectCommands(Workbench& host, TProject* project)
+    : QObject(host.Window()), host(host), project(project) {
   setObjectName(QStringLiteral("ProjectCommands"));
-  tree = new TProjectTree(main->trvProject, project, this);
-  frmNotes = new TfrmNotes(main);
-  frmFileInfo = new TfrmFileInfo(main);
-  frmFolderInfo = new TfrmFolderInfo(main);
-  frmEditProp = new TfrmEditProp(main);
-  frmProjectInfo = new TfrmProjectInfo(frmEditProp, main);
+  QWidget* window = host.Window();
+  BuildPanel();
+  tree = new TProjectTree(trvProject, project, this);
+  frmNotes = new TfrmNotes(window);
+  frmFileInfo = new TfrmFileInfo(window);
+  frmFolderInfo = new TfrmFolderInfo(window);
+  frmEditProp = new TfrmEditProp(window);
+  frmProjectInfo = new TfrmProjectInfo(frmEditProp, window);
   BuildMenus();
+  BuildToolBar();
 
-  QTreeWidget* view = main->trvProject;
-  view->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view, &QWidget::customContextMenuRequested, this, &TProjectCommands::ShowPopup);
-  connect(view, &QTreeWidget::itemDoubleClicked, this, [this] { CmdPOpen(); });
+  trvProject->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(trvProject, &QWidget::customContextMenuRequested, this, &TProjectCommands::ShowPopup);
+  connect(trvProject, &QTreeWidget::itemDoubleClicked, this, [this] { CmdPOpen(); });
   InstallProjectTreeKeys(this, tree);
   connect(tree, &TProjectTree::selectionChanged, this, &TProjectCommands::trvProjectChange);
-  connect(main->tbtProjectAdd, &QAction::triggered, this, &TProjectCommands::CmdPAddFile);
-  connect(main->tbtProjectRemove, &QAction::triggered, this, &TProjectCommands::CmdPRemove);
-  connect(main->tbtProjectProperities, &QAction::triggered, this, &TProjectCommands::CmdPProperities);
+  connect(tree, &TProjectTree::renameRefused, this, [this](const QString& why) { this->host.ShowError(why); });
   trvProjectChange();
   project->AddListener(&titleListener);
   UpdateTitle();
+
+  host.AddSidePanel(twiProject);
+  host.AddMenu(mnuProject);
+  host.AddToolBar(tbrProject);
+  host.AddEditorAction(tbtProjectAdd);
 }
 
-// The tree stops listening before the project can go; the dialogs go with their data.
+// The tree stops listening before the project can go; the dialogs go with their data, the
+// controls leave the main window.
 TProjectCommands::~TProjectCommands() {
   project->RemoveListener(&titleListener);
   delete tree;
@@ -51,16 +59,47 @@ TProjectCommands::~TProjectCommands() {
   delete frmFolderInfo;
   delete frmFileInfo;
   delete frmNotes;
+  delete tbrProject;
+  delete mnuProject;
+  delete twiProject;
 }
 
-TProjectCommands* TProjectCommands::Of(const TfrmMain* main) {
-  return main ? main->findChild<TProjectCommands*>(QStringLiteral("ProjectCommands"), Qt::FindDirectChildrenOnly)
-              : nullptr;
+TProjectCommands* TProjectCommands::Of(const QObject* window) {
+  return window ? window->findChild<TProjectCommands*>(QStringLiteral("ProjectCommands"), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+void TProjectCommands::BuildPanel() {
+  twiProject = new QWidget(host.Window());
+  twiProject->setObjectName(QStringLiteral("twiProject"));
+  trvProject = new QTreeWidget;
+  trvProject->setObjectName(QStringLiteral("trvProject"));
+  trvProject->setHeaderHidden(true);
+  auto* layout = new QVBoxLayout(twiProject);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(trvProject);
+}
+
+void TProjectCommands::BuildToolBar() {
+  auto button = [this](const QString& hint, const char* icon, void (TProjectCommands::*slot)()) {
+    auto* a = new QAction(hint, this);
+    a->setIcon(ThemeIcon(icon));
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  tbtProjectAdd = button(QStringLiteral("Přidat soubor..."), "list-add", &TProjectCommands::CmdPAddFile);
+  tbtProjectRemove = button(QStringLiteral("Odstranit"), "list-remove", &TProjectCommands::CmdPRemove);
+  tbtProjectProperities = button(QStringLiteral("Vlastnosti..."), "document-properties", &TProjectCommands::CmdPProperities);
+  tbrProject = new QToolBar(QStringLiteral("Projekt"), host.Window());
+  tbrProject->setObjectName(QStringLiteral("tbrProject"));
+  tbrProject->addActions({tbtProjectAdd, tbtProjectRemove, tbtProjectProperities});
 }
 
 void TProjectCommands::BuildMenus() {
-  QMenu* menu = main->mnuProject;
-  menu->clear();   // the main window's placeholders
+  mnuProject = new QMenu(QStringLiteral("Projekt"), host.Window());
+  QMenu* menu = mnuProject;
   auto item = [this, menu](const char* text, void (TProjectCommands::*slot)()) {
     QAction* a = menu->addAction(QString::fromUtf8(text));
     connect(a, &QAction::triggered, this, slot);
@@ -81,7 +120,7 @@ void TProjectCommands::BuildMenus() {
   mnuProjectProperities = item("Vlastnosti projektu...", &TProjectCommands::CmdProjectProperities);
   connect(menu, &QMenu::aboutToShow, this, &TProjectCommands::mnuProjectClick);
 
-  pmnProject = new QMenu(main->trvProject);
+  pmnProject = new QMenu(trvProject);
   pmnProject->setObjectName(QStringLiteral("pmnProject"));
   auto popup = [this](const char* text, void (TProjectCommands::*slot)()) {
     QAction* a = pmnProject->addAction(QString::fromUtf8(text));
@@ -95,7 +134,7 @@ void TProjectCommands::BuildMenus() {
   pmnProject->setDefaultAction(pmnPOpen);
   pmnPOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   pmnPOpen->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  main->trvProject->addAction(pmnPOpen);
+  trvProject->addAction(pmnPOpen);
   pmnProject->addSeparator();
   pmnPAddFolder = popup("Přidat složku...", &TProjectCommands::CmdAddFolder);
   pmnPAddFile = popup("Přidat soubor...", &TProjectCommands::CmdPAddFile);
@@ -137,7 +176,7 @@ void TProjectCommands::pmnProjectPopup() {
 
 void TProjectCommands::trvProjectChange() {
   const bool selected = tree && tree->Selected();
-  main->tbtProjectRemove->setEnabled(selected);
-  main->tbtProjectProperities->setEnabled(selected);
+  tbtProjectRemove->setEnabled(selected);
+  tbtProjectProperities->setEnabled(selected);
   pmnPOpen->setEnabled(tree && NodeFile(tree->Selected()));   // also reached by Ctrl+Q
 }

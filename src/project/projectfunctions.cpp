@@ -1,13 +1,13 @@
 // Script functions of the project: project-get, project-set, project-new, project-open, ...
-#include "app/builtins.h"
-#include "app/mainwindow.h"
+#include "project/projectfunctions.h"
+
 #include "project/projectcommands.h"
 
 namespace {
 
-// The project's commands, or null when there is no main window.
-TProjectCommands* Commands() { return TProjectCommands::Of(frmMain); }
-TProject* Project() { return frmMain ? frmMain->Project : nullptr; }
+// The project's commands are the functions' context: null when there is no main window.
+TProjectCommands* Commands(void* context) { return static_cast<TProjectCommands*>(context); }
+TProject* Project(void* context) { return context ? Commands(context)->Project() : nullptr; }
 
 bool NoArgs(LISP_Object* args, const char* message) {
   if (args == LISP_NIL) return true;
@@ -46,46 +46,46 @@ bool OptionalString(LISP_Interpreter* interp, LISP_Object* args, const OptionalA
 
 QString Text(const LISP_Ref& s) { return QString::fromUtf8(s.get()->data.text); }
 
-LISP_Object* ProjectGet(LISP_Interpreter*, LISP_Object* args) {
+LISP_Object* ProjectGet(LISP_Interpreter*, LISP_Object* args, void* context) {
   if (!NoArgs(args, "Project-get nesmi mit parametry!")) return nullptr;
-  TProject* p = Project();
+  TProject* p = Project(context);
   return p ? p->GetList() : LISP_NIL;
 }
 
-LISP_Object* ProjectSet(LISP_Interpreter* interp, LISP_Object* args) {
+LISP_Object* ProjectSet(LISP_Interpreter* interp, LISP_Object* args, void* context) {
   if (!LISP_CheckArgCount(args, 1)) {
     LISP_Error("Project-set musi mit prave jeden parametr!");
     return nullptr;
   }
   LISP_Ref list(LISP_Eval(interp, LISP_Car(args)));
   if (!list.get()) return nullptr;
-  TProjectCommands* c = Commands();
+  TProjectCommands* c = Commands(context);
   return Answer(c && c->SetProject(list.get()));
 }
 
-LISP_Object* ProjectNew(LISP_Interpreter*, LISP_Object* args) {
+LISP_Object* ProjectNew(LISP_Interpreter*, LISP_Object* args, void* context) {
   if (!NoArgs(args, "Project-new nesmi mit parametry!")) return nullptr;
-  TProjectCommands* c = Commands();
+  TProjectCommands* c = Commands(context);
   if (!c) return LISP_NIL;
   c->NewProject();
   return LISP_T;
 }
 
-LISP_Object* ProjectGetPropList(LISP_Interpreter*, LISP_Object* args) {
+LISP_Object* ProjectGetPropList(LISP_Interpreter*, LISP_Object* args, void* context) {
   if (!NoArgs(args, "Project-get-prop-list nesmi mit parametry!")) return nullptr;
-  TProject* p = Project();
+  TProject* p = Project(context);
   return p ? LISP_AddRef(p->Properties()) : LISP_NIL;
 }
 
-LISP_Object* ProjectEditProperities(LISP_Interpreter*, LISP_Object* args) {
+LISP_Object* ProjectEditProperities(LISP_Interpreter*, LISP_Object* args, void* context) {
   if (!NoArgs(args, "Project-set-properities nesmi mit parametry!")) return nullptr;
-  TProjectCommands* c = Commands();
+  TProjectCommands* c = Commands(context);
   if (!c) return LISP_NIL;
   c->CmdPProperities();
   return LISP_T;
 }
 
-LISP_Object* ProjectOpen(LISP_Interpreter* interp, LISP_Object* args) {
+LISP_Object* ProjectOpen(LISP_Interpreter* interp, LISP_Object* args, void* context) {
   LISP_Ref path;
   if (!OptionalString(interp, args,
                       {"Parametry predane funkci project-open netvori seznam!",
@@ -93,7 +93,7 @@ LISP_Object* ProjectOpen(LISP_Interpreter* interp, LISP_Object* args) {
                        "Project-open smi mit jako parametr jen retezec!"},
                       path))
     return nullptr;
-  TProjectCommands* c = Commands();
+  TProjectCommands* c = Commands(context);
   if (!c) return LISP_NIL;
   if (!path.get()) {
     c->CmdProjectOpen();
@@ -102,7 +102,7 @@ LISP_Object* ProjectOpen(LISP_Interpreter* interp, LISP_Object* args) {
   return Answer(c->OpenProject(Text(path)));
 }
 
-LISP_Object* ProjectSave(LISP_Interpreter* interp, LISP_Object* args) {
+LISP_Object* ProjectSave(LISP_Interpreter* interp, LISP_Object* args, void* context) {
   LISP_Ref path;
   if (!OptionalString(interp, args,
                       {"Parametry predane funkce project-save netvori seznam!",
@@ -110,22 +110,22 @@ LISP_Object* ProjectSave(LISP_Interpreter* interp, LISP_Object* args) {
                        "Project-save smi mit jako parametr jen retezec!"},
                       path))
     return nullptr;
-  TProjectCommands* c = Commands();
+  TProjectCommands* c = Commands(context);
   if (!c) return LISP_NIL;
   // nil after a failed save, which was shown already; t also when the dialog was cancelled.
   return Answer(path.get() ? c->SaveProject(Text(path)) : c->SaveProjectAs());
 }
 
-LISP_Object* ProjectGetFileName(LISP_Interpreter*, LISP_Object* args) {
+LISP_Object* ProjectGetFileName(LISP_Interpreter*, LISP_Object* args, void* context) {
   if (!NoArgs(args, "Project-get-file-name nesmi mit parametry!")) return nullptr;
-  TProject* p = Project();
+  TProject* p = Project(context);
   return p ? LISP_MakeString(p->FileName().c_str()) : LISP_NIL;
 }
 
 }  // namespace
 
-void AddProjectBuiltins(BuiltinList& list) {
-  list.insert(list.end(), {
+void AddProjectBuiltins(BuiltinList& list, TProjectCommands* commands) {
+  AddBuiltins(list, commands, {
                               {"project-edit-properities", ProjectEditProperities},
                               {"project-get", ProjectGet},
                               {"project-get-file-name", ProjectGetFileName},

@@ -1,7 +1,7 @@
 // The project against its file and the disk: the modified question, the title, missing files.
 #include "project/projectstate.h"
 
-#include "app/mainwindow.h"
+#include "host/workbench.h"
 #include "project/projectcommands.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/fileidentity.h"
@@ -53,18 +53,18 @@ void ShowFileState(QTreeWidgetItem* node, const TProjectFile* file) {
   }
 }
 
-void ReportMissingFiles(TfrmMain* main, const std::vector<std::string>& missing) {
+void ReportMissingFiles(Workbench& host, const std::vector<std::string>& missing) {
   if (missing.empty()) return;
   QString text = QStringLiteral("Tyto soubory projektu neexistují (v projektu zůstávají):");
   const int n = int(missing.size());
   for (int i = 0; i < n && i < MissingListed; ++i) text += QLatin1Char('\n') + QString::fromStdString(missing[i]);
   if (n > MissingListed) text += QStringLiteral("\n… a dalších %1").arg(n - MissingListed);
-  main->Dialogs().Message(main, text, DlgIcon::Warning, DlgButtons::Ok);
+  host.Dialogs().Message(host.Window(), text, DlgIcon::Warning, DlgButtons::Ok);
 }
 
-void ReportUnreadFile(TfrmMain* main, const QString& path) {
-  if (TfrmMain::BatchMode) return;  // the console has the reasons already
-  main->Dialogs().Message(main,
+void ReportUnreadFile(Workbench& host, const QString& path) {
+  if (host.BatchRun()) return;  // the console has the reasons already
+  host.Dialogs().Message(host.Window(),
                           QStringLiteral("Položky souboru projektu '%1' se nepodařilo načíst (podrobnosti jsou v "
                                          "konzoli), proto je projekt prázdný.\nSoubor zůstane beze změny, dokud "
                                          "ho výslovně nepřepíšete.").arg(path),
@@ -74,25 +74,25 @@ void ReportUnreadFile(TfrmMain* main, const QString& path) {
 bool TProjectCommands::MayOverwriteUnreadFile(const QString& path) {
   const QString unread = QString::fromStdString(project->UnreadFile());
   if (unread.isEmpty() || !SameFile(unread, path)) return true;
-  if (TfrmMain::BatchMode) {
-    main->ConsoleAddLine(
+  if (host.BatchRun()) {
+    host.ConsoleAddLine(
         QStringLiteral("Soubor projektu '%1' se nepodařilo načíst celý; projekt do něj nebyl uložen").arg(path));
     return false;
   }
   // The safe answer, keeping the file, is the default one.
-  const bool keep = main->Dialogs().YesNo(
-      main, QStringLiteral("Soubor projektu '%1' se při otevření nepodařilo načíst celý, proto je projekt prázdný.\n"
+  const bool keep = host.Dialogs().YesNo(
+      host.Window(), QStringLiteral("Soubor projektu '%1' se při otevření nepodařilo načíst celý, proto je projekt prázdný.\n"
                            "Chcete soubor ponechat, jak je? (Ne: soubor se přepíše tímto projektem.)").arg(path));
-  if (keep) main->ConsoleAddLine(QStringLiteral("Projekt nebyl uložen do souboru '%1'").arg(path));
+  if (keep) host.ConsoleAddLine(QStringLiteral("Projekt nebyl uložen do souboru '%1'").arg(path));
   return !keep;
 }
 
-QString WithProjectSuffix(TfrmMain* main, const QString& chosen) {
+QString WithProjectSuffix(Workbench& host, const QString& chosen) {
   if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty()) return chosen;
   const QString path = chosen + QStringLiteral(".wox");
   // The dialog asked about the name without the extension, if at all.
   if (QFileInfo::exists(path) &&
-      !main->Dialogs().YesNo(main, QStringLiteral("Soubor '%1' již existuje. Chcete ho přepsat?").arg(path)))
+      !host.Dialogs().YesNo(host.Window(), QStringLiteral("Soubor '%1' již existuje. Chcete ho přepsat?").arg(path)))
     return QString();
   return path;
 }
@@ -100,7 +100,7 @@ QString WithProjectSuffix(TfrmMain* main, const QString& chosen) {
 bool TProjectCommands::QueryProjectSave() {
   if (!project->Modified()) return true;
   const DlgAnswer answer =
-      main->Dialogs().Message(main, QStringLiteral("Uložit změny projektu?"), DlgIcon::Question, DlgButtons::YesNoCancel);
+      host.Dialogs().Message(host.Window(), QStringLiteral("Uložit změny projektu?"), DlgIcon::Question, DlgButtons::YesNoCancel);
   if (answer == DlgAnswer::Cancel) return false;
   if (answer == DlgAnswer::No) return true;
   CmdProjectSave();
@@ -111,14 +111,14 @@ void TProjectCommands::UpdateTitle() {
   const bool modified = project->Modified();
   const std::string& file = project->FileName();
   if (file.empty() && !modified) {
-    main->setWindowTitle(QStringLiteral("Wox"));
+    host.SetTitle(QStringLiteral("Wox"), modified);
   } else {
     const QString name = file.empty() ? QStringLiteral("nový projekt") : QFileInfo(QString::fromStdString(file)).fileName();
-    main->setWindowTitle(QStringLiteral("Wox – %1[*]").arg(name));
+    host.SetTitle(QStringLiteral("Wox – %1[*]").arg(name), modified);
   }
-  main->setWindowModified(modified);
+  titleModified = modified;
 }
 
 void TProjectCommands::ShowModifiedMark() {
-  if (project->Modified() != main->isWindowModified()) UpdateTitle();
+  if (project->Modified() != titleModified) UpdateTitle();
 }

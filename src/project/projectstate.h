@@ -6,18 +6,18 @@
 #include <vector>
 
 class QTreeWidgetItem;
-class TfrmMain;
 class TProjectFile;
+class Workbench;
 
 // One message box naming the files a project file lists but the disk does not hold (the first
 // few of a long list, and how many more).
-void ReportMissingFiles(TfrmMain* main, const std::vector<std::string>& missing);
+void ReportMissingFiles(Workbench& host, const std::vector<std::string>& missing);
 // One message box: the items of the project file could not be read, so the project is empty and
 // the file is kept as it is.
-void ReportUnreadFile(TfrmMain* main, const QString& path);
+void ReportUnreadFile(Workbench& host, const QString& path);
 // A name chosen in the save dialog, with ".wox" added when it has no extension; an existing file
 // of that new name is replaced only after a question. Empty when cancelled.
-QString WithProjectSuffix(TfrmMain* main, const QString& chosen);
+QString WithProjectSuffix(Workbench& host, const QString& chosen);
 // Shows a file entry's state in its tree node: the "missing" picture and a tool tip for a file
 // that was not there when the project was read, the file picture otherwise.
 void ShowFileState(QTreeWidgetItem* node, const TProjectFile* file);

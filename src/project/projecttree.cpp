@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "app/mainwindow_application.h"
 #include "project/projectstate.h"
 
 #include <QApplication>
@@ -52,7 +51,7 @@ public:
     try {
       owner->Rename(node, line->text());
     } catch (const std::exception& e) {
-      TApplication::ShowError(QString::fromUtf8(e.what()));
+      emit owner->renameRefused(QString::fromUtf8(e.what()));
     }
   }
 private:

@@ -86,6 +86,8 @@ public:
 
 signals:
   void selectionChanged();
+  // A label edit the item refused (a file's empty name): why, for the error box.
+  void renameRefused(const QString& message);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

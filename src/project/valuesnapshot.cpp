@@ -63,7 +63,10 @@ bool TValueSnapshot::Walk(LISP_Object* value, std::vector<Cell>* out, std::strin
         break;
       case LISP_NUMBER: cell.atom = x->data.number; break;
       case LISP_SPECIAL: cell.atom = x->data.code; break;
-      case LISP_BUILTIN: cell.atom = int64_t(reinterpret_cast<intptr_t>(x->data.ptr)); break;
+      case LISP_BUILTIN:  // the same function with another context is another built-in
+        cell.atom = int64_t(reinterpret_cast<intptr_t>(x->data.ptr));
+        cell.length = reinterpret_cast<uintptr_t>(x->link.context);
+        break;
       case LISP_STRING:
       case LISP_SYMBOL:
         text = x->data.text;

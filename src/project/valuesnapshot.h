@@ -28,7 +28,7 @@ private:
   struct Cell {
     uint8_t type;
     int64_t atom;        // number, special code or built-in; offset into texts_ for texts
-    size_t length = 0;   // length of a text
+    size_t length = 0;   // length of a text; a built-in's context
   };
   bool Walk(LISP_Object* value, std::vector<Cell>* out, std::string* texts, const std::vector<Cell>* expected) const;
 

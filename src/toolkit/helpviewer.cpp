@@ -142,3 +142,6 @@ void THelpViewer::keyPressEvent(QKeyEvent* event) {
   }
   QWidget::keyPressEvent(event);
 }
+
+// Outside any namespace, as the resource's initialiser is.
+void THelpViewer::LoadResources() { Q_INIT_RESOURCE(help); }

@@ -11,6 +11,10 @@ class THelpViewer : public QWidget {
 public:
   explicit THelpViewer(QWidget* parent = nullptr);
 
+  // The help pages compiled into the program (help/help.qrc, built into this library): call
+  // once before anything reads them.
+  static void LoadResources();
+
   static QUrl ContentsUrl();  // qrc:/help/index.html
   static QUrl IndexUrl();     // qrc:/help/functions.html
 

@@ -6,6 +6,7 @@
 #include "app/mainwindow_application.h"
 #include "toolkit/editcomponent.h"
 #include "toolkit/helpviewer.h"
+#include "project/projectcommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,7 +112,7 @@ TEST_F(CommandsTest, ToolButtonsFollowEditorActivation) {
   EXPECT_TRUE(w->tbtFileNew->isEnabled());
   w->CmdFileNew();
   for (QAction* a : {w->tbtEditCut, w->tbtEditCopy, w->tbtEditPaste, w->tbtFileSave, w->tbtFilePrint,
-                     w->tbtEditSearch, w->tbtEditReplace, w->tbtProjectAdd})
+                     w->tbtEditSearch, w->tbtEditReplace, TProjectCommands::Of(w)->tbtProjectAdd})
     EXPECT_TRUE(a->isEnabled()) << a->toolTip().toStdString();
   w->MdiArea()->closeActiveSubWindow();
   Flush();
@@ -153,7 +154,7 @@ TEST_F(CommandsTest, ToolBarsShowAndHideFromThePanelsMenu) {
   w->mnuViewPEdit->trigger();
   EXPECT_TRUE(w->tbrEdit->isVisible());
   // Every tool bar can go to any of the four edges.
-  EXPECT_EQ(w->tbrProject->allowedAreas(), Qt::AllToolBarAreas);
+  EXPECT_EQ(TProjectCommands::Of(w)->tbrProject->allowedAreas(), Qt::AllToolBarAreas);
   EXPECT_EQ(w->toolBarArea(w->tbrFile), Qt::TopToolBarArea);
 }
 

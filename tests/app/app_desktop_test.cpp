@@ -107,7 +107,7 @@ TEST_F(DesktopTest, RecentProjectsInTheProjectMenu) {
   Restart();
   TDesktop* desktop = TDesktop::Of(w);
   EXPECT_EQ(Shown(desktop->RecentProjectsMenu), QStringList{QStringLiteral("&1 ") + path});
-  EXPECT_TRUE(w->mnuProject->actions().contains(desktop->RecentProjectsMenu->Actions().first()));
+  EXPECT_TRUE(TProjectCommands::Of(w)->mnuProject->actions().contains(desktop->RecentProjectsMenu->Actions().first()));
   QSignalSpy opened(TProjectCommands::Of(w), &TProjectCommands::projectFileUsed);
   desktop->RecentProjectsMenu->Actions().first()->trigger();
   EXPECT_EQ(opened.count(), 1);

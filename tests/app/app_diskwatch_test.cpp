@@ -244,7 +244,7 @@ TDiskWatch* checkedWatch = nullptr;
 TEditorForm* checkedEditor = nullptr;
 // As the window's activation or the watcher's timer would during a run: the window looks at its
 // file now.
-LISP_Object* CheckDisk(LISP_Interpreter*, LISP_Object*) {
+LISP_Object* CheckDisk(LISP_Interpreter*, LISP_Object*, void*) {
   checkedWatch->Check(checkedEditor, true);
   return LISP_T;
 }

@@ -154,7 +154,7 @@ TEST_F(ScriptRunTest, InputDuringAShortRunIsDroppedToo) {
 
 namespace {
 // A host function whose memory runs out, as a widget or a string of the host's would.
-LISP_Object* NoMemory(LISP_Interpreter*, LISP_Object*) { throw std::bad_alloc(); }
+LISP_Object* NoMemory(LISP_Interpreter*, LISP_Object*, void*) { throw std::bad_alloc(); }
 }  // namespace
 
 // Memory running out in a script ends the run, nothing of it runs after that, the user is told in

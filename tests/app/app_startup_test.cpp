@@ -2,6 +2,7 @@
 #include "apptest.h"
 
 #include "lisp/lisp.h"
+#include "project/projectcommands.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,7 +15,7 @@ TEST_F(StartupTest, WithoutStartupScriptSaysSoAndWorks) {
   EXPECT_EQ(w->ConsoleLines(), QStringList{"Nelze otevřít 'autoload.lsp'"});
   ASSERT_TRUE(w->RunScriptText("(plus 1 2)"));
   EXPECT_EQ(w->ConsoleLines().last(), "3");
-  EXPECT_EQ(w->trvProject->topLevelItemCount(), 0);
+  EXPECT_EQ(TProjectCommands::Of(w)->trvProject->topLevelItemCount(), 0);
 }
 
 TEST_F(StartupTest, RunsOnlyTheFirstFormOfTheStartupScript) {

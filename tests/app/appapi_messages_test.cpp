@@ -2,7 +2,7 @@
 // before any argument is evaluated (or after all are) and gives no value.
 #include "appapi_fixture.h"
 
-#include "app/builtins.h"
+#include "app/appfunctions_args.h"
 #include "app/functions.h"
 
 #include <QRegularExpression>
@@ -114,14 +114,13 @@ TEST_F(AppApiMessagesTest, AFailingArgumentStopsWithoutAFurtherMessage) {
   EXPECT_EQ(w->Functions->Count(), 0);
 }
 
-// Before the main window exists (or after it is gone) the functions that act on it answer nil;
-// their argument checks still apply.
+// Registered without a main window, the functions that act on it answer nil; their argument
+// checks still apply.
 TEST(AppApiWithoutMainWindowTest, AnswersNil) {
-  ASSERT_EQ(frmMain, nullptr);
   LISP_Interpreter* interp = LISP_CreateInterpreter();
   BuiltinList list;
-  AddAppBuiltins(list);
-  for (const auto& [name, fn] : list) ASSERT_TRUE(LISP_RegisterBuiltin(interp, name, fn));
+  AddAppBuiltins(list, nullptr);
+  for (const HostBuiltin& b : list) ASSERT_TRUE(LISP_RegisterBuiltin(interp, b.name, b.fn, b.context));
   ScriptedDialogService dialogs;
   DialogServiceScope scope(&dialogs);
   QStringList errors;

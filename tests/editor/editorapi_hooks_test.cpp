@@ -146,17 +146,17 @@ TEST_F(EditorApiTest, KeyboardHookSeesTheKeyBeforeTheCommandHook)
     }
 }
 
-// A test stand-in for file-close: closes the active editor window.
-LISP_Object *CloseActive(LISP_Interpreter *, LISP_Object *)
+// A test stand-in for file-close: closes the active editor window of its main window.
+LISP_Object *CloseActive(LISP_Interpreter *, LISP_Object *, void *context)
 {
-    if (TEditorForm *ed = frmMain->ActiveEditor())
+    if (TEditorForm *ed = static_cast<TfrmMain *>(context)->ActiveEditor())
         ed->SubWindow()->close();
     return LISP_T;
 }
 
 TEST_F(EditorApiTest, HooksClosingTheirOwnWindowDoNotCrash)
 {
-    LISP_RegisterBuiltin(main->Interpreter, "test-close-active", CloseActive);
+    LISP_RegisterBuiltin(main->Interpreter, "test-close-active", CloseActive, main);
     for (const char *hook : {"(editor-set-command-hook (quote (lambda (c s d) (test-close-active))))",
                              "(editor-set-command-hook (quote (lambda (c s d) "
                              "(progn (test-close-active) (quote (550 \"\" \"zz\"))))))",

@@ -2,7 +2,8 @@
 // the hook slots.
 #include "editorwin_fixture.h"
 
-#include "editor/lisplexer.h"
+#include "project/projectcommands.h"
+#include "toolkit/lisplexer.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <QAction>
@@ -75,7 +76,7 @@ TEST_F(EditorWinTest, ToolButtonsFollowActivationAndUndo)
 {
     const QList<QAction *> buttons = {main->tbtEditCut, main->tbtEditCopy, main->tbtEditPaste,
                                       main->tbtEditUndo, main->tbtFileSave, main->tbtFilePrint,
-                                      main->tbtEditSearch, main->tbtEditReplace, main->tbtProjectAdd};
+                                      main->tbtEditSearch, main->tbtEditReplace, TProjectCommands::Of(main)->tbtProjectAdd};
     auto allEnabled = [&](bool on) {
         for (QAction *b : buttons)
             if (b->isEnabled() != on)
@@ -84,7 +85,7 @@ TEST_F(EditorWinTest, ToolButtonsFollowActivationAndUndo)
     };
     // Before any window only "add to project" is enabled: it also works without an editor.
     for (QAction *b : buttons)
-        EXPECT_EQ(b->isEnabled(), b == main->tbtProjectAdd);
+        EXPECT_EQ(b->isEnabled(), b == TProjectCommands::Of(main)->tbtProjectAdd);
 
     auto *first = new TEditorForm(main);
     EXPECT_TRUE(allEnabled(true));

@@ -20,7 +20,7 @@ static void poll()
 static void end(bool) { LISP_ClearInterrupt(); }
 
 // (trace x): tracing on while x is not nil, so that the traced ways run too.
-static LISP_Object* trace(LISP_Interpreter* interp, LISP_Object* args)
+static LISP_Object* trace(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     LISP_Object* v = LISP_Eval(interp, LISP_Car(args));
     if (!v)

@@ -414,7 +414,7 @@ TEST_F(Evaluator, ReturnThroughTailCalls)
     EXPECT_EQ(fresh("(prog () (outer 1 2) 7)"), "4");
 }
 
-LISP_Object* evalTwice(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* evalTwice(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     // A built-in that evaluates again: the interpreter is re-entrant.
     LISP_Object* v = LISP_Eval(interp, LISP_Car(args));

@@ -5,7 +5,7 @@ namespace {
 
 using Host = LispTest;
 
-LISP_Object* answerOne(LISP_Interpreter*, LISP_Object* args)
+LISP_Object* answerOne(LISP_Interpreter*, LISP_Object* args, void*)
 {
     if (!LISP_CheckArgCount(args, 0)) {
         LISP_Error("answer-one nesmi mit zadny parametr!");
@@ -14,7 +14,7 @@ LISP_Object* answerOne(LISP_Interpreter*, LISP_Object* args)
     return LISP_MakeNumber(1);
 }
 
-LISP_Object* answerTwo(LISP_Interpreter*, LISP_Object*) { return LISP_MakeNumber(2); }
+LISP_Object* answerTwo(LISP_Interpreter*, LISP_Object*, void*) { return LISP_MakeNumber(2); }
 
 TEST_F(Host, RegistrationBindsLowerCaseNamesOnce)
 {
@@ -29,6 +29,32 @@ TEST_F(Host, RegistrationBindsLowerCaseNamesOnce)
     EXPECT_FALSE(LISP_RegisterBuiltin(interp, nullptr, answerOne));
     EXPECT_FALSE(LISP_RegisterBuiltin(interp, "x", nullptr));
     EXPECT_FALSE(LISP_RegisterBuiltin(nullptr, "x", answerOne));
+}
+
+// A counter per context: the built-in adds one to the counter it was registered with.
+LISP_Object* countCall(LISP_Interpreter*, LISP_Object*, void* context)
+{
+    return LISP_MakeNumber(++*static_cast<int*>(context));
+}
+
+TEST_F(Host, EveryCallGetsTheContextTheBuiltinWasRegisteredWith)
+{
+    int first = 0, second = 100;
+    ASSERT_TRUE(LISP_RegisterLibrary(interp));
+    ASSERT_TRUE(LISP_RegisterBuiltin(interp, "count-first", countCall, &first));
+    ASSERT_TRUE(LISP_RegisterBuiltin(interp, "count-second", countCall, &second));
+    EXPECT_EQ(run("(count-first)"), "1");
+    EXPECT_EQ(run("(count-second)"), "101");
+    // Called from a lambda body and a loop, the ways analysed code takes.
+    EXPECT_EQ(run("(progn (define 'f '(lambda (n) (count-first))) (setq i 0)"
+                  " (while (lessp i 5) (f i) (count-second) (setq i (plus i 1))) (f 0))"),
+              "7");
+    EXPECT_EQ(second, 106);
+    // The same function with another context is another built-in; with the same one, the same.
+    EXPECT_EQ(run("(eq count-first count-second)"), "nil");
+    ASSERT_TRUE(LISP_RegisterBuiltin(interp, "again", countCall, &first));
+    EXPECT_EQ(run("(eq again count-first)"), "t");
+    EXPECT_EQ(run("(again)"), "8");
 }
 
 TEST_F(Host, ManyGlobalsStayFindable)

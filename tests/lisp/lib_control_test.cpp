@@ -90,7 +90,7 @@ TEST_F(LibTest, PrintRejectsAnArgumentListThatIsNotAList)
     ASSERT_NE(print, nullptr);
     ASSERT_EQ(print->type, LISP_BUILTIN);
     LISP_Object* dotted = LISP_ConsTake(LISP_MakeNumber(1), LISP_MakeNumber(2));
-    EXPECT_EQ(print->data.fn(interp, dotted), nullptr);
+    EXPECT_EQ(print->data.fn(interp, dotted, print->link.context), nullptr);
     EXPECT_EQ(lines(), LibLines{"Parametry funkce print netvori seznam!"});
     LISP_Release(dotted);
     LISP_Release(print);

@@ -50,7 +50,7 @@ const char* const programs[] = {
 
 // A host built-in that evaluates its argument twice and then reports what it got, as host code
 // that runs a hook and goes on does: after a stop, the second evaluation must not run.
-LISP_Object* nest(LISP_Interpreter* interp, LISP_Object* args)
+LISP_Object* nest(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
     LISP_Object* first = LISP_Eval(interp, LISP_Car(args));
     LISP_Object* second = LISP_Eval(interp, LISP_Car(args));

@@ -1,7 +1,7 @@
 // options_lisplexer.cpp — makes the Zavolisp highlighter for the apply tests.
 #include "options_lisplexer.h"
 
-#include "editor/lisplexer.h"
+#include "toolkit/lisplexer.h"
 
 TestLispLexer MakeLispLexer() {
   auto* lisp = new LispLexer;

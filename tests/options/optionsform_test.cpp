@@ -2,11 +2,11 @@
 // application runs (OK, Storno, tab size, a missing font) and runs for one editor window.
 #include "app/mainwindow.h"
 #include "editor/editorwindow.h"
-#include "editor/lisplexer.h"
 #include "options/optionsform.h"
 #include "options_test_support.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
+#include "toolkit/lisplexer.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerhtml.h>

@@ -41,7 +41,7 @@ TEST_F(TreeTest, DottedArgumentListsAreRefused) {
     ASSERT_TRUE(fn.get() && fn.get()->type == LISP_BUILTIN);
     LISP_Ref args(LISP_ConsTake(LISP_MakeString("a"), LISP_MakeNumber(1)));
     const int from = w->ConsoleLines().size();
-    EXPECT_EQ(fn.get()->data.fn(w->Interpreter, args.get()), nullptr);
+    EXPECT_EQ(fn.get()->data.fn(w->Interpreter, args.get(), fn.get()->link.context), nullptr);
     EXPECT_EQ(LinesFrom(from), QStringList{k.message});
   }
 }

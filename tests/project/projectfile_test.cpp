@@ -247,7 +247,7 @@ TEST_F(ProjectTest, OpeningWhatIsNoFileIsReported) {
 static TProject* gProbed;
 static std::string gProbeText, gProbeFileName;
 static int gProbeCalls;
-static LISP_Object* Probe(LISP_Interpreter*, LISP_Object*) {
+static LISP_Object* Probe(LISP_Interpreter*, LISP_Object*, void*) {
   ++gProbeCalls;
   gProbeText = ProjectTest::ReadFile(gProbed->FileName().empty() ? "" : gProbed->FileName());
   gProbeFileName = gProbed->FileName();

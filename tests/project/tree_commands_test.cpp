@@ -289,16 +289,16 @@ TEST_F(TreeTest, EnablingFollowsTheSelection) {
   EXPECT_FALSE(c->mnuProjectRemove->isEnabled());
   EXPECT_TRUE(c->mnuProjectProperities->isEnabled());
   EXPECT_TRUE(c->mnuProjectSave->isEnabled());
-  EXPECT_FALSE(w->tbtProjectRemove->isEnabled());
-  EXPECT_FALSE(w->tbtProjectProperities->isEnabled());
+  EXPECT_FALSE(c->tbtProjectRemove->isEnabled());
+  EXPECT_FALSE(c->tbtProjectProperities->isEnabled());
 
   Select(Child(Top(), "f"));
   c->mnuProjectClick();
   c->pmnProjectPopup();
   EXPECT_TRUE(c->mnuProjectAddFolder->isEnabled());
   EXPECT_TRUE(c->mnuProjectNotes->isEnabled());
-  EXPECT_TRUE(w->tbtProjectRemove->isEnabled());
-  EXPECT_TRUE(w->tbtProjectProperities->isEnabled());
+  EXPECT_TRUE(c->tbtProjectRemove->isEnabled());
+  EXPECT_TRUE(c->tbtProjectProperities->isEnabled());
   EXPECT_TRUE(c->pmnPOpen->isEnabled());
   EXPECT_TRUE(c->pmnPRemove->isEnabled());
 
@@ -311,12 +311,12 @@ TEST_F(TreeTest, EnablingFollowsTheSelection) {
   EXPECT_FALSE(c->pmnPProperities->isEnabled());
   EXPECT_TRUE(c->pmnPRemove->isEnabled());
   EXPECT_TRUE(c->pmnPAddFile->isEnabled());
-  EXPECT_FALSE(w->tbtProjectRemove->isEnabled());
+  EXPECT_FALSE(c->tbtProjectRemove->isEnabled());
 }
 
 TEST_F(TreeTest, MenuOrder) {
   QStringList items;
-  for (QAction* a : w->mnuProject->actions()) items << (a->isSeparator() ? "-" : a->text());
+  for (QAction* a : c->mnuProject->actions()) items << (a->isSeparator() ? "-" : a->text());
   EXPECT_EQ(items, (QStringList{"Nový...", "Otevřít...", "Uložit", "Uložit jako...", "-", "Přidat soubor...",
                                 "Přidat složku...", "Odstranit", "-", "Poznámky...", "Vlastnosti...", "-",
                                 "Vlastnosti projektu..."}));
@@ -336,13 +336,13 @@ TEST_F(TreeTest, OpenItemOpensOrActivatesItsEditor) {
   c->CmdPOpen();
   ASSERT_EQ(w->EditorCount(), 1);
   TEditorForm* a = w->ActiveEditor();
-  EXPECT_EQ(c->FindEditor(Path("a.txt")), a);
+  EXPECT_EQ(w->FindEditor(Path("a.txt")), a);
   w->OpenFile(Path("b.txt"));
   EXPECT_NE(w->ActiveEditor(), a);
   emit tree->itemDoubleClicked(Child(Top(), "a.txt"), 0);
   EXPECT_EQ(w->EditorCount(), 2);   // brought to the front, not opened again
   EXPECT_EQ(w->ActiveEditor(), a);
-  EXPECT_EQ(c->FindEditor(Path("nothing")), nullptr);
+  EXPECT_EQ(w->FindEditor(Path("nothing")), nullptr);
 }
 
 TEST_F(TreeTest, ItemPropertiesDialogs) {

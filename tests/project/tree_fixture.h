@@ -45,7 +45,7 @@ protected:
     c = TProjectCommands::Of(w);
     ASSERT_NE(c, nullptr);
     project = w->Project;
-    tree = w->trvProject;
+    tree = c->trvProject;
   }
 
   void TearDown() override {

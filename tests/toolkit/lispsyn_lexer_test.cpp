@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "editor/lisplexer.h"
+#include "toolkit/lisplexer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Zavolisp syntax highlighter: procedure table, keyword hash and token scanners.
-#include "editor/lispsyn.h"
+#include "toolkit/lispsyn.h"
 
 #include <array>
 #include <cstring>

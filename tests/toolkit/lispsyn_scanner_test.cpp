@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "editor/lispsyn.h"
+#include "toolkit/lispsyn.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Zavolisp highlighting in a QScintilla editor: styling, line states and attribute colours.
-#include "editor/lisplexer.h"
+#include "toolkit/lisplexer.h"
 
 #include "toolkit/colors.h"
 

@@ -3,7 +3,7 @@
 
 #include <Qsci/qscilexercustom.h>
 
-#include "editor/lispsyn.h"
+#include "toolkit/lispsyn.h"
 
 // Style numbers are the token kinds (tkComment = 0 … tkUnknown = 8). Each style is drawn
 // with the attribute of its kind; an attribute part that is unset (clNone, no style bits)
