@@ -15,13 +15,6 @@
 
 namespace {
 
-QByteArray ReadAll(FILE* f) {
-  QByteArray bytes;
-  char chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, qsizetype(n));
-  std::rewind(f);
-  return bytes;
-}
 
 void TrustCheckOf10KbScript(benchmark::State& state) {
   QTemporaryDir dir;
@@ -48,7 +41,7 @@ void TrustCheckOf10KbScript(benchmark::State& state) {
     FILE* f = base::OpenRegular(name.constData());
     TCodeOrigin origin;
     ReadCodeOrigin(fileno(f), origin);
-    const QByteArray content = ReadAll(f);
+    const QByteArray content = ReadCodeContent(f);
     origin.digest = TrustDigest(content);
     origin.code = QString::fromUtf8(content);
     ran = trust.MayRun(origin) && ran;

@@ -19,13 +19,6 @@ void Say(FILE* to, const QString& line) {
   std::fprintf(to, "%s\n", text.constData());
 }
 
-QByteArray ReadAll(FILE* f) {
-  QByteArray bytes;
-  char chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, qsizetype(n));
-  std::rewind(f);
-  return bytes;
-}
 
 // The project's code when the file reads as a project, as the project's own load reads it.
 bool ProjectCode(FILE* f, std::string& code, QStringList& names) {
@@ -70,7 +63,7 @@ bool Trust(TTrustStore& store, const QString& name) {
     std::fclose(f);
     return false;
   }
-  const QByteArray content = ReadAll(f);
+  const QByteArray content = ReadCodeContent(f);
   std::string code;
   QStringList names;
   const bool project = ProjectCode(f, code, names);  // closes f

@@ -21,13 +21,6 @@ FILE* OpenScript(const QString& path) {
 
 QString UserStartupScript() { return UserConfigFolder() + QStringLiteral("/autoload.lsp"); }
 
-QByteArray ReadAll(FILE* f) {
-  QByteArray bytes;
-  char chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, qsizetype(n));
-  std::rewind(f);
-  return bytes;
-}
 }  // namespace
 
 FILE* OpenUserStartupScript() { return OpenScript(UserStartupScript()); }
@@ -48,7 +41,7 @@ FILE* OpenFolderStartupScript(TCodeOrigin& origin) {
     origin.canonical = CanonicalPath(origin.name);
     origin.owner = uid_t(-1);  // nothing known of the file: nobody vouches for it
   }
-  const QByteArray content = ReadAll(f);
+  const QByteArray content = ReadCodeContent(f);
   origin.digest = TrustDigest(content);
   origin.code = QString::fromUtf8(content);
   return f;

@@ -190,3 +190,11 @@ void TCodeTrust::RecordWritten(const QByteArray& canonical, const QByteArray& di
   QString error;
   if (!store.Trust(canonical, digest, &error)) Tell(QStringLiteral("Důvěru nelze zapsat: %1").arg(error));
 }
+
+QByteArray ReadCodeContent(FILE* file) {
+  QByteArray bytes;
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, qsizetype(n));
+  std::rewind(file);
+  return bytes;
+}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstdio>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -34,6 +35,8 @@ struct TCodeOrigin {
 // Canonical path, owner and mode of the file open on fd: the very file that was read, whatever
 // the name leads to by now. False when the descriptor cannot be examined.
 bool ReadCodeOrigin(int fd, TCodeOrigin& origin);
+// The whole content of an open code file, the file then rewound so that the reader reads the same.
+QByteArray ReadCodeContent(FILE* file);
 // The canonical path of a name, for files that are not open: the name made absolute when it
 // leads to nothing.
 QByteArray CanonicalPath(const QString& name);
