@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time of the editor: from the application object to the first idle moment, no file open.
 # Usage: bench/app_startup.sh [path/to/wox] [runs]. Prints every run and the median in milliseconds.
 set -e

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up to the first idle moment of two builds side by side, runs alternating so that the load of
 # the machine falls on both alike. Usage: bench/app_startup_compare.sh OLD_WOX NEW_WOX [runs]
 # Prints each median and NEW / OLD.

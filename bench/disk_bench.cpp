@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows, projects and the disk: the cost of watching open files on a keystroke, of activating
 // a window among many open ones, and of opening a project of 20,000 files of which 5,000 are
 // missing.

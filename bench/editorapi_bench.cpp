@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the command and keyboard hooks: the cost a command hook adds to a keystroke,
 // and typing 100,000 characters with both hooks set. Keys are sent as key events to an editor
 // window of a main window, as the user's keys arrive.

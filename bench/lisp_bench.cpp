@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lisp_bench.cpp - reader and writer throughput on a 10 MB S-expression.
 #include "lisp/lisp.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lisp_floor.cpp - fib written by hand over the interpreter's own bindings and records, with no
 // evaluator: the least a call of `fib` costs in this language. Run under callgrind and compare
 // with `zavolisp` running compare-elisp's fib:

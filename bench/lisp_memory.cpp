@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lisp_memory.cpp - runs naive fib(25) and a while loop building and walking a list of 100,000
 // elements ten times in one interpreter and checks that the resident memory after the last run
 // is no larger than after the second: every run's records are reused. (The first run of a long

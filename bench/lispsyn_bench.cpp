@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zavolisp highlighter speed: scanner throughput, and jumping to the end of a 100 MB
 // script in an editor with the highlighter on (QScintilla's C++ lexer for comparison).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file of one very long line in the main window: the CPU time of opening it up to the first idle
 // moment after the window painted, and of a typed letter and its deletion in the middle and at the
 // end of the line, each painted before the next. Checks that the text, what scripts read of it

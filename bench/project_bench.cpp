@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving, loading and showing in the tree a project of 20,000 files in 2,000 folders, every file
 // present on disk.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Regular expressions on large texts: every match of a word in 10 MB (Replace All's walk), and one
 // search from the top of 100 MB to its last line (Find next).
 #include "base/regex.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # "Nahradit vše" from the replace dialog in a real X window (Xvfb): 120,000 replacements in a
 # 10 MB C file, a command hook counting the commands it sees. Prints each run's CPU seconds of
 # the editor process and of the X server, and the medians.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of saving and crash recovery on a 100 MB document:
 //   - saving it through the common save path, beside the way the editor saved before (QSaveFile,
 //     4 MB writes, commit), into the same folder;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // save_inplace.cpp - an in-place save (a file with two hard links: the journal copy of the old
 // content, then the rewrite) beside an ordinary save (temporary file and rename) of the same
 // content into the same folder, runs alternating so that the load of the machine falls on both.

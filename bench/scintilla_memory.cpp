@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scintilla_memory.cpp - where the bytes of a large file go inside QScintilla alone: loads a file
 // into a bare QsciScintillaBase the way the editor does (one allocation, chunks appended with undo
 // off) and prints the anonymous resident memory after each step, so that each owner shows as the

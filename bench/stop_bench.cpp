@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a stop takes in the editor: from the press of "Zastavit" or Esc to the end of the run,
 // in a main window on the platform of the environment (offscreen, or xcb under Xvfb).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the editing component: opening a 100 MB C file against QScintilla taking the
 // same bytes, editing at the end of it, and the cost of the key table and CommandProcessor
 // over QScintilla's own key handling.

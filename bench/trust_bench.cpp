@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trust check of the current folder's start-up script as start-up does it: open the file, find
 // its canonical path, read it, hash it, and look it up in a trust database of 200 files.
 //

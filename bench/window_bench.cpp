@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-window benchmarks, one measurement per process, for scripts that run them side by side
 // with other editors (bench/compare-*). Each prints one line of figures and checks its result.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the whole-window benchmarks share: CPU time of the process, running the event loop
 // until it is idle, and a number computed by a script.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's hardening flags (fortify, stack protector, relro, bind now) from dpkg-buildflags, for the
 # optimised builds the package is made from; the sanitizer, fuzzing and debug builds keep their own.
 option(WOX_HARDENING "Build with the flags of dpkg-buildflags (hardening=+all)" ON)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installed files besides the programs, and the Debian package (cmake --build build --target package).
 
 # Manual pages, compressed as Debian wants them.

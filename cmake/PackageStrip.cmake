@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack on the staged files: strips the programs as Debian's dh_strip does, without the
 # compiler's .comment and .note sections (the build ids stay).
 file(GLOB programs "${CPACK_TEMPORARY_DIRECTORY}/usr/bin/*")

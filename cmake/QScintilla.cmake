@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian ships QScintilla for Qt 6 without a CMake or pkg-config file: find it by hand.
 find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport Test)
 get_target_property(_qtcore_inc Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of wox: the editor, a batch run of one script (wox --batch SCRIPT [FILE...]), or a
 // change of the trust database (wox --trust FILE..., wox --untrust FILE...).
 #include "app/batch.h"

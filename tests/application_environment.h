@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One application object for a whole test program, made before the first test and deleted after the last.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every test program gets configuration and state folders of its own, made before main() and removed at
 // the end, so no test reads or writes the user's settings, recent files or history, and test programs
 // running side by side do not see each other's.

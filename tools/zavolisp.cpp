@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zavolisp.cpp - the command-line runner: evaluates Zavolisp scripts with the library functions and
 // prints what the editor's console would show (error and trace lines, then the result).
 #include "lisp/lisp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zavolisp_repl.cpp - the terminal loop of zavolisp, on libedit (BSD licence): a prompt, Emacs-style
 // line editing and a history kept in $XDG_DATA_HOME/wox/zavolisp_history.
 #include "zavolisp_repl.h"

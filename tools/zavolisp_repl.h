@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zavolisp_repl.h - the interactive loop of zavolisp on a terminal: prompt, line editing, history.
 #pragma once
 

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- The naive loop: s = s .. piece, 100,000 times.
 local n
 for _ = 1, REPEAT do

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- The same halving recursion with Lua's .. operator.
 local function build(c)
   if c == 1 then return "abcdefghij" end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: icon, name, version, two lines and OK.
 #include "app/about.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Script functions of the application (app-...): windows, panels, dialogs, options, script runs and
 // user functions.
 #include "app/appfunctions_args.h"

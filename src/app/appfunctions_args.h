@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Argument checks shared by the app-, file- and help- script functions.
 #pragma once
 

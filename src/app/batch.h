@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch runs: the whole editor without a window, one script, then the end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of wox: splitting options from files.
 #include "app/commandline.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of wox: which arguments are options and which are files.
 #pragma once
 

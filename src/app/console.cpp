@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Console panel: the lines every script error, trace and result ends up in.
 #include "app/mainwindow.h"
 

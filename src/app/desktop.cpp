@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recent files and projects in the menus, and highlighting by file type.
 #include "app/desktop.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What makes the editor at home on a desktop: recent files and projects, highlighting by file type.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files changed on disk by other programs: stamps, the watcher, the reload and overwrite questions.
 #include "app/diskwatch.h"
 

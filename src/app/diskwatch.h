@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files changed on disk by other programs: what each editor window read, the watcher, and the
 // questions asked when a file changed, went away or is about to be overwritten.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Script functions of files (file-...): new, open, save, save as, save all and close.
 #include "app/appfunctions_args.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and replace dialogs: non-modal, they ask the main window to search the active editor.
 #pragma once
 

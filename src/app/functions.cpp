@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // User functions and the "Funkce" submenu of the Tools menu.
 #include "app/functions.h"
 

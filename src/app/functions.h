@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // User functions: named pieces of LISP data that scripts add to the Tools menu.
 #pragma once
 

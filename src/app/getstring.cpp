@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prompt dialog.
 #include "app/getstring.h"
 #include "toolkit/dialogbuttons.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prompt dialog of scripts, and the dialog service that shows it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Script functions of the help (help-...): contents, index and the About box.
 #include "app/appfunctions_args.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main window: start-up, hooks, opening files, the close sequence and destruction.
 #include "app/mainwindow.h"
 

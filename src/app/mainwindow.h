@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: owns the interpreter, options, project and user functions; holds the editor
 // windows, and is the host (Workbench) that they and the project's commands reach it through.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object.
 #include "app/mainwindow_application.h"
 

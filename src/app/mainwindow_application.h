@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: title, icon, and the general error box for exceptions that escape a command.
 #pragma once
 

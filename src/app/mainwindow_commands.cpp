@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main window: the commands of the menus and tool bars.
 #include "app/mainwindow.h"
 

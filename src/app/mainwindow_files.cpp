@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main window: finding the editor window of a file, so that every file is open in one window only.
 #include "app/mainwindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main window: the options, the project and the user functions it owns, and the host's script functions.
 #include "app/mainwindow.h"
 

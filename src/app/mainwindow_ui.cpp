@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main window: panels, menus and tool bars, and the rules that enable and check their items.
 #include "app/mainwindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recently opened files and projects: kept between runs, listed numbered in a menu.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // recovery.cpp — writing, removing and restoring the recovery files of modified editor windows.
 #include "app/recovery.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // recovery.h — crash recovery: the text of every modified editor window kept on disk until it is
 // saved or discarded, and offered back at the next start after an abnormal end.
 #pragma once

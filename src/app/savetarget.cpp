@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving under the name of a file that another editor window shows.
 #include "app/savetarget.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor while a script runs: busy cursor, the stop window, repaints, no input to documents.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Script runs: a script file, the active editor's text or its selection, with the value printed.
 #include "app/mainwindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Czech catalogues of Qt and QScintilla, loaded once at start-up.
 #include "app/translations.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Czech texts in what Qt and QScintilla draw themselves: standard dialogs, buttons, system and context menus.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // wox --trust and wox --untrust.
 #include "app/trustcommand.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // wox --trust FILE... and wox --untrust FILE...: the trust database from the command line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's folders for Wox: configuration and state, after the desktop's conventions (XDG).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up script and the options file in the user's folders.
 #include "app/usersettings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the editor keeps in the user's folders: the start-up scripts and the options.
 #pragma once
 

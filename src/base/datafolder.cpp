@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // datafolder.cpp - the data folder from the environment and its private subfolders.
 #include "base/datafolder.h"
 

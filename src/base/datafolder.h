@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // datafolder.h - where the program keeps data of its own ($XDG_DATA_HOME/wox), for code without Qt:
 // the journals of in-place saves and the records of saves in progress.
 #pragma once

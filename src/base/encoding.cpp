@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // encoding.cpp - UTF-8 checks, byte-order marks, line ends, and iconv for the other encodings.
 #include "base/encoding.h"
 

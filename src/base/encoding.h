@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // encoding.h - the encodings of text files and converting byte buffers between them and UTF-8.
 //
 // Inside the program all text is UTF-8. A file's encoding, its byte-order mark and its line-end

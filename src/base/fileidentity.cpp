@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fileidentity.cpp - device and inode where the file exists, a normalised path where it does not.
 #include "base/fileidentity.h"
 

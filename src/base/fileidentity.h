@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fileidentity.h - file identity: whether two path names lead to the same file on disk.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // interruptedsaves.cpp - the start-up clean-up after killed saves.
 #include "base/interruptedsaves.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // interruptedsaves.h - what every start does first about saves that a kill or a crash cut short.
 #pragma once
 

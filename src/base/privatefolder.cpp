@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // privatefolder.cpp - making and checking folders that only their user may enter.
 #include "base/privatefolder.h"
 

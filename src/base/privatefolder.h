@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // privatefolder.h - folders only their user may enter: state, recovery, journal and trust data.
 //
 // Plain POSIX, so the interpreter's tools can use it as well as the editor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // regex.cpp - compiling patterns and searching byte ranges with PCRE2.
 #include "base/regex.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // regex.h - regular expressions on UTF-8 bytes: one flavour (PCRE2 with its JIT) for Find,
 // Replace All, find in files and the string functions of scripts.
 //

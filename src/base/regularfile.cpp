@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // regularfile.cpp - opening regular files only, checked before and after the open.
 #include "base/regularfile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // regularfile.h - opening a file for reading only when it is a regular one.
 #pragma once
 

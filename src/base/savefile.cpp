@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savefile.cpp - saving through a temporary file and a rename, or in place under a journal.
 #include "base/savefile.h"
 

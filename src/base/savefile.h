@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savefile.h - saving a file so that it holds either its old or its new content, never a mix.
 //
 // Used for every file the program writes on a user's behalf: edited text, project files,

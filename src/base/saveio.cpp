@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // saveio.cpp - whole writes and reads, folder syncs, random names and the content hash.
 #include "base/saveio.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // saveio.h - the small steps every part of the save path shares: whole writes and reads, folder
 // syncs, random names and a fast content hash.
 #pragma once

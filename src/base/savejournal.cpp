@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savejournal.cpp - writing journals before in-place saves and rolling back those of killed saves.
 #include "base/savejournal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savejournal.h - the rollback journal of in-place saves: the old bytes of a file kept safe while
 // the file itself is rewritten.
 //

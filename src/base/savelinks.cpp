@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savelinks.cpp - walking a save's path name by name, links checked as the kernel would.
 #include "base/savelinks.h"
 

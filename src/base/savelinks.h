@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savelinks.h - finding the folder and the name a save writes to, following symbolic links only
 // where a shared folder allows it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savepending.cpp - recording saves in progress and clearing what killed ones left.
 #include "base/savepending.h"
 

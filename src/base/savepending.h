@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savepending.h - records of saves in progress, so that the temporaries of killed saves do not
 // stay behind.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // textread.cpp - detecting a file's encoding while its text goes to the sink: UTF-16 by its mark,
 // then UTF-8, and Windows-1250 when the bytes are no UTF-8.
 #include "base/textread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // textread.h - reading a text file as UTF-8 in pieces, its encoding and line ends found on the way.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // textwrite.cpp - text converted piece by piece on its way into the save path.
 #include "base/textwrite.h"
 

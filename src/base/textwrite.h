@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // textwrite.h - writing UTF-8 text to a file in its encoding, through the save path.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorbulk.cpp — a run of many editing commands on one editor window, such as Replace All.
 #include "editor/editorbulk.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorbulk.h — a run of many editing commands on one editor window, such as Replace All.
 #pragma once
 

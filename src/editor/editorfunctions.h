@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorfunctions.h — the editor- script functions, and the guard that lets the host functions
 // see the documents with the lines scripts have set.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorfunctions_args.cpp — argument checks shared by the editor- script functions.
 #include "editor/editorfunctions_args.h"
 

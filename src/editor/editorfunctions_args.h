@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorfunctions_args.h — argument checks and helpers shared by the editor- script functions.
 #pragma once
 

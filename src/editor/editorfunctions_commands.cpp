@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorfunctions_commands.cpp — script functions for editor commands, the command and keyboard
 // hooks, the highlighter and the property list of the active editor.
 #include "editor/editorfunctions_args.h"

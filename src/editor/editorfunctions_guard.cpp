@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorfunctions_guard.cpp — host functions see the documents with the lines scripts have set.
 //
 // editor-set-line lets a run of lines wait (EditComponent::setLineWaiting) while the script does

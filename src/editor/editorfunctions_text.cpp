@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorfunctions_text.cpp — script functions on the active editor's text: lines, caret,
 // selection, the word at the caret, the clipboard, undo, the modified flag and the names.
 #include "editor/editorfunctions_args.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorhooks.cpp — the command and keyboard hooks, and editor commands built from LISP values.
 #include "editor/editorhooks.h"
 

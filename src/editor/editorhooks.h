@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorhooks.h — the command and keyboard hooks of an editor window, and editor commands given
 // as LISP values (command number, character string, data).
 #pragma once

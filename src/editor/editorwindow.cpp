@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorwindow.cpp — the editor window: loading, saving, the close question, status bar, find.
 #include "editor/editorwindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorwindow.h — the editor window: one document in a child window of the main window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorwindowfind.h — the line-by-line text search behind the editor window's Find.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editorwindowsave.cpp — writing an editor window's document: the encoding question and the
 // reason of a failed save.
 #include "editor/editorwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modified mark of an editor window's caption and status bar.
 #include "editor/modifiedmark.h"
 

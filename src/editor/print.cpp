@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // print.cpp — printing an editing component's text through QsciPrinter.
 //
 // The text is printed from a hidden copy of the component: the copy takes the text, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // print.h — the print component: lays out an editing component's text page by page with a
 // header ("$TITLE$" left, "$PAGENUM$/$PAGECOUNT$" right), fixed margins and wrapped lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // printersetup.cpp — the printer set-up dialog on the print component's printer.
 #include "editor/printersetup.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // printersetup.h — the printer set-up dialog: which printer (or a PDF file), paper and orientation.
 #pragma once
 

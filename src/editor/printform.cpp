@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // printform.cpp — the print dialog and the print command's set-up of the print component.
 #include "editor/printform.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // printform.h — the print dialog: copies and switches, kept from one print to the next.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // builtins.h — the host's script functions as groups add them: each group adds its names and
 // functions, with the object they act on as their context, to one list that the main window
 // registers in alphabetical order.

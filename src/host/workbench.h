@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // workbench.h — what editor windows and projects may ask of the main window that holds them.
 //
 // The main window implements it; a part (an editor window, the project's tree and commands) is

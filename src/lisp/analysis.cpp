@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // analysis.cpp - building the node trees of lambda bodies and loops, kept by lambda list and by
 // loop argument list.
 #include "lisp/analysis.h"

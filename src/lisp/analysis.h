@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // analysis.h - lambda bodies and loops compiled once into trees of nodes, kept while the code
 // stays unchanged.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // channels.cpp - the error and trace channels: host sinks plus the debug output on standard error.
 #include "lisp/lisp.h"
 

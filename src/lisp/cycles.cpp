@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // cycles.cpp - reclaiming structures that setcar/setcdr made refer to themselves.
 //
 // Only setcar and setcdr can close a cycle (a new pair can point only at older records). When a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // encoding.cpp - script files in Windows-1250 read as UTF-8, like every text inside the program; byte-order marks.
 #include "lisp/lisp.h"
 

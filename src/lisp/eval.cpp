@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eval.cpp - the plain evaluator: eval, the core forms it runs in its own loop, and the public
 // entry points of evaluation.
 #include "lisp/eval.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eval.h - what the evaluator's files share: the general evaluation, the argument and test
 // helpers every way of evaluating uses, and the statements of a progn.
 #pragma once

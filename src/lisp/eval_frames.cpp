@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eval_frames.cpp - lambda application in native frames, calls of built-ins, and the chunks that
 // hold the loop frames.
 #include "lisp/eval_frames.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eval_frames.h - lambda calls: the native frames of general calls and the evaluator's own loop
 // frames, which let calls of one or two parameters recurse without growing the native stack.
 #pragma once

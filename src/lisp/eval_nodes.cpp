@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eval_nodes.cpp - the analysed-node executor: the functions each kind of node runs with, chosen
 // when the node is built, and exec, which runs a lambda body from its tree.
 #include "lisp/eval_nodes.h"

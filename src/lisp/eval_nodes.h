@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eval_nodes.h - the analysed-node executor: lambda bodies and loops run from their node trees
 // (analysis.h), and what the while loop shares of it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eval_quick.cpp - eq, lessp, the arithmetic, car, cdr and cons: the forms themselves and their
 // general way, used whenever a short way does not apply.
 #include "lisp/eval_quick.h"

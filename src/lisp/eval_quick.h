@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eval_quick.h - the short ways: eq, lessp, the arithmetic, car, cdr, cons and setq worked out in
 // place for the commonest operands, without records where that can be told from nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eval_stack.cpp - the stack guard: how far below the outermost evaluation the native stack may
 // grow before recursion stops with an error instead of a crash.
 #include "lisp/internal.h"

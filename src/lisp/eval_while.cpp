@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eval_while.cpp - the while loop: its steps read from the pairs, or run from the loop's analysis
 // once it has taken a step with the code unchanged.
 #include "lisp/eval_nodes.h"

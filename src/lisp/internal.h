@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // internal.h - what the interpreter's own files share: record allocation, the symbol table, the stack guard.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // interrupt.cpp - stopping an evaluation from outside: the request flag, the checks, the host's run hooks.
 #include "lisp/internal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lisp.h - public interface of the Zavolisp interpreter: values, channels, reader, writer, evaluator, host calls.
 #pragma once
 

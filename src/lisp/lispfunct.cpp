@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lispfunct.cpp - registration of the library functions and the argument steps they share.
 #include "lisp/lispfunct.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lispfunct.h - the library built-ins and the argument steps they share (internal to the library).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lispfunct_ctl.cpp - raising errors, protected calls, the loop, the trace switch and print.
 #include "lisp/internal.h"
 #include "lisp/lispfunct.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lispfunct_file.cpp - file functions: existence, reading, running and writing LISP files.
 #include "lisp/lispfunct.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lispfunct_str.cpp - string and number functions. Strings are UTF-8 byte strings:
 // lengths, positions and substrings count bytes.
 #include "lisp/lispfunct.h"

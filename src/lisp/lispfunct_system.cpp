@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lispfunct_system.cpp - system: a command run through the shell, waited for without blocking stops.
 #include "lisp/lispfunct.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lisptools.cpp - list operations for the host: property-list boxes, string lists, call building.
 #include "lisp/internal.h"
 

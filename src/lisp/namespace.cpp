@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // namespace.cpp - namespaces: AVL trees of bindings, lookup along the chain, assignment, interpreters.
 #include "lisp/analysis.h"
 #include "lisp/internal.h"

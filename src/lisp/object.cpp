@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // object.cpp - LISP records: the static specials, allocation, constructors, reference counting, pair access.
 #include "lisp/analysis.h"
 #include "lisp/internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reader.cpp - S-expression text to LISP records, one expression per call.
 #include "lisp/internal.h"
 

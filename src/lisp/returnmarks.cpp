@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // returnmarks.cpp - the log of records that (return x) marked, so that a stop clears the marks it
 // left without walking the data the script holds.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savemessages.cpp - the save path's codes in the interpreter's plain ASCII sentences.
 #include "lisp/savemessages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savemessages.h - the save path's failures as the interpreter reports them: Czech without
 // diacritics, on the error channel.
 #pragma once

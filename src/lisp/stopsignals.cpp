@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // stopsignals.cpp - SIGINT, SIGTERM and a time limit turned into stop requests.
 #include "lisp/stopsignals.h"
 

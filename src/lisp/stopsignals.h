@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // stopsignals.h - ending runs from outside for command-line hosts: SIGINT, SIGTERM and a time limit.
 #pragma once
 

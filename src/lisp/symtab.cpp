@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // symtab.cpp - the table of symbol names: one shared, reference-counted text per distinct name.
 #include "lisp/internal.h"
 

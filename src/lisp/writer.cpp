@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // writer.cpp - LISP records to S-expression text, compact or indented, through a character sink.
 #include "lisp/internal.h"
 

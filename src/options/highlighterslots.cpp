@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // highlighterslots.cpp — the slot table: attribute names, default colours and lexer styles.
 #include "options/highlighterslots.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // highlighterslots.h — which lexer styles each of the 36 highlighter option slots governs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options.cpp — defaults, copying and the settings list of the options model.
 #include "options/options.h"
 

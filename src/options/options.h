@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options.h — the application's settings: editing switches, font, confirmations and
 // the colours and styles of every highlighter attribute, exchanged with scripts as one list.
 #pragma once

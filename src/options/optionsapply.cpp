@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // optionsapply.cpp — giving the options to an editor window's component and highlighters,
 // and reading the highlighter settings back from them.
 #include "options/options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // optionsfile.cpp — the options written as an S-expression and read back with the reader.
 #include "options/optionsfile.h"
 

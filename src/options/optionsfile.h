@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // optionsfile.h — the options kept between runs: one S-expression in a text file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // optionsform.cpp — the options dialog's pages, the highlighter tree and its attribute controls.
 #include "options/optionsform.h"
 #include "toolkit/dialogbuttons.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // optionsform.h — the options dialog: editing switches, font, highlighter attributes and
 // confirmations, for the whole application or for one editor window.
 #pragma once

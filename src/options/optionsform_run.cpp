@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // optionsform_run.cpp — running the options dialog for the application or for one window.
 #include "options/optionsform.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // optionslisp.cpp — the Zavolisp slots read from and written to the highlighter's attributes.
 #include "options/optionslisp.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // optionslisp.h — slots 29-35 and the Zavolisp highlighter's attributes. Kept in a file of
 // its own: the highlighter's header and the toolkit's colour header name the same constants.
 #pragma once

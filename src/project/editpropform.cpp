@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Single-property editor.
 #include "project/editpropform.h"
 #include "toolkit/dialogbuttons.h"

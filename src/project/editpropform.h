@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Single-property editor: a property's name and its value as LISP text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Zavolisp highlighter of the property editor, made apart from the editing component's
 // header, whose font-style names clash with the highlighter's.
 #include "options/options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File dialog.
 #include "project/fileinfoform.h"
 #include "toolkit/dialogbuttons.h"

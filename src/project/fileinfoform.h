@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File dialog: the path and name of a file item, with a file chooser.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder dialog.
 #include "project/folderinfoform.h"
 #include "toolkit/dialogbuttons.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder dialog: the name of a new folder or of an existing one.
 #pragma once
 

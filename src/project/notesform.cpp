@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notes dialog.
 #include "project/notesform.h"
 #include "toolkit/dialogbuttons.h"

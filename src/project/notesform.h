@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notes dialog: edits the note lines of a project folder or file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project model: linking and ownership of folders and files, the project object.
 #include "project/project.h"
 

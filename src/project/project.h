@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project model: a tree of folders and file references with notes, and the project's
 // property box; the project list and the project file (.wox) it is saved as.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code a project carries in "on-load" and "on-save": what trust in it is pinned to, and
 // whether the code now in the properties is the user's or came from an untrusted file.
 #include "project/project.h"

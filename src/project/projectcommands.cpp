@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project commands: opening, saving and replacing the project, and the item commands of the tree.
 #include "project/projectcommands.h"
 

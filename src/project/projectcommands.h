@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project commands: the project's tree panel, its "Projekt" menu and tool bar, the tree's pop-up
 // menu, the operations that open, save and replace the project, and the dialogs. It places its
 // controls in the main window through the host interface and reaches the window no other way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project commands: construction, the tree panel, the "Projekt" menu, the tree's pop-up menu, the
 // tool bar and their enabling rules.
 #include "project/projectcommands.h"

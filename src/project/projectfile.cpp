@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project list (property box and root folder entry) and the project file it is saved as.
 #include "project/project.h"
 

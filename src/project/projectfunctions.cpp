@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Script functions of the project: project-get, project-set, project-new, project-open, ...
 #include "project/projectfunctions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // projectfunctions.h — the project- script functions.
 #pragma once
 

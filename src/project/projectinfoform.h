@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project properties dialog: the project's property box as a list of names and values.
 #pragma once
 

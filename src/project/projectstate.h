@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project against its file and the disk: the modified question, the title, missing files.
 #pragma once
 

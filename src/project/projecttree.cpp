@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project tree: nodes, sort rule, filling from the model, renaming, expanding, drag and drop.
 #include "project/projecttree.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project tree: the tree view's nodes over the project model, its sort rule, filling,
 // label editing, expanding and drag and drop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys of the project tree: Delete removes the selected item (asking as the options say), Enter
 // opens a file or opens and closes a folder, F2 renames the item in place.
 #include "project/projectcommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shape of a LISP value, kept to compare the value with later.
 #include "project/valuesnapshot.h"
 

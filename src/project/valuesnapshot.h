@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A copy of the shape of a LISP value, to tell cheaply whether the value has changed in place
 // since the copy was taken (a script holding the value can change it with setcar and setcdr).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // caretsight.cpp - the caret stays in sight when the text area gets shorter.
 //
 // Scintilla shows the horizontal scroll bar only once it has painted a line wider than the

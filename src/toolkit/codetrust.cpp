@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code that comes with files: the rules, the question and the console lines.
 #include "toolkit/codetrust.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code that comes with files - the current folder's autoload.lsp, a project's "on-load" and
 // "on-save" - and whether it may run: the rules, the question in the editor, the trust database.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows colour numbers, system colours and font families.
 #include "colors.h"
 

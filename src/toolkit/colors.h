@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours as the settings keep them (Windows colour numbers) and the editor's font choice.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // contextscan.cpp — finding lines where a highlighter's lexer starts afresh, without lexing.
 //
 // Each scanner follows only what can carry a lexer's state over a line end. It errs on the side

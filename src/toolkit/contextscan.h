@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // contextscan.h — finding lines where a highlighter's lexer starts afresh, without lexing.
 #pragma once
 

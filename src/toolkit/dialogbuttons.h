@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OK / Storno row at the bottom of the application's dialogs.
 #pragma once
 

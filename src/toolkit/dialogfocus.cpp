@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog focus and size: each time a dialog is shown, its first field gets the focus, and the
 // dialog is wide enough for its title and its line fields for a path.
 #include "toolkit/dialogfocus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog focus: every dialog of the editor opens with the focus in its first field.
 #pragma once
 

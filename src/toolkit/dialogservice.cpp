@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog service: the Qt, batch and scripted implementations.
 #include "toolkit/dialogservice.h"
 #include "toolkit/filedialoglocale.h"

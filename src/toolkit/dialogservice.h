@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog service: every message box, question, file dialog and prompt of the editor goes through here.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editcommander.cpp — command processing and key dispatch: keys through the key table to commands.
 #include "toolkit/editcommander.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editcommander.h — the command and key layer of the editing component.
 #pragma once
 

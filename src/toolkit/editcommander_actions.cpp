@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editcommander_actions.cpp — the editing commands: typing, tabs and indents, case, brackets, markers.
 #include "toolkit/editcommander.h"
 

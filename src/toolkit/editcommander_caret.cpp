@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editcommander_caret.cpp — the caret and the selection: moves, selection modes, selected text, bulk edits.
 #include "toolkit/editcommander.h"
 

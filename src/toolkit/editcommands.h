@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered editing commands of the editing component (the numbers scripts see).
 #pragma once
 

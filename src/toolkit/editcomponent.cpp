@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EditComponent: the parts of the editing component tied to the widget's events and Scintilla's notices.
 #include "editcomponent.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EditComponent: the editing component of an editor window, a QsciScintilla driven by
 // numbered commands (editcommands.h) through a key table (keytable.h).
 #pragma once

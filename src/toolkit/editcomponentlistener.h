@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editcomponentlistener.h — what the editing component tells the window that holds it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editdocument.cpp — the document's lines and text, where a column of a line lies, its file.
 #include "toolkit/editdocument.h"
 

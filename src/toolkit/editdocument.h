@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editdocument.h — the document side of the editing component: lines, text, format, files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editdocument_breaks.cpp — what the document keeps of its display breaks (longlines.cpp).
 //
 // A document with display breaks holds LF line ends only, so every CR in it ends a piece of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editundo.cpp - undo steps: one per script run, hook call and command, typed text grouped by runs.
 #include "toolkit/editundo.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editundo.h — undo steps of a document: one per script run, hook call and command, typing by runs.
 #pragma once
 

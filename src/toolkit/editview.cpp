@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editview.cpp — the editor's font and colours, and how a highlighter takes them.
 #include "toolkit/editview.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editview.h — the view settings of the editing component: font, colours, tabs, gutter, highlighter.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // editview_gutter.cpp — the gutter: the markers' column and the line numbers.
 #include "toolkit/editview.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File dialogs: the size and date columns written in the default locale.
 #include "toolkit/filedialoglocale.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File dialogs: sizes and dates in the program's language.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File identity of QString names: the names in the file system's encoding, handed to base.
 #include "toolkit/fileidentity.h"
 

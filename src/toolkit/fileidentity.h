@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File identity: whether two path names lead to the same file on disk (base/fileidentity.h) for
 // names held as QStrings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help window: the HTML help built into the program, with its contents and its index of functions.
 #pragma once
 

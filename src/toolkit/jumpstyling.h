@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // jumpstyling.h — colouring the lines shown far ahead of the styled part of the text.
 #pragma once
 

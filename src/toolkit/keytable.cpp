@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key bindings of an editor window and the mapping of key events onto them.
 #include "keytable.h"
 

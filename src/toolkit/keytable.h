@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key table: which key and modifiers give which editing command.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // largeblocks.cpp — large heap blocks in transparent huge pages.
 //
 // The editing component keeps a document's text and its styles in two buffers of the file's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexerattach.cpp — giving an editor a highlighter without styling its whole text at once.
 #include "toolkit/lexerattach.h"
 

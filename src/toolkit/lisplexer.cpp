@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zavolisp highlighting in a QScintilla editor: styling, line states and attribute colours.
 #include "toolkit/lisplexer.h"
 

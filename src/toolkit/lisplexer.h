@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zavolisp highlighting in a QScintilla editor: a custom lexer over TSynLISPSyn.
 #pragma once
 

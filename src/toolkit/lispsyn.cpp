@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zavolisp syntax highlighter: procedure table, keyword hash and token scanners.
 #include "toolkit/lispsyn.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zavolisp syntax highlighter: the scanner that splits lines into coloured tokens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // longlines.cpp - very long lines shown in pieces.
 //
 // Scintilla lays a line out whole, measuring every character through Qt, each time the line is

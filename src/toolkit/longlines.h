@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display breaks for very long lines (see longlines.cpp), put in while a file is read.
 #pragma once
 

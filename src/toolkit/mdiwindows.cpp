@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MDI keys and the placement of new child windows.
 #include "toolkit/mdiwindows.h"
 

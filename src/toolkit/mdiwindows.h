@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MDI conventions of the desktop: Ctrl+F4 closes the active child, Ctrl+F6 and Ctrl+Shift+F6
 // go through the children; new children open at a useful size, cascaded.
 #pragma once

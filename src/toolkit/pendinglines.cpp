@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pendinglines.cpp - lines a script sets one after another, applied to the document together.
 //
 // A script that rewrites a file line by line would otherwise make Scintilla delete and insert

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save path's codes as the sentences the editor shows.
 #include "savemessages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving in the user's words: why a save failed, what a save that succeeded still has to say, and
 // what the start found of saves a kill or a crash cut short - one Czech sentence each.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scintillapart.h — what every part of the editing component holds: the widget it works on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text files: the bytes base reads and writes, in and out of the editing component.
 #include "textfile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text files: reading bytes into the editing component and writing them back unchanged. The
 // encodings themselves and the save path are base's (base/encoding.h, base/textread.h,
 // base/textwrite.h); here the text meets QScintilla and the user's language.

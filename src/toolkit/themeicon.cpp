@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // themeicon.cpp — icons of the desktop's theme, with a fallback drawn where the theme has none.
 #include "toolkit/themeicon.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // themeicon.h — icons of the desktop's theme, with a fallback drawn where the theme has none.
 #pragma once
 

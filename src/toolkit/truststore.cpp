@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trust database: reading, checking and writing the file of trusted paths and digests.
 #include "toolkit/truststore.h"
 

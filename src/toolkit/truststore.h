@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trust database: the files whose code the user lets run, each pinned to its content.
 //
 // One file, $XDG_DATA_HOME/wox/trust (mode 0600, in a folder only its user may enter), one line per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // wox --batch as users run it: dialogs answered without anyone there, the time limit, signals,
 // running out of memory, and the exit status of each.
 #include <gtest/gtest.h>

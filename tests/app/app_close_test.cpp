@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing the application: editors asked first, then the exit question, then app-on-exit.
 #include "apptest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus and their enabling, panels, window arrangement, find and replace, help, and the error box.
 #include "apptest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Console lines held back by a batch are shown once, in their order, when the batch ends.
 #include "apptest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs and menus that Qt and QScintilla draw themselves speak Czech: no English word of a
 // small list shows in any of them.
 #include <gtest/gtest.h>

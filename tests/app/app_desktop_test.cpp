@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Highlighting by file type and the recent files and projects of the menus.
 #include "apptest.h"
 

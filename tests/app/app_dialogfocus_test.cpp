@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog focus: every dialog opens with the focus in its first field, also when shown again
 // after a button hid it; the find field comes filled from the editor.
 #include "apptest.h"

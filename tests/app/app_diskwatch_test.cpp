@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files changed on disk by other programs: the questions, reloading, overwriting, batch runs.
 #include "appapi_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end: the scripts of tests/e2e run through `wox --batch`, their output compared with the
 // expected files. NAME.lsp is the script, NAME.out its standard output, NAME.err (if present) its
 // standard error, NAME.args (if present) the files to open, one a line. Scripts named fail_* must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object shared by every test of the program.
 #include "application_environment.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help routes: context help from the editor, the options dialog's help, Esc, section links.
 #include "apptest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One window per file: every way of naming an open file finds its window.
 #include "appapi_fixture.h"
 

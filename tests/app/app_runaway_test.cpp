@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runaway host calls: hooks that open windows from window-opening hooks, huge line indexes and
 // the extreme numbers end with a message, never with endless windows, memory or undefined behaviour.
 #include "apptest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // wox --batch killed (SIGKILL) while it saves a large file in place - through a hard link, in a
 // folder the user may not write to, a file of another owner - then started again: the file holds
 // its old or its new content byte for byte, and nothing is left beside it or in the journal

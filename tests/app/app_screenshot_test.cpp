@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real screenshot under Xvfb: the main window with two editor windows must not be blank.
 // The outer test runs this program again under xvfb-run, where the inner test takes the picture.
 #include "apptest.h"

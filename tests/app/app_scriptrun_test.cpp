@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor while a script runs: the stop window and the stop keys end it, the window repaints,
 // and nothing typed meanwhile reaches the document, then or later.
 #include "apptest.h"

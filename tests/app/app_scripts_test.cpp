@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Script runs: load and run, run from the editor, run from the selection; the console lines they leave.
 #include "apptest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the start-up script, command-line files and the hooks that run for them.
 #include "apptest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code that comes with files, at start-up: the current folder's autoload.lsp runs only when
 // trusted, in the editor (which asks) and in batch runs (which do not); wox --trust and --untrust;
 // and the command line, whose arguments after the first file (or SCRIPT) are all files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One undo step per script run, hook call and multi-edit command; typed text grouped by runs.
 #include "apptest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's folders: which start-up scripts run, and the options kept between runs.
 #include "apptest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main paths of the app- functions: editor list and activation, dialogs, panels, options, script runs.
 #include "appapi_fixture.h"
 

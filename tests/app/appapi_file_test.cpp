@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main paths of the file- and help- functions.
 #include "appapi_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixture of the tests of the app-, file- and help- script functions: a started main window whose
 // scripts are run through its interpreter.
 #pragma once

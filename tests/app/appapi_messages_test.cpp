@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wrong argument counts and types of the app-, file- and help- functions: each sends its own message
 // before any argument is evaluated (or after all are) and gives no value.
 #include "appapi_fixture.h"

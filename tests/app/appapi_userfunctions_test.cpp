@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // User functions: registering, removing, the "Funkce" submenu of the Tools menu and running its items.
 #include "appapi_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixture of the application tests: a main window started in a scratch directory, with
 // dialogs answered from queues.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where recovery files may go: never through a link, only into folders of the user's that nobody
 // else may enter; a folder that cannot be used is told once and nothing is written there.
 #include "recoverytest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crash recovery: a real wox process killed with SIGKILL after typing, its text restored in a new
 // process (this one); and what the recovery folder may hold instead of good files.
 #include "recoverytest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixture of the crash recovery tests: the data folder inside the test's scratch folder,
 // so that the checks of the data folder itself apply to it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encodings on byte buffers: UTF-8 checks, byte-order marks, line ends, and conversions to and
 // from UTF-8 that give every byte back, fed whole or a byte at a time.
 #include "base/encoding.h"

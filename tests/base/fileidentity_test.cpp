@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File identity without a window: the same file by device and inode, names of nothing by their
 // cleaned path with the folder's links resolved.
 #include "base/fileidentity.h"

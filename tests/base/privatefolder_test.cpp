@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private folders: made closed, closed when open, refused when they are links, files or foreign.
 #include "base/privatefolder.h"
 

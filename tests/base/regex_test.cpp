@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Regular expressions on UTF-8 bytes: options, walking every match (empty ones too), groups in
 // replacements, patterns that do not compile, backtracking that gives up, broken UTF-8.
 #include "base/regex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // save_fixture.h - what the save path's tests share: scratch folders, a data folder of the saving
 // user's own, files read and written byte for byte, and programs run as another user.
 #pragma once

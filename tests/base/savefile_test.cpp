@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common save path: failing saves leave the target byte for byte, links, owners and modes
 // are kept, special files are refused, leftovers of killed saves are cleared.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal of in-place saves: what the next start does with journals that killed saves left
 // (rolled back, or kept when the file is not the same any more), journal folders that cannot be
 // used, a full disk while the journal is written, two saves of one file at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links planted in shared folders: a save through a symbolic link in a sticky folder anyone may
 // write to goes on only when the link is the saving user's or the folder owner's; otherwise it is
 // refused and nothing is written anywhere. As root the test plants the links as a second user

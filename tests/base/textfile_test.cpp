@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text files without a window: what reading tells the sink (the text, a restart when the first
 // guess of the encoding was wrong), its failures as codes, and writing in the file's format.
 // The round trips through the editing component are the toolkit's tests.

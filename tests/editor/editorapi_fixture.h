@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editor script functions and hooks: a main window with one editor window and helpers that run
 // expressions in its interpreter.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command and keyboard hooks driven by real key events in an editor window.
 #include "editorapi_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editor script functions: the count and type messages of every function, and the answers
 // without an editor window.
 #include "editorapi_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editor script functions on the active window: lines, caret, selection, word, clipboard, flags,
 // names, highlighter, property list, hook slots, and the answers of the command functions.
 #include "editorapi_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines a script sets one after another wait and reach the document together: whatever the script
 // does between them, everything it and the host can see must come out as when each line is set at
 // once. Each case runs twice on the same file: as it is, and inside the argument of another host

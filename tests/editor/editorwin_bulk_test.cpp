@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run of many commands on one editor window (Replace All): the hooks see every command, the
 // text is neither painted nor scrolled during the run, and the caret is shown at its end.
 #include "editorwin_fixture.h"

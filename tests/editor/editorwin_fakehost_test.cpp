@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An editor window against a fake host: no main window, only the host interface, whose console
 // receives the window's lines and whose interpreter runs its hooks and the editor functions.
 #include "editor/editorfunctions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editor window files: opening, saving, Save As, the save hooks and the close question.
 #include "editorwin_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor window's text search: where a match is found from a given caret, each direction.
 #include "editor/editorwindowfind.h"
 

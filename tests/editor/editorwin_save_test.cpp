@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving from an editor window when the file system says no: the window stays modified, keeps
 // its name, reports the failure with its reason, and the file on disk is untouched. Also the
 // encoding question and byte-order marks as the window's scripts see them.

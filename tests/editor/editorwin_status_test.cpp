@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editor window state: status bar after commands, tool buttons on activation, Find, highlighters,
 // the hook slots.
 #include "editorwin_fixture.h"

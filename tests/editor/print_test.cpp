@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // print_test.cpp — printing an editor window to a PDF file offscreen, read back with pdftotext.
 #include "editor/print.h"
 #include "editor/printform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz_eval.cpp - any bytes read and evaluated by an interpreter with the special forms and the
 // while loop alone (no files, no commands): whatever the program does to itself, the evaluator
 // must not crash or read freed memory. A program runs for a bounded number of steps and is then

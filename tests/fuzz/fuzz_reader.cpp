@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz_reader.cpp - any bytes through the reader; what it reads must print and read back the same.
 #include "lisp/lisp.h"
 

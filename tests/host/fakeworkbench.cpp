@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fake host: console, interpreter and the places of the parts' controls, all recorded.
 #include "fakeworkbench.h"
 

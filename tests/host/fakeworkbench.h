@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fake host for editor and project code: no main window, only what the host interface offers,
 // each request recorded for the test to look at. Editor windows need a document area, which
 // tests of editor/ add (FakeWorkbench knows editor windows only by pointer).

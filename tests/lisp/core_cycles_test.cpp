@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // core_cycles_test.cpp - structures made circular with setcar/setcdr: kept while reachable, freed after.
 #include "core_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // core_eval_test.cpp - the evaluator and the core forms: script -> console lines -> result.
 #include "core_fixture.h"
 

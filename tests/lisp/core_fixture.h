@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // core_fixture.h - a fresh interpreter per test, the channels captured, and a check that no record is left.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // core_host_test.cpp - the host side: registration, property lists, string lists, call building.
 #include "core_fixture.h"
 

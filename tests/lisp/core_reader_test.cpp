@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // core_reader_test.cpp - reading S-expressions: text -> console lines -> structure read.
 #include "core_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // core_values_test.cpp - records, reference counts, pair access, list measures, channels.
 #include "core_fixture.h"
 

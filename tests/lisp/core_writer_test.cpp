@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // core_writer_test.cpp - printing: compact and indented layouts, the sinks, round trips.
 #include "core_fixture.h"
 

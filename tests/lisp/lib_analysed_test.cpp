@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lib_analysed_test.cpp - lambda bodies run from their analysis give what the evaluator gives,
 // also when the code changes under them, is freed and made anew, or tracing starts on the way.
 //

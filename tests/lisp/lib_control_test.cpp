@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Library functions for errors, protected calls, tracing and print.
 #include "lib_fixture.h"
 

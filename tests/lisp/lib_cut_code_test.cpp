@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lib_cut_code_test.cpp - code that cuts short the very list the evaluator is walking (setcdr),
 // or replaces the element it is about to read (setcar), while that list runs.
 //

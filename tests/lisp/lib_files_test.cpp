@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Library file functions: file-exists, lisp-read, lisp-write, lisp-execute and system.
 #include "lib_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lib_fixture.h - an interpreter with the library functions, its channels captured, and a check
 // that every record made during a test is freed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lib_interrupt_test.cpp - stopping evaluations from outside: at many points, from another thread,
 // inside nested evaluations and library calls; nothing leaks and the next run works.
 #include "lib_fixture.h"

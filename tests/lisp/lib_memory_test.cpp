@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lib_memory_test.cpp - memory running out inside the interpreter: the evaluation ends with one
 // message, every record is freed and the next evaluation works. Each case runs in a child process
 // whose address space is limited, so that allocations really fail.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lib_plain_test.cpp - the interpreter without analysed lambda bodies and loops (ZAVOLISP_PLAIN):
 // nothing is analysed, and scripts get the same results, messages and trace lines as with them.
 #include "lib_fixture.h"

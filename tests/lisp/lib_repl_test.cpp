@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zavolisp runner on a terminal (a pseudo-terminal here): prompt, expressions over several lines,
 // history; and through a pipe, without any of it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zavolisp runner, run as a program: its output lines and exit status.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Library string and number functions: results, messages, byte counting and UTF-8 case mapping.
 #include "lib_fixture.h"
 

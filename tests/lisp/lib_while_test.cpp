@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lib_while_test.cpp - the while loop: results, messages, return marks and trace lines, from its
 // first step (read from the pairs) and from the second on (run from its analysis), also when the
 // loop's code changes under it or tracing starts on the way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every call of every save path failing in turn - with ENOSPC, with EIO, or the process killed
 // right there - and a second failure at every call of the rollback that the first one started:
 // the file holds its old or its new content byte for byte, the message names the reason, and once

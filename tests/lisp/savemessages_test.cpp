@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save path's codes in the interpreter's words: a plain ASCII sentence for every failure, every
 // warning and every report of a killed save (lisp-write's messages, zavolisp's start).
 #include "lisp/savemessages.h"

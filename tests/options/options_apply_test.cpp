@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options_apply_test.cpp — the options given to an offscreen editing component and its
 // four highlighters, checked in the styles the component really uses, and read back.
 #include "options/highlighterslots.h"

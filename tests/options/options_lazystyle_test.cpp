@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options_lazystyle_test.cpp — a highlighter given to a component that already holds text
 // styles that text lazily; the result must be what QScintilla's own setLexer gives: the same
 // style for every character and, for every option slot, the same colours and font style.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options_lisplexer.cpp — makes the Zavolisp highlighter for the apply tests.
 #include "options_lisplexer.h"
 

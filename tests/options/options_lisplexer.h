@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options_lisplexer.h — a Zavolisp highlighter for tests whose file also includes the
 // editing component's header (the two headers name the same constants).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options_model_test.cpp — defaults, the settings list and Assign, without any window.
 #include "options/options.h"
 #include "options_test_support.h"

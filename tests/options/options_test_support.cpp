@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options_test_support.cpp — one QApplication for every test, and the error channel captured.
 #include "options_test_support.h"
 

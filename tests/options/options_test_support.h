@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options_test_support.h — a Qt application for the options tests and a capture of the error channel.
 #pragma once
 

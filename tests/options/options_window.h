@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options_window.h — an offscreen editing component with the four highlighters of an editor
 // window, and highlighter options that give every slot colours and a style of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // optionsform_test.cpp — the options dialog: the attribute controls of the highlighter tree,
 // application runs (OK, Storno, tab size, a missing font) and runs for one editor window.
 #include "app/mainwindow.h"

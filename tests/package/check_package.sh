@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package into a folder of its own and checks it as the validators of a Debian
 # desktop would: contents, control fields, licence, hardening, desktop entry, AppStream metadata,
 # file types, manual pages and lintian. Needs the tools of `scripts/install-deps test`.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/run started from a folder outside the checkout, by a relative path, with a relative file:
 # the editor runs in the caller's folder (its autoload.lsp, the file under its relative name), the
 # program is the one built in the given build, and only the program's output is on stdout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project's script functions: argument messages, results, and their effect on the project.
 #include "projecttest.h"
 #include "tree_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project against its file: the modified state, and entries whose files are missing.
 #include "projecttest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project model: linking, ownership, setters and their exceptions, change notifications.
 #include "projecttest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project list and project file: the written text, reading it back, bad input, save and load.
 #include "projecttest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixture of the project tests: a scratch folder, captured error lines and message boxes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project tree: sort order, filling, adding, removing, renaming, drag and drop, enabling.
 #include "tree_fixture.h"
 

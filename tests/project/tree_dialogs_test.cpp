@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes, file, property list and property editor dialogs: OK and Cancel paths.
 #include "tree_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project's commands against a fake host: no main window. The project builds its own tree
 // panel, menu and tool bar and the host only places them; files are opened by asking the host.
 #include "host/fakeworkbench.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixture of the project tree, command, dialog and script-function tests: a main window started
 // in a scratch directory with the dialog service answered from queues.
 #pragma once

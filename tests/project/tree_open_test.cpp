@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening, saving and replacing the project through the main window's operations, and the hooks.
 #include "tree_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project's modified mark and the question "Uložit změny projektu?", the ".wox" extension,
 // and entries whose files are missing in the tree.
 #include "tree_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A project file's "on-load" and "on-save" run only when the file is trusted for that code: the
 // question in the editor, batch runs, the three ways of opening a project, and code that is the
 // user's because a script of theirs put it there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* faultshim.c - an LD_PRELOAD library that makes one chosen call of the save path fail.
  *
  * WOX_FAULT="NAME:N:WHAT[,NAME:N:WHAT]"  the Nth call of NAME (counted from arming) fails with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows colour numbers, system colours, font families; the highlighter slot and the
 // accessibility and notification set-up that keep edits cheap in large files.
 #include "editfixture.h"

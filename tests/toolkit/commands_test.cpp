@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command through ExecuteCommand on a small text: the text, caret and selection after.
 #include "editfixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard dialogs show a script's text as written: markup in it is not interpreted.
 #include "editfixture.h"
 #include "toolkit/dialogservice.h"

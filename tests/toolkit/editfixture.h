@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up of the toolkit tests: an application object and an editor whose text and
 // caret are written as one string, "|" standing for the caret and "^" for the selection's
 // anchor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // jumpstyling_test.cpp — lines shown far beyond the styled part of a text are coloured when they
 // are painted, as the lexer colours them when it styles the whole text in order, also when the
 // lines shown start inside a comment, and again after an edit among them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key table: key + modifiers -> command, typed characters and virtual-key codes.
 #include "editfixture.h"
 #include "toolkit/keytable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines, caret, selection, word at the caret, flags and settings of the editing component.
 #include "editfixture.h"
 

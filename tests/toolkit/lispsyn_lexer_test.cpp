@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Zavolisp lexer in a QScintilla editor: styles, line states, colours and fonts.
 #include <gtest/gtest.h>
 

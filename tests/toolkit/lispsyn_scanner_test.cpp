@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Zavolisp scanner: tokens of single lines, keywords, ranges, blocks of lines, attributes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Very long lines shown in pieces: lines, caret, edits, selections and files see the text whole.
 #include "editfixture.h"
 #include "toolkit/longlines.h"

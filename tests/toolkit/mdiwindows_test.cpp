@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document area repaints, when a child is activated, the frames whose look changes and no
 // others, and every child goes on repainting afterwards; the focus entering a child activates it.
 #include "editfixture.h"

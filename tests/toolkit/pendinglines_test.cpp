@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines that wait to be set: outside a script run they are set at once; painting, any other event
 // and the end of the run apply them, as one undo step; a document closed meanwhile takes them along.
 #include "editfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CommandProcessor's events, and real key events reaching the key table.
 #include "editfixture.h"
 #include "toolkit/keytable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save path's codes in the editor's words: a Czech sentence for every failure and warning, and
 // for every report of a killed save, naming the file or the journal it is about.
 #include "toolkit/savemessages.h"

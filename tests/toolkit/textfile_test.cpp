@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text files: encodings, line ends and exact round trips through the editing component.
 #include "editfixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trust database: what it records and reads back, and the files it refuses to use or write.
 #include "toolkit/truststore.h"
 
