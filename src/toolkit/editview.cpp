@@ -17,6 +17,7 @@ EditView::EditView(QsciScintilla &editor, const EditDocument &document)
     // A highlighter styles the lines shown as they are painted and the rest of the text in idle
     // time, forward from the last styled line, so that a jump to the end finds it styled.
     send(Sci::SCI_SETIDLESTYLING, (unsigned long)Sci::SC_IDLESTYLING_ALL);
+    attachLexer(m_ed, nullptr);  // plain text until a highlighter is set
 
     defineMarkers();
     m_font = QFont(defaultFontFamily(), 10);
