@@ -42,6 +42,8 @@ public:
     int markerId(int marker) const { return m_markerIds[marker]; }  // Scintilla's number of marker 0-9
     // The text changed: the line-number gutter widens or narrows with the last line's number.
     void fitGutter();
+    // The text was zoomed: the gutter is measured again in the zoomed font.
+    void zoomed() { updateGutter(); }
 
     // Font and colours.
     QFont font() const { return m_font; }
