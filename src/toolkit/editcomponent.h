@@ -120,6 +120,11 @@ public:
         flushPendingLines();
         return SendScintilla(SCI_CANUNDO) != 0;
     }
+    bool canRedo() const
+    {
+        flushPendingLines();
+        return SendScintilla(SCI_CANREDO) != 0;
+    }
     bool insertMode() const { return m_commands.insertMode(); }
     void setInsertMode(bool insert) { m_commands.setInsertMode(insert); }
 
