@@ -160,6 +160,9 @@ public:
     // then a highlighter's attributes.
     QsciLexer *highlighter() const { return m_view.highlighter(); }
     void setHighlighter(QsciLexer *lexer) { m_view.setHighlighter(lexer); }
+    // The brace at the caret and its match highlighted, an unmatched one marked (editview.h).
+    bool matchBraces() const { return m_view.matchBraces(); }
+    void setMatchBraces(bool on) { m_view.setMatchBraces(on); }
 
     // Files. loadFile replaces the text, empties undo and clears the modified flag; saveFile
     // clears it on success. Both remember the encoding and line ends (new documents: UTF-8, LF).
