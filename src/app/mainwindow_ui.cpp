@@ -133,15 +133,14 @@ void TfrmMain::BuildActions() {
     a->setChecked(true);
   }
   mnuViewClearConsole = MakeAction(QStringLiteral("Smazat konzoli"), nullptr, {}, &TfrmMain::CmdClearConsole);
-  // Ctrl+0 is the key table's "go to bookmark 0", so the original size has the keypad's Ctrl+/.
-  // Ctrl++ and Ctrl+- take the keypad's plus and minus as well.
+  // Ctrl+0 is the key table's "go to bookmark 0", so the original size has Ctrl+/. Each of the
+  // three takes the keypad's key as well.
   mnuViewZoomIn = MakeAction(QStringLiteral("Z&většit"), nullptr, K(Qt::CTRL | Qt::Key_Plus), &TfrmMain::CmdViewZoomIn);
   mnuViewZoomIn->setShortcuts({K(Qt::CTRL | Qt::Key_Plus), K(Qt::CTRL | Qt::Key_Equal)});  // = is + unshifted
   mnuViewZoomOut =
       MakeAction(QStringLiteral("Z&menšit"), nullptr, K(Qt::CTRL | Qt::Key_Minus), &TfrmMain::CmdViewZoomOut);
-  mnuViewZoomReset =
-      MakeAction(QStringLiteral("&Původní velikost"), nullptr,
-                 K(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Slash), &TfrmMain::CmdViewZoomReset);
+  mnuViewZoomReset = MakeAction(QStringLiteral("&Původní velikost"), nullptr, K(Qt::CTRL | Qt::Key_Slash),
+                                &TfrmMain::CmdViewZoomReset);
 
   mnuScriptLoad = MakeAction(QStringLiteral("&Načíst a spustit..."), nullptr, {}, &TfrmMain::CmdScriptLoad);
   mnuScriptRunEditor = MakeAction(QStringLiteral("Spustit z &editoru"), nullptr, K(Qt::CTRL | Qt::Key_E),
