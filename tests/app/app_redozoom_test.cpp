@@ -93,6 +93,8 @@ TEST_F(RedoZoomTest, ZoomKeysAndMenuZoomTheActiveWindowOnly) {
   w->mnuViewZoomOut->trigger();
   EXPECT_EQ(Zoom(ed), -1);
   EXPECT_EQ(Zoom(other), 0);
+  w->ApplyOptionsToEditors();  // new options keep each window's zoom
+  EXPECT_EQ(Zoom(ed), -1);
 
   ed->MoveCaret(2, 2);
   QTest::keyClick(ed->Editor(), Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);  // bookmark 0 here
