@@ -229,7 +229,7 @@ void TfrmMain::BuildMenus() {
 
   // A shortcut acts as opening its menu and choosing the item: the menu's rule decides first
   // whether the item is enabled, so an item disabled when the menu was last open still works.
-  // The edit menu's clipboard and undo items do what the editor's own keys do, so the editor
+  // The edit menu's clipboard, undo and redo items do what the editor's own keys do, so the editor
   // keeps those keys; any other menu shortcut (Ctrl+N) is the menu's.
   // The zoom items take no key the key table maps: on a Czech keyboard + is on the key of 1,
   // and Ctrl with it goes to bookmark 1.
