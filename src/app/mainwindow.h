@@ -182,8 +182,10 @@ public:
           *mnuFileExit = nullptr;
   QAction *mnuEditUndo = nullptr, *mnuEditCut = nullptr, *mnuEditCopy = nullptr, *mnuEditPaste = nullptr,
           *mnuEditFind = nullptr, *mnuEditReplace = nullptr;
+  QAction *mnuEditRedo = nullptr, *mnuEditFindNext = nullptr, *mnuEditFindPrevious = nullptr;
   QAction *mnuViewPFile = nullptr, *mnuViewPEdit = nullptr,  // View › Panely: each tool bar has its item
           *mnuViewProject = nullptr, *mnuViewConsole = nullptr, *mnuViewClearConsole = nullptr;
+  QAction *mnuViewZoomIn = nullptr, *mnuViewZoomOut = nullptr, *mnuViewZoomReset = nullptr;  // the active window's
   QAction *mnuScriptLoad = nullptr, *mnuScriptRunEditor = nullptr, *mnuScriptRunSelection = nullptr;
   QAction *mnuToolsSetup = nullptr, *mnuToolsFunctions = nullptr;
   QAction *mnuWindowTileH = nullptr, *mnuWindowTileV = nullptr, *mnuWindowCascade = nullptr;
@@ -217,6 +219,12 @@ public slots:
   void CmdEditPaste();
   void CmdEditFind();
   void CmdEditReplace();
+  void CmdEditRedo();
+  void CmdEditFindNext();      // the last search again, downwards
+  void CmdEditFindPrevious();  // and upwards
+  void CmdViewZoomIn();
+  void CmdViewZoomOut();
+  void CmdViewZoomReset();
   void CmdShowProject();
   void CmdShowConsole();
   void CmdClearConsole();
@@ -264,6 +272,11 @@ private:
   void AppHelp(int command);
   void DisplayHint(const QString& hint);
   void mnuWindowPopup();
+  // Find (findreplace_commands.cpp): the last search, repeated by F3 and Shift+F3.
+  void FindAgain(bool down);
+  void FindAndTell(bool down, QWidget* askOver);
+  QString lastFindText;
+  bool lastFindMatchCase = false;
   QAction* MakeAction(const QString& text, const char* icon, const QKeySequence& key, void (TfrmMain::*slot)());
   QAction* PlaceToolBar(QToolBar* bar);  // returns its item in View › Panely
   // Enables or disables the buttons that need an editor (cut, copy, paste, undo, save, print,

@@ -369,6 +369,7 @@ void TEditorForm::RunCommand(EditCommand command)
 }
 
 void TEditorForm::CmdUndo() { RunCommand(ecUndo); }
+void TEditorForm::CmdRedo() { RunCommand(ecRedo); }
 void TEditorForm::CmdCut() { RunCommand(ecCut); }
 void TEditorForm::CmdCopy() { RunCommand(ecCopy); }
 void TEditorForm::CmdPaste() { RunCommand(ecPaste); }
@@ -380,21 +381,49 @@ void TEditorForm::MoveCaret(int x, int y)
     smeEditor->CommandProcessor(ecGotoXY, 0, data);
 }
 
-void TEditorForm::Find(const QString &text, bool down, bool matchCase)
+bool TEditorForm::Find(const QString& text, bool down, bool matchCase)
 {
-    const int caretY = CaretY();
-    const int lines = LineCount();
-    auto match = FindText(
-        text, down, matchCase, CaretX(), caretY,
-        lines,
-        [this](int y) { return GetLine(y - 1); });
+    return FindFrom(text, down, matchCase, CaretX(), CaretY());
+}
+
+bool TEditorForm::FindPastSelection(const QString& text, bool down, bool matchCase)
+{
+    int x = CaretX();
+    const QString selected = GetSelectedText();
+    if (!selected.isEmpty() && !selected.contains(QLatin1Char('\n')) && !selected.contains(QLatin1Char('\r'))) {
+        const long caret = smeEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const long anchor = smeEditor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+        const int length = int(selected.toUcs4().size());  // columns count characters
+        if (!down && caret > anchor)
+            x -= length;
+        else if (down && caret < anchor)
+            x += length;
+    }
+    return FindFrom(text, down, matchCase, x, CaretY());
+}
+
+bool TEditorForm::FindFromEnd(const QString& text, bool down, bool matchCase)
+{
+    // Searching up from the line after the last one covers the whole of the last line.
+    return FindFrom(text, down, matchCase, 1, down ? 1 : LineCount() + 1);
+}
+
+bool TEditorForm::HasMatch(const QString& text, bool matchCase) const
+{
+    return FindText(text, true, matchCase, 1, 1, LineCount(), [this](int y) { return GetLine(y - 1); }).has_value();
+}
+
+bool TEditorForm::FindFrom(const QString& text, bool down, bool matchCase, int x, int y)
+{
+    auto match = FindText(text, down, matchCase, x, y, LineCount(), [this](int line) { return GetLine(line - 1); });
     if (!match)
-        return;
+        return false;
     // Down: the caret ends after the match; up: at its start, ready for the next step.
     MoveCaret(down ? match->start : match->end, match->line);
     EditCommandData to;
     to.point = QPoint(down ? match->end : match->start, match->line);
     smeEditor->CommandProcessor(ecSelGotoXY, 0, to);
+    return true;
 }
 
 // ---- Highlighting
@@ -461,3 +490,4 @@ int TEditorForm::CaretY() const { return smeEditor->caretY(); }
 bool TEditorForm::Modified() const { return smeEditor->documentModified(); }
 void TEditorForm::SetModified(bool on) { smeEditor->setDocumentModified(on); }
 bool TEditorForm::CanUndo() const { return smeEditor->canUndo(); }
+bool TEditorForm::CanRedo() const { return smeEditor->canRedo(); }

@@ -69,8 +69,16 @@ public:
     // The close question: true when the window may close: unmodified, No, or Yes and saved.
     bool CloseQuery();
 
-    // Selects the next match of text from the caret, downwards or upwards, without wrapping.
-    void Find(const QString &text, bool down, bool matchCase);
+    // Selects the next match of text from the caret, downwards or upwards, without wrapping;
+    // false when there is none.
+    bool Find(const QString& text, bool down, bool matchCase);
+    // The same from the selection's edge in the direction searched, where the caret may not be:
+    // the user's Find Next, which after a match found down finds the one before it up.
+    bool FindPastSelection(const QString& text, bool down, bool matchCase);
+    // The same from the start of the text (down) or its end (up), wherever the caret is.
+    bool FindFromEnd(const QString& text, bool down, bool matchCase);
+    // Whether the text holds a match anywhere; the caret stays.
+    bool HasMatch(const QString& text, bool matchCase) const;
 
     // Text access used by the scripting functions.
     int LineCount() const;                       // lines of the text file
@@ -87,10 +95,12 @@ public:
     bool Modified() const;
     void SetModified(bool on);
     bool CanUndo() const;
+    bool CanRedo() const;
 
     // The popup menu's edit commands, also used by the main window's Edit menu and tool bar.
     // Each goes through the command processor, so the command hook sees it.
     void CmdUndo();
+    void CmdRedo();
     void CmdCut();
     void CmdCopy();
     void CmdPaste();
@@ -157,6 +167,7 @@ private:
     void ReportSaveFailure(const QString &message, const QString &reason);
     void SetActive(bool active);
     void RunCommand(EditCommand command);  // through the command processor
+    bool FindFrom(const QString& text, bool down, bool matchCase, int x, int y);  // x, y: a caret place
 
     // Every command and key of the component passes through these: commandProcessing calls the
     // command hook, keyDown the keyboard hook, commandProcessed updates the status bar.

@@ -179,6 +179,7 @@ void TOptions::Assign(const TOptions& other) {
   ConfirmAppExit = other.ConfirmAppExit;
   Highlighters.Assign(other.Highlighters);
   HighlightByExtension = other.HighlightByExtension;
+  MatchBraces = other.MatchBraces;
 }
 
 bool TOptions::SameSettings(const TOptions& o) const {
@@ -188,7 +189,7 @@ bool TOptions::SameSettings(const TOptions& o) const {
          FontName == o.FontName && FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
          ConfirmRemoveEmptyFolder == o.ConfirmRemoveEmptyFolder && ConfirmRemoveFile == o.ConfirmRemoveFile &&
          ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters &&
-         HighlightByExtension == o.HighlightByExtension;
+         HighlightByExtension == o.HighlightByExtension && MatchBraces == o.MatchBraces;
 }
 
 LISP_Object* TOptions::GetList() const {
@@ -203,6 +204,7 @@ LISP_Object* TOptions::GetList() const {
 bool TOptions::SetList(LISP_Object* list) {
   TOptions read;  // the defaults stand where the list gives no usable value
   read.HighlightByExtension = HighlightByExtension;  // not in the list
+  read.MatchBraces = MatchBraces;
   LISP_Object* rest = list;
   LISP_Object* e;
   // Reads a switch: anything but nil is true.

@@ -13,7 +13,7 @@ namespace {
 
 const char Header[] =
     "# Nastavení editoru Wox, zapsané tlačítkem OK dialogu Nastavení.\n"
-    "# (SEZNAM-NASTAVENÍ ZVÝRAZŇOVAT-PODLE-PŘÍPONY): seznam je týž jako u app-get-options.\n";
+    "# (SEZNAM-NASTAVENÍ ZVÝRAZŇOVAT-PODLE-PŘÍPONY ZVÝRAZNIT-ZÁVORKY): seznam je týž jako u app-get-options.\n";
 
 // Owns a script value for the length of a scope.
 struct Owned {
@@ -31,14 +31,18 @@ TOptionsFileResult LoadOptionsFile(TOptions& options, const QString& path) {
   Owned read{LISP_ReadText(text.constData())};
   if (!read.value || read.value->type != LISP_CONS) return TOptionsFileResult::Damaged;
   LISP_Object* list = read.value->data.car;
+  // The switches after the list; files written before brace matching have only the first.
+  LISP_Object* switches[2] = {LISP_T, LISP_T};
   LISP_Object* rest = read.value->link.cdr;
-  if (rest->type != LISP_CONS || rest->link.cdr != LISP_NIL) return TOptionsFileResult::Damaged;
-  LISP_Object* byExtension = rest->data.car;
-  if (byExtension != LISP_T && byExtension != LISP_NIL) return TOptionsFileResult::Damaged;
+  for (int i = 0; i < 2 && rest->type == LISP_CONS; ++i, rest = rest->link.cdr) switches[i] = rest->data.car;
+  if (rest != LISP_NIL || read.value->link.cdr == LISP_NIL) return TOptionsFileResult::Damaged;
+  for (LISP_Object* s : switches)
+    if (s != LISP_T && s != LISP_NIL) return TOptionsFileResult::Damaged;
   try {
     TOptions loaded;
     if (!loaded.SetList(list)) return TOptionsFileResult::Damaged;
-    loaded.HighlightByExtension = byExtension == LISP_T;
+    loaded.HighlightByExtension = switches[0] == LISP_T;
+    loaded.MatchBraces = switches[1] == LISP_T;
     options.Assign(loaded);
   } catch (const std::exception&) {  // a font that is no longer installed
     return TOptionsFileResult::Damaged;
@@ -51,6 +55,6 @@ bool SaveOptionsFile(const TOptions& options, const QString& path, base::SaveErr
   if (!list.value) return false;
   const std::string written = LISP_ToString(list.value);
   std::string text = Header;
-  text += "(" + written + (options.HighlightByExtension ? " t)\n" : " nil)\n");
+  text += "(" + written + (options.HighlightByExtension ? " t" : " nil") + (options.MatchBraces ? " t)\n" : " nil)\n");
   return base::SaveText(QFile::encodeName(path).toStdString(), text, error, sysError);
 }

@@ -9,8 +9,9 @@ namespace base {
 enum class SaveError;
 }
 
-// The file holds (SETTINGS-LIST HIGHLIGHT-BY-EXTENSION): the fifteen-element list of app-get-options
-// and t or nil, after comment lines that say what it is.
+// The file holds (SETTINGS-LIST HIGHLIGHT-BY-EXTENSION MATCH-BRACES): the fifteen-element list of
+// app-get-options and two switches, t or nil, after comment lines that say what it is. A file
+// without the last switch (written before it existed) reads with brace matching on.
 enum class TOptionsFileResult { Missing, Loaded, Damaged };
 
 // Reads the file into `options`, all or nothing: a file that does not read, has another shape, or

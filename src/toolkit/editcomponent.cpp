@@ -41,6 +41,7 @@ EditComponent::EditComponent(QWidget *parent)
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &EditComponent::onScnModified);
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] { emitModifiedIfChanged(); });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] { emitModifiedIfChanged(); });
+    connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] { m_view.zoomed(); });
 }
 
 EditComponent::~EditComponent() = default;

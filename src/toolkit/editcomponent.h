@@ -120,6 +120,11 @@ public:
         flushPendingLines();
         return SendScintilla(SCI_CANUNDO) != 0;
     }
+    bool canRedo() const
+    {
+        flushPendingLines();
+        return SendScintilla(SCI_CANREDO) != 0;
+    }
     bool insertMode() const { return m_commands.insertMode(); }
     void setInsertMode(bool insert) { m_commands.setInsertMode(insert); }
 
@@ -155,6 +160,9 @@ public:
     // then a highlighter's attributes.
     QsciLexer *highlighter() const { return m_view.highlighter(); }
     void setHighlighter(QsciLexer *lexer) { m_view.setHighlighter(lexer); }
+    // The brace at the caret and its match highlighted, an unmatched one marked (editview.h).
+    bool matchBraces() const { return m_view.matchBraces(); }
+    void setMatchBraces(bool on) { m_view.setMatchBraces(on); }
 
     // Files. loadFile replaces the text, empties undo and clears the modified flag; saveFile
     // clears it on success. Both remember the encoding and line ends (new documents: UTF-8, LF).

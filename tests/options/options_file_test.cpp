@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// options_file_test.cpp — the settings file keeps brace matching beside the settings list, whose
+// fifteen elements stay as they were, and reads the files written before it.
+#include "lisp/lisp.h"
+#include "options/options.h"
+#include "options/optionsfile.h"
+#include "options_test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string SettingsText(const TOptions& o) {
+  LISP_Object* list = o.GetList();
+  const std::string text = LISP_ToString(list);
+  LISP_Release(list);
+  return text;
+}
+
+TEST(OptionsFile, BraceMatchingIsSavedBesideTheSettingsList) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("settings.lsp"));
+  for (bool on : {false, true}) {
+    TOptions o;
+    o.MatchBraces = on;
+    o.ShowMatchingParen = !on;  // the list's own switch is another one
+    const std::string list = SettingsText(o);
+    ASSERT_TRUE(SaveOptionsFile(o, path));
+    TOptions read;
+    read.MatchBraces = !on;
+    ASSERT_EQ(LoadOptionsFile(read, path), TOptionsFileResult::Loaded);
+    EXPECT_EQ(read.MatchBraces, on);
+    EXPECT_EQ(read.ShowMatchingParen, !on);
+    EXPECT_EQ(SettingsText(read), list);
+  }
+  TOptions a, b;
+  b.MatchBraces = !a.MatchBraces;
+  EXPECT_EQ(SettingsText(a), SettingsText(b));  // app-get-options does not show it
+  EXPECT_FALSE(a.SameSettings(b));
+}
+
+TEST(OptionsFile, FilesOfTheEarlierShapeStillReadAndBadSwitchesDoNot) {
+  TOptions defaults;
+  const std::string list = SettingsText(defaults);
+  const struct {
+    std::string after;  // what follows the list
+    TOptionsFileResult result;
+    bool byExtension, braces;
+  } cases[] = {
+      {" nil)", TOptionsFileResult::Loaded, false, true},  // written before brace matching
+      {" t nil)", TOptionsFileResult::Loaded, true, false}, {" nil t)", TOptionsFileResult::Loaded, false, true},
+      {")", TOptionsFileResult::Damaged, true, true},       {" t t t)", TOptionsFileResult::Damaged, true, true},
+      {" t 1)", TOptionsFileResult::Damaged, true, true},
+  };
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("settings.lsp"));
+  for (const auto& c : cases) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(("# comment\n(" + list + c.after + "\n").c_str());
+    f.close();
+    TOptions o;
+    EXPECT_EQ(LoadOptionsFile(o, path), c.result) << c.after;
+    EXPECT_EQ(o.HighlightByExtension, c.byExtension) << c.after;
+    EXPECT_EQ(o.MatchBraces, c.braces) << c.after;
+  }
+}
+
+}  // namespace
