@@ -13,13 +13,41 @@ namespace {
 
 const char Header[] =
     "# Nastavení editoru Wox, zapsané tlačítkem OK dialogu Nastavení.\n"
-    "# (SEZNAM-NASTAVENÍ ZVÝRAZŇOVAT-PODLE-PŘÍPONY ZVÝRAZNIT-ZÁVORKY): seznam je týž jako u app-get-options.\n";
+    "# (SEZNAM-NASTAVENÍ ZVÝRAZŇOVAT-PODLE-PŘÍPONY (KLÍČ HODNOTA ...) ...): seznam je týž jako u app-get-options.\n";
 
 // Owns a script value for the length of a scope.
 struct Owned {
   LISP_Object* value;
   ~Owned() { LISP_Release(value); }
 };
+
+// The value of a part (KEY VALUE) that holds one t or nil; false for any other shape.
+bool ReadSwitch(LISP_Object* values, bool& flag) {
+  if (values->type != LISP_CONS || values->link.cdr != LISP_NIL) return false;
+  if (values->data.car != LISP_T && values->data.car != LISP_NIL) return false;
+  flag = values->data.car == LISP_T;
+  return true;
+}
+
+// The parts after the first two, each (KEY VALUE ...) named by a symbol. A known key of another
+// shape damages the file; an unknown key is left to the version that wrote it, so that a file
+// goes back and forth between versions.
+bool ReadParts(LISP_Object* rest, TOptions& loaded) {
+  for (; rest != LISP_NIL; rest = rest->link.cdr) {
+    if (rest->type != LISP_CONS) return false;
+    LISP_Object* part = rest->data.car;
+    if (part->type != LISP_CONS || part->data.car->type != LISP_SYMBOL) return false;
+    const QByteArray key = part->data.car->data.text;
+    LISP_Object* values = part->link.cdr;
+    if (key == "match-braces" && !ReadSwitch(values, loaded.MatchBraces)) return false;
+  }
+  return true;
+}
+
+std::string WriteParts(const TOptions& options) {
+  std::string text = std::string(" (match-braces ") + (options.MatchBraces ? "t" : "nil") + ")";
+  return text;
+}
 
 }  // namespace
 
@@ -31,18 +59,15 @@ TOptionsFileResult LoadOptionsFile(TOptions& options, const QString& path) {
   Owned read{LISP_ReadText(text.constData())};
   if (!read.value || read.value->type != LISP_CONS) return TOptionsFileResult::Damaged;
   LISP_Object* list = read.value->data.car;
-  // The switches after the list; files written before brace matching have only the first.
-  LISP_Object* switches[2] = {LISP_T, LISP_T};
   LISP_Object* rest = read.value->link.cdr;
-  for (int i = 0; i < 2 && rest->type == LISP_CONS; ++i, rest = rest->link.cdr) switches[i] = rest->data.car;
-  if (rest != LISP_NIL || read.value->link.cdr == LISP_NIL) return TOptionsFileResult::Damaged;
-  for (LISP_Object* s : switches)
-    if (s != LISP_T && s != LISP_NIL) return TOptionsFileResult::Damaged;
+  if (rest->type != LISP_CONS) return TOptionsFileResult::Damaged;
+  LISP_Object* byExtension = rest->data.car;
+  if (byExtension != LISP_T && byExtension != LISP_NIL) return TOptionsFileResult::Damaged;
   try {
     TOptions loaded;
     if (!loaded.SetList(list)) return TOptionsFileResult::Damaged;
-    loaded.HighlightByExtension = switches[0] == LISP_T;
-    loaded.MatchBraces = switches[1] == LISP_T;
+    loaded.HighlightByExtension = byExtension == LISP_T;
+    if (!ReadParts(rest->link.cdr, loaded)) return TOptionsFileResult::Damaged;
     options.Assign(loaded);
   } catch (const std::exception&) {  // a font that is no longer installed
     return TOptionsFileResult::Damaged;
@@ -55,6 +80,6 @@ bool SaveOptionsFile(const TOptions& options, const QString& path, base::SaveErr
   if (!list.value) return false;
   const std::string written = LISP_ToString(list.value);
   std::string text = Header;
-  text += "(" + written + (options.HighlightByExtension ? " t" : " nil") + (options.MatchBraces ? " t)\n" : " nil)\n");
+  text += "(" + written + (options.HighlightByExtension ? " t" : " nil") + WriteParts(options) + ")\n";
   return base::SaveText(QFile::encodeName(path).toStdString(), text, error, sysError);
 }

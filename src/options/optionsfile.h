@@ -9,9 +9,10 @@ namespace base {
 enum class SaveError;
 }
 
-// The file holds (SETTINGS-LIST HIGHLIGHT-BY-EXTENSION MATCH-BRACES): the fifteen-element list of
-// app-get-options and two switches, t or nil, after comment lines that say what it is. A file
-// without the last switch (written before it existed) reads with brace matching on.
+// The file holds (SETTINGS-LIST HIGHLIGHT-BY-EXTENSION PART ...), after comment lines that say what
+// it is: the fifteen-element list of app-get-options, t or nil, and the settings beyond them, each
+// a part (KEY VALUE ...) named by a symbol, such as (match-braces t). A part the file lacks keeps
+// its default; a part of a key this version does not know is skipped.
 enum class TOptionsFileResult { Missing, Loaded, Damaged };
 
 // Reads the file into `options`, all or nothing: a file that does not read, has another shape, or

@@ -43,7 +43,7 @@ TEST(OptionsFile, BraceMatchingIsSavedBesideTheSettingsList) {
   EXPECT_FALSE(a.SameSettings(b));
 }
 
-TEST(OptionsFile, FilesOfTheEarlierShapeStillReadAndBadSwitchesDoNot) {
+TEST(OptionsFile, FilesOfTheEarlierShapeAndOfNewerVersionsReadAndBadPartsDoNot) {
   TOptions defaults;
   const std::string list = SettingsText(defaults);
   const struct {
@@ -51,10 +51,15 @@ TEST(OptionsFile, FilesOfTheEarlierShapeStillReadAndBadSwitchesDoNot) {
     TOptionsFileResult result;
     bool byExtension, braces;
   } cases[] = {
-      {" nil)", TOptionsFileResult::Loaded, false, true},  // written before brace matching
-      {" t nil)", TOptionsFileResult::Loaded, true, false}, {" nil t)", TOptionsFileResult::Loaded, false, true},
-      {")", TOptionsFileResult::Damaged, true, true},       {" t t t)", TOptionsFileResult::Damaged, true, true},
-      {" t 1)", TOptionsFileResult::Damaged, true, true},
+      {" nil)", TOptionsFileResult::Loaded, false, true},  // written before the parts
+      {" t (match-braces nil))", TOptionsFileResult::Loaded, true, false},
+      {" nil (match-braces t))", TOptionsFileResult::Loaded, false, true},
+      {" t (from-a-newer-version 1 2) (match-braces nil))", TOptionsFileResult::Loaded, true, false},
+      {")", TOptionsFileResult::Damaged, true, true},
+      {" t t)", TOptionsFileResult::Damaged, true, true},
+      {" t (match-braces 1))", TOptionsFileResult::Damaged, true, true},
+      {" t (match-braces t nil))", TOptionsFileResult::Damaged, true, true},
+      {" t (\"match-braces\" nil))", TOptionsFileResult::Damaged, true, true},
   };
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("settings.lsp"));
