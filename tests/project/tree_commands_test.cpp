@@ -436,3 +436,40 @@ TEST_F(TreeTest, KeysDeleteEnterAndF2) {
 }
 
 }  // namespace
+
+// F2, a new name and Enter rename the item and nothing else: the item's file is not opened, the
+// tree keeps the focus, and the next key (Delete) acts on the tree, never on a document.
+TEST_F(TreeTest, RenameInPlaceKeepsTheFocusInTheTree) {
+  Write("hello.pas", "program Hello;\n");
+  project->Root()->AddFile("hello.pas", StdPath("hello.pas"));
+  w->show();
+  QApplication::setActiveWindow(w);
+  TEditorForm* ed = w->OpenFile(Path("hello.pas"));
+  ASSERT_NE(ed, nullptr);
+  ed->MoveCaret(1, 1);
+  w->RefreshProjectTree();
+  Select(Child(Top(), "hello.pas"));
+  tree->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), tree);
+
+  auto typeIntoFocus = [](Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QCoreApplication::processEvents();
+  };
+  typeIntoFocus(Qt::Key_F2);
+  ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+  QTest::keyClicks(QApplication::focusWidget(), "main.pas");
+  typeIntoFocus(Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  EXPECT_EQ(project->Root()->FirstFile()->Name(), "main.pas");
+  EXPECT_EQ(QApplication::focusWidget(), tree);
+  EXPECT_EQ(w->EditorCount(), 1);
+  w->Options->ConfirmRemoveFile = true;
+  dialogs.answers = {DlgAnswer::No};
+  typeIntoFocus(Qt::Key_Delete);
+  EXPECT_EQ(dialogs.requests.size(), 1u);  // the tree's remove question
+  EXPECT_EQ(ed->GetLine(0), "program Hello;");
+  EXPECT_FALSE(ed->Modified());
+}
