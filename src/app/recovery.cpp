@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/userfolders.h"
 #include "editor/editorwindow.h"
+#include "editor/highlighterbyext.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
 
@@ -552,6 +553,8 @@ int TRecovery::OfferRestore()
         auto *editor = new TEditorForm(main);
         main->ApplyOptionsTo(editor);
         editor->RestoreText(f.content.fileName, format, f.content.text);
+        if (!f.content.fileName.isEmpty())
+            HighlightByExtension(editor, f.content.fileName);  // as opening does, before the hook
         Adopt(editor, f.path);
         main->CallHook("editor-on-create");
         main->ConsoleAddLine(QStringLiteral("Obnoven neuložený text '%1'").arg(Shown(f.content.fileName)));

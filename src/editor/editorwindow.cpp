@@ -3,6 +3,7 @@
 #include "editor/editorwindow.h"
 
 #include "editor/editorhooks.h"
+#include "editor/highlighterbyext.h"
 #include "editor/editorwindowfind.h"
 #include "editor/modifiedmark.h"
 #include "host/workbench.h"
@@ -246,6 +247,7 @@ bool TEditorForm::SaveTo(const QString &path)
     emit fileSaved(path);
     host_->ConsoleAddLine(QStringLiteral("'%1' uložen do souboru '%2'").arg(Caption(), path));
     SetFileName(path);
+    HighlightByExtension(this, path);  // as opening does; the hook may choose another
     CallSaveHook("editor-on-save-file-as");
     return true;
 }

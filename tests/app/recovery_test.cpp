@@ -223,6 +223,31 @@ TEST_F(RecoveryTest, NamesOfAnyBytesAndFilesOfTheFirstFormatAreRestored) {
   EXPECT_EQ(ReadFile(lineFeed.fileName), "a\n");
 }
 
+// A restored window gets the highlighter of its file's extension, as an opened one does.
+TEST_F(RecoveryTest, RestoredWindowsAreHighlightedByTheirExtension) {
+  using K = THighlighterKind;
+  const struct {
+    const char* name;  // empty: untitled
+    K kind;
+  } cases[] = {{"hello.c", K::C}, {"prog.pas", K::Pascal}, {"notes.txt", K::None}, {"", K::None}};
+  int n = 0;
+  for (const auto& c : cases) {
+    TRecoveryFile f;
+    f.fileName = *c.name ? Path(c.name) : QString();
+    f.text = "x\n";
+    PutDead(QStringLiteral("999999992-%1.recovery").arg(++n), QByteArray::fromStdString(f.Serialize()));
+  }
+  Start();
+  TRecovery recovery(w, Folder());
+  dialogs.answers = {DlgAnswer::Yes, DlgAnswer::Ok};
+  ASSERT_EQ(recovery.OfferRestore(), 4);
+  for (const auto& c : cases) {
+    TEditorForm* ed = EditorOn(*c.name ? Path(c.name) : QString());
+    ASSERT_NE(ed, nullptr) << c.name;
+    EXPECT_EQ(int(ed->Highlighter()), int(c.kind)) << c.name;
+  }
+}
+
 // A large text is copied over several turns of the event loop; an edit in between must not leave
 // a file that mixes the text before and after it.
 TEST_F(RecoveryTest, EditDuringASnapshotAbandonsIt) {
