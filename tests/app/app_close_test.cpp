@@ -127,7 +127,7 @@ const QStringList kAllLabels{"&Ano", "Ano &všem", "&Ne", "Ne vš&em", "Storno"}
 
 struct ManyCase {
   const char* name;
-  std::vector<int> choices;  // the questions with "to all" buttons, in window order
+  std::vector<int> choices;      // the questions with "to all" buttons, in window order
   std::vector<DlgAnswer> plain;  // the plain question once only one modified window is left
   bool closes;
   QByteArray saved;  // per window in the order asked: a letter when its new text is on disk, '-' when not
@@ -166,8 +166,8 @@ TEST_P(ManyUnsavedTest, Quit) {
     const auto& r = dialogs.requests[i];
     EXPECT_EQ(r.text, QStringLiteral("Soubor '%1' byl změněn, chcete ho uložit?").arg(names[i]));
     EXPECT_EQ(r.icon, DlgIcon::Question);
-    EXPECT_EQ(r.kind, i < c.choices.size() ? ScriptedDialogService::Request::Choice
-                                           : ScriptedDialogService::Request::Message);
+    EXPECT_EQ(r.kind,
+              i < c.choices.size() ? ScriptedDialogService::Request::Choice : ScriptedDialogService::Request::Message);
     if (r.kind == ScriptedDialogService::Request::Choice) {
       EXPECT_EQ(r.labels, kAllLabels);
     }
