@@ -246,7 +246,11 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
     TDiskWatch::Of(this)->Saved(editor, path);
   });
   TRecovery::Watch(this, editor);
+  // Putting a child window into the area clears this window's modified mark (Qt's child window
+  // does it as it is reparented), which is the project's: it is put back.
+  const bool projectMarked = isWindowModified();
   QMdiSubWindow* sw = static_cast<TMdiArea*>(mdiArea)->AddChild(editor);  // the area BuildPanels made
+  setWindowModified(projectMarked);
   editor->show();
   PlaceNewSubWindow(mdiArea, sw);
   sw->show();
