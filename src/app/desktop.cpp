@@ -5,7 +5,6 @@
 #include "app/mainwindow.h"
 #include "editor/editorwindow.h"
 #include "editor/highlighterbyext.h"
-#include "options/options.h"
 #include "project/projectcommands.h"
 
 #include <QMenu>
@@ -32,9 +31,6 @@ TDesktop* TDesktop::Of(const TfrmMain* main) {
 
 void TDesktop::FileOpened(TEditorForm* editor, const QString& path) {
   if (!editor || editor->LoadFailed()) return;
-  if (main.Options && main.Options->HighlightByExtension) {
-    const THighlighterKind kind = HighlighterForFile(path);
-    if (kind != THighlighterKind::None) editor->SetHighlighter(kind);
-  }
+  HighlightByExtension(editor, path);
   RecentFiles.Add(path);
 }

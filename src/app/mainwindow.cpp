@@ -246,7 +246,11 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
     TDiskWatch::Of(this)->Saved(editor, path);
   });
   TRecovery::Watch(this, editor);
+  // Putting a child window into the area clears this window's modified mark (Qt's child window
+  // does it as it is reparented), which is the project's: it is put back.
+  const bool projectMarked = isWindowModified();
   QMdiSubWindow* sw = static_cast<TMdiArea*>(mdiArea)->AddChild(editor);  // the area BuildPanels made
+  setWindowModified(projectMarked);
   editor->show();
   PlaceNewSubWindow(mdiArea, sw);
   sw->show();
@@ -311,15 +315,48 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 // Asks each editor window, index 0 upwards. The hooks of a save may close windows (a modal box
 // then deletes them) or open new ones: a window is asked only while it is open, and one opened
-// meanwhile is asked as well.
+// meanwhile is asked as well. While more than one modified window is still to be asked, the
+// question also offers "Ano všem" (save this one and the rest without asking) and "Ne všem".
 bool TfrmMain::EditorsAgreeToClose() {
+  enum { Yes, YesToAll, No, NoToAll, Cancel };
   QList<QPointer<TEditorForm>> asked;
+  bool saveTheRest = false;
   for (;;) {
     const QList<TEditorForm*> open = EditorWindows();
-    auto next = std::find_if(open.begin(), open.end(), [&](TEditorForm* ed) { return !asked.contains(ed); });
-    if (next == open.end()) return true;
-    asked << *next;
-    if (!(*next)->CloseQuery()) return false;
+    QList<TEditorForm*> waiting;
+    for (TEditorForm* ed : open)
+      if (!asked.contains(ed)) waiting << ed;
+    if (waiting.isEmpty()) return true;
+    TEditorForm* next = waiting.first();
+    asked << next;
+    if (!next->Modified()) continue;
+    if (saveTheRest) {
+      if (!next->Save()) return false;  // a cancelled dialog or a failed write, which Save told
+      continue;
+    }
+    const auto modified = std::count_if(waiting.begin(), waiting.end(), [](TEditorForm* ed) { return ed->Modified(); });
+    if (modified < 2) {
+      if (!next->CloseQuery()) return false;
+      continue;
+    }
+    const int answer = Dialogs().Choice(next, next->CloseQuestion(), DlgIcon::Question,
+                                        {QStringLiteral("&Ano"), QStringLiteral("Ano &všem"), QStringLiteral("&Ne"),
+                                         QStringLiteral("Ne vš&em"), QStringLiteral("Storno")},
+                                        Yes, Cancel);
+    switch (answer) {
+      case YesToAll:
+        saveTheRest = true;
+        [[fallthrough]];
+      case Yes:
+        if (!next->Save()) return false;
+        break;
+      case No:
+        break;
+      case NoToAll:
+        return true;
+      default:
+        return false;
+    }
   }
 }
 

@@ -17,7 +17,7 @@
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   startTimer.start();
   setApplicationName(QStringLiteral("Wox"));
-  setApplicationVersion(QStringLiteral("1.0"));
+  setApplicationVersion(QStringLiteral(WOX_VERSION));
   setDesktopFileName(QStringLiteral("io.github.wox_editor.wox"));
   setWindowIcon(ProgramIcon());
   InstallCzechTranslations(*this);

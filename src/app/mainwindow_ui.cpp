@@ -170,7 +170,7 @@ void TfrmMain::BuildActions() {
   tbtFileNew = button(QStringLiteral("Nový soubor"), "document-new", &TfrmMain::CmdFileNew);
   tbtFileOpen = button(QStringLiteral("Otevřít soubor..."), "document-open", &TfrmMain::CmdFileOpen);
   tbtFileSave = button(QStringLiteral("Uložit soubor"), "document-save", &TfrmMain::CmdFileSave);
-  tbtFilePrint = MakeAction(QString(), "document-print", {}, &TfrmMain::CmdFilePrint);
+  tbtFilePrint = button(QStringLiteral("Tisknout soubor..."), "document-print", &TfrmMain::CmdFilePrint);
   tbtEditCut = button(QStringLiteral("Vyjmout"), "edit-cut", &TfrmMain::CmdEditCut);
   tbtEditCopy = button(QStringLiteral("Kopírovat"), "edit-copy", &TfrmMain::CmdEditCopy);
   tbtEditPaste = button(QStringLiteral("Vložit"), "edit-paste", &TfrmMain::CmdEditPaste);

@@ -3,6 +3,7 @@
 #include "editor/editorwindow.h"
 
 #include "editor/editorhooks.h"
+#include "editor/highlighterbyext.h"
 #include "editor/editorwindowfind.h"
 #include "editor/modifiedmark.h"
 #include "host/workbench.h"
@@ -39,11 +40,28 @@ const char *const SaveFilter =
     "Pascal (*.pas)|*.pas|Textové soubory (*.txt)|*.txt|HTML (*.htm; *.html)|*.htm;*.html|"
     "Všechny soubory (*.*)|*.*";
 
+// The lowest number no other untitled window of the main window holds.
+int FreeUntitledNumber(Workbench *host)
+{
+    QList<int> taken;
+    if (QWidget *main = host ? host->Window() : nullptr)
+        for (const TEditorForm *other : main->findChildren<TEditorForm *>())
+            if (other->FileName().isEmpty())
+                taken << other->UntitledNumber();
+    int n = 1;
+    while (taken.contains(n))
+        ++n;
+    return n;
+}
+
 }  // namespace
 
 TEditorForm::TEditorForm(Workbench *host) : host_(host)
 {
     Build();
+    untitledNumber_ = FreeUntitledNumber(host);
+    if (untitledNumber_ > 1)
+        setWindowTitle(QStringLiteral("(nepojmenovaný %1)").arg(untitledNumber_));
     properties_ = LISP_NewPropList();
     Attach();
 }
@@ -175,9 +193,15 @@ QMdiSubWindow *TEditorForm::SubWindow() const
     return qobject_cast<QMdiSubWindow *>(parentWidget());
 }
 
+QString TEditorForm::Caption() const
+{
+    return fileName_.isEmpty() ? QString::fromUtf8(UntitledCaption) : QFileInfo(fileName_).fileName();
+}
+
 void TEditorForm::SetFileName(const QString &path)
 {
     fileName_ = path;
+    untitledNumber_ = 0;
     panels_[2]->setText(path);
     setWindowTitle(QFileInfo(path).fileName());
 }
@@ -246,6 +270,7 @@ bool TEditorForm::SaveTo(const QString &path)
     emit fileSaved(path);
     host_->ConsoleAddLine(QStringLiteral("'%1' uložen do souboru '%2'").arg(Caption(), path));
     SetFileName(path);
+    HighlightByExtension(this, path);  // as opening does; the hook may choose another
     CallSaveHook("editor-on-save-file-as");
     return true;
 }
@@ -268,9 +293,7 @@ bool TEditorForm::CloseQuery()
 {
     if (!Modified())
         return true;
-    DlgAnswer answer = host_->Dialogs().Message(
-        this, QStringLiteral("Soubor '%1' byl změněn, chcete ho uložit?").arg(Caption()),
-        DlgIcon::Question, DlgButtons::YesNoCancel);
+    DlgAnswer answer = host_->Dialogs().Message(this, CloseQuestion(), DlgIcon::Question, DlgButtons::YesNoCancel);
     if (answer == DlgAnswer::Cancel)
         return false;
     // Yes closes the window only once the text is safe: a cancelled save dialog or a failed write
@@ -278,6 +301,11 @@ bool TEditorForm::CloseQuery()
     if (answer == DlgAnswer::Yes)
         return Save();
     return true;
+}
+
+QString TEditorForm::CloseQuestion() const
+{
+    return QStringLiteral("Soubor '%1' byl změněn, chcete ho uložit?").arg(Title());
 }
 
 void TEditorForm::closeEvent(QCloseEvent *event)

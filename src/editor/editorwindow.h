@@ -50,8 +50,12 @@ public:
 
     // The document's file: full path, empty for an untitled window. Changed only by SaveTo.
     const QString &FileName() const { return fileName_; }
-    // The caption: "(nepojmenovaný)" or the file-name part of FileName().
-    QString Caption() const { return windowTitle(); }
+    // The name scripts see: "(nepojmenovaný)" or the file-name part of FileName().
+    QString Caption() const;
+    // The window's caption: Caption(), with untitled windows numbered from the second one on
+    // ("(nepojmenovaný 2)"), so that several can be told apart.
+    QString Title() const { return windowTitle(); }
+    int UntitledNumber() const { return untitledNumber_; }  // 0 once the window has a file
     bool LoadFailed() const { return loadFailed_; }
 
     // Files. LoadFile writes the console line "Otevřen soubor" on success and fails silently
@@ -68,6 +72,8 @@ public:
     void RestoreText(const QString &path, const base::TextFormat &format, const QByteArray &text);
     // The close question: true when the window may close: unmodified, No, or Yes and saved.
     bool CloseQuery();
+    // The text of that question, naming the window by its Title().
+    QString CloseQuestion() const;
 
     // Selects the next match of text from the caret, downwards or upwards, without wrapping;
     // false when there is none.
@@ -178,6 +184,7 @@ private:
 
     Workbench *host_;
     QString fileName_;
+    int untitledNumber_ = 0;  // 1, 2, ... while untitled; 0 once the window has a file
     LISP_Object *properties_ = nullptr;
     LISP_Object *keyboardHook_ = nullptr;
     LISP_Object *commandHook_ = nullptr;
