@@ -169,7 +169,7 @@ TEST_F(UserSettingsTest, DamagedFileGivesAMessageAndTheDefaults) {
       "\xff\xfe garbage )",                    // not an expression
       QByteArray(text).replace(" 6 ", " x "),  // a symbol for the tab width
       wrongFont,                               // a font that is not installed
-      QByteArray(text).replace(" t)\n", " 5)\n"),  // the switch is not t or nil
+      QByteArray(text).replace(") t (", ") 5 ("),  // the switch is not t or nil
       "((t t t t 4) t)",                       // a list too short
   };
   for (const QByteArray& damaged : cases) {
