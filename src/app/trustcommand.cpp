@@ -2,7 +2,6 @@
 // wox --trust and wox --untrust.
 #include "app/trustcommand.h"
 
-#include "app/batch.h"
 #include "base/regularfile.h"
 #include "lisp/lisp.h"
 #include "project/project.h"
@@ -98,15 +97,10 @@ bool Untrust(TTrustStore& store, const QString& name) {
 
 }  // namespace
 
-int RunTrustCommand(int argc, char* argv[]) {
-  const bool trust = std::strcmp(argv[1], "--trust") == 0;
-  if (argc < 3) {
-    std::fprintf(stderr, "wox: %s needs at least one FILE\n\n%s", argv[1], WoxUsage);
-    return 2;
-  }
+int RunTrustCommand(bool trust, const QStringList& files) {
   TTrustStore& store = TCodeTrust::Current().Store();
   int status = 0;
-  for (int i = 2; i < argc; ++i)
-    if (!(trust ? Trust(store, QFile::decodeName(argv[i])) : Untrust(store, QFile::decodeName(argv[i])))) status = 1;
+  for (const QString& name : files)
+    if (!(trust ? Trust(store, name) : Untrust(store, name))) status = 1;
   return status;
 }

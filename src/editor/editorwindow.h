@@ -28,6 +28,13 @@ class QsciLexerHTML;
 class QsciLexerPascal;
 class LispLexer;
 
+// How a window takes the file it is made for.
+enum class TOpenMode {
+    Existing,      // the file must be there and readable
+    NewIfMissing,  // when nothing is at the path yet: a new, empty document that saves there
+    TextOnly,      // the file's text in an untitled, modified window (a copy of standard input)
+};
+
 // The highlighters a window can colour its text with (the popup menu's radio group).
 enum class THighlighterKind { None, C, Pascal, HTML, LISP };
 
@@ -41,7 +48,7 @@ public:
     // the file cannot be read (missing, unreadable, not a regular file) the window reports it
     // (console line and error box), is never shown, and deletes itself once the current event
     // has been handled; LoadFailed() tells the caller so, and Properties() is then null.
-    TEditorForm(Workbench *host, const QString &path);
+    TEditorForm(Workbench *host, const QString &path, TOpenMode mode = TOpenMode::Existing);
     ~TEditorForm() override;
 
     Workbench *Host() const { return host_; }
@@ -58,6 +65,8 @@ public:
     // (a missing file, not a regular file, unreadable); the others report to the console and,
     // on failure, in an error box.
     bool LoadFile(const QString &path);
+    // Whether the window was opened on a file that was not there yet (TOpenMode::NewIfMissing).
+    bool NewFile() const { return newFile_; }
     bool Save();                     // SaveAs when untitled; then the hook editor-on-save-file
     bool SaveAs();                   // the save dialog, then SaveTo
     bool SaveTo(const QString &path);  // then the hook editor-on-save-file-as
@@ -176,5 +185,6 @@ private:
     QAction *synActions_[5] = {};
     bool active_ = false;
     bool loadFailed_ = false;
+    bool newFile_ = false;
     bool saveCancelled_ = false;
 };
