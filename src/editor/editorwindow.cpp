@@ -48,7 +48,7 @@ TEditorForm::TEditorForm(Workbench *host) : host_(host)
     Attach();
 }
 
-TEditorForm::TEditorForm(Workbench *host, const QString &path, TOpenMode mode) : host_(host)
+TEditorForm::TEditorForm(Workbench* host, const QString& path, TOpenMode mode) : host_(host)
 {
     Build();
     if (mode == TOpenMode::TextOnly && QFileInfo(path).isFile() && smeEditor->loadFile(path).ok) {

@@ -48,7 +48,7 @@ public:
     // the file cannot be read (missing, unreadable, not a regular file) the window reports it
     // (console line and error box), is never shown, and deletes itself once the current event
     // has been handled; LoadFailed() tells the caller so, and Properties() is then null.
-    TEditorForm(Workbench *host, const QString &path, TOpenMode mode = TOpenMode::Existing);
+    TEditorForm(Workbench* host, const QString& path, TOpenMode mode = TOpenMode::Existing);
     ~TEditorForm() override;
 
     Workbench *Host() const { return host_; }
