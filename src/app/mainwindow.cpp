@@ -255,6 +255,7 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   connect(editor, &TEditorForm::undoAvailable, this, &TfrmMain::SetUndoEnabled);
   connect(editor, &TEditorForm::fileSaved, this, [this, editor](const QString& path) {
     TDiskWatch::Of(this)->Saved(editor, path);
+    if (TDesktop* desktop = TDesktop::Of(this)) desktop->FileUsed(path);
   });
   TRecovery::Watch(this, editor);
   QMdiSubWindow* sw = static_cast<TMdiArea*>(mdiArea)->AddChild(editor);  // the area BuildPanels made
@@ -296,7 +297,10 @@ TEditorForm* TfrmMain::OpenFileAs(const QString& name, TOpenMode mode, bool* loa
   // One window per file: a file that is open already is shown, not opened a second time.
   if (TEditorForm* open = mode == TOpenMode::TextOnly ? nullptr : FindEditor(name)) {
     ActivateEditor(open);
-    if (TDesktop* desktop = TDesktop::Of(this)) desktop->RecentFiles.Add(open->FileName());
+    if (TDesktop* desktop = TDesktop::Of(this)) {
+      desktop->RecentFiles.Add(open->FileName());
+      desktop->FileUsed(open->FileName());
+    }
     return open;
   }
   auto* editor = new TEditorForm(this, name, mode);
