@@ -11,6 +11,7 @@
 #include "app/savetarget.h"
 #include "app/getstring.h"
 #include "app/scriptrun.h"
+#include "app/trustcommand.h"
 #include "app/usersettings.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
@@ -283,6 +284,13 @@ TEditorForm* TfrmMain::OpenCommandLineFile(const TFileArgument& file) {
   if (file.standardInput) {
     editor = OpenFileAs(file.name, TOpenMode::TextOnly, nullptr);
     QFile::remove(file.name);  // the copy has served
+  } else if (!BatchMode && file.name.endsWith(QLatin1String(".wox"), Qt::CaseInsensitive) &&
+             ReadsAsProject(file.name)) {
+    // What the desktop opens with Wox: a project opens as Projekt › Otevřít does it (the question
+    // about the open project's changes, trust), not as text. A batch run keeps opening it as text.
+    if (TProjectCommands* project = TProjectCommands::Of(this); project && project->QueryProjectSave())
+      project->OpenProject(file.name);
+    return nullptr;
   } else {
     editor = OpenFileAs(file.name, BatchMode ? TOpenMode::Existing : TOpenMode::NewIfMissing, nullptr);
   }

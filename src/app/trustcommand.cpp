@@ -20,8 +20,9 @@ void Say(FILE* to, const QString& line) {
 }
 
 
-// The project's code when the file reads as a project, as the project's own load reads it.
-bool ProjectCode(FILE* f, std::string& code, QStringList& names) {
+}  // namespace
+
+bool ReadProjectCode(FILE* f, std::string& code, QStringList& names) {
   f = LISP_Utf8File(f);
   LISP_Object* list = LISP_ReadFile(f);
   std::fclose(f);
@@ -43,6 +44,15 @@ bool ProjectCode(FILE* f, std::string& code, QStringList& names) {
   LISP_Release(list);
   return project;
 }
+
+bool ReadsAsProject(const QString& path) {
+  FILE* f = base::OpenRegular(QFile::encodeName(path).constData());
+  std::string code;
+  QStringList names;
+  return f && ReadProjectCode(f, code, names);  // closes f
+}
+
+namespace {
 
 bool Trust(TTrustStore& store, const QString& name) {
   FILE* f = base::OpenRegular(QFile::encodeName(name).constData());
@@ -66,7 +76,7 @@ bool Trust(TTrustStore& store, const QString& name) {
   const QByteArray content = ReadCodeContent(f);
   std::string code;
   QStringList names;
-  const bool project = ProjectCode(f, code, names);  // closes f
+  const bool project = ReadProjectCode(f, code, names);  // closes f
   const QByteArray digest = TrustDigest(project ? QByteArray::fromStdString(code) : content);
   QString error;
   if (!store.Trust(origin.canonical, digest, &error)) {

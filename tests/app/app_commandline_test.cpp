@@ -4,6 +4,7 @@
 #include "apptest.h"
 
 #include "app/commandline.h"
+#include "project/project.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,6 +23,8 @@ WoxRun RunWox(const QString& folder, const QStringList& args, const QByteArray& 
   p.setWorkingDirectory(folder);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"WOX_DEBUG", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  QDir(folder).mkpath("tmp");
+  env.insert("TMPDIR", QDir(folder).filePath("tmp"));  // where standard input's copy goes
   p.setProcessEnvironment(env);
   p.start(Wox(), args);
   EXPECT_TRUE(p.waitForStarted());
@@ -190,9 +193,6 @@ TEST_F(CommandLineTest, StandardInputInAnUntitledWindow) {
   Write("look.lsp",
         "(progn (print (editor-get-line-count)) (print (editor-get-line 0)) (print (editor-get-line 2))"
         " (print (editor-get-modified)) (app-get-editor-count))");
-  const QByteArray tmp = qgetenv("TMPDIR");
-  const QDir temp(tmp.isEmpty() ? QStringLiteral("/tmp") : QFile::decodeName(tmp));
-  const QStringList before = temp.entryList({"wox-stdin-*"});
   WoxRun r = RunWox(dir.path(), {"--batch", "look.lsp", "-"},
                     QByteArrayLiteral("\x9e"
                                       "lu\x9d"
@@ -210,7 +210,7 @@ TEST_F(CommandLineTest, StandardInputInAnUntitledWindow) {
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.endsWith("1048576\n\"" + QByteArray(63, 'x') + "\"\n\"" + QByteArray(63, 'x') + "\"\nt\n1\n"))
       << r.out.right(200).toStdString();
-  EXPECT_EQ(temp.entryList({"wox-stdin-*"}), before);
+  EXPECT_EQ(QDir(Path("tmp")).entryList(QDir::Files), QStringList());
 }
 
 // In the editor a file that is not there yet is a new, unmodified document under its name: the
@@ -239,4 +239,15 @@ TEST_F(CommandLineTest, MissingFileOpensAsNewDocument) {
   EXPECT_TRUE(dialogs.Messages().last().contains("Složka souboru neexistuje"))
       << dialogs.Messages().last().toStdString();
   EXPECT_FALSE(QFileInfo::exists(Path("nofolder")));
+}
+
+// A project file named on the command line (as the desktop names it) opens as the project; a
+// .wox that does not read as one opens as text.
+TEST_F(CommandLineTest, ProjectFileOpensAsTheProject) {
+  Write("p.wox", "(((( \"author\" \"me\"))) (1 \"root\" nil t))");
+  Write("notes.wox", "just notes\n");
+  Start({"p.wox", "notes.wox"});
+  EXPECT_EQ(w->Project->FileName(), "p.wox");
+  ASSERT_EQ(w->EditorCount(), 1);
+  EXPECT_EQ(w->ActiveEditor()->FileName(), "notes.wox");
 }
