@@ -25,8 +25,10 @@ namespace {
 const char* const QtValueOptions[] = {
     "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "geometry",   "qwindowtitle",
     "title",    "qwindowicon",        "icon",          "session", "style",           "stylesheet", "display",
-    "name",     "qmljsdebugger"};
-const char* const QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+    "name"};
+// -qmljsdebugger takes its value only after "=".
+const char* const QtFlagOptions[] = {"reverse", "widgetcount", "nograb",       "dograb",
+                                     "sync",    "testability", "qmljsdebugger"};
 
 // wox's options that take the next argument as their value.
 const char* const WoxValueOptions[] = {"timeout", "line"};

@@ -49,10 +49,9 @@ QString CopyStandardInput(QString* error) {
 }
 
 bool IsStandardInputCopy(const QString& path) {
-  const QFileInfo info(path);
-  if (info.absolutePath() != QFileInfo(QDir::tempPath()).absoluteFilePath() ||
-      !info.fileName().startsWith(QLatin1String(Prefix)))
-    return false;
+  // Wherever the sender's temporary folder is: its name, a regular file (no link) of this user's
+  // that only the user may read.
+  if (!QFileInfo(path).isAbsolute() || !QFileInfo(path).fileName().startsWith(QLatin1String(Prefix))) return false;
   struct stat st;
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
          (st.st_mode & 077) == 0;

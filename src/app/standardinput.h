@@ -10,6 +10,6 @@
 // removes the file once it has been read.
 QString CopyStandardInput(QString* error);
 
-// Whether the path is such a copy of this user's: another wox may hand one over to be read and
-// removed, and nothing else is removed on its word.
+// Whether the path is such a copy of this user's (by its name, owner and mode): another wox may
+// hand one over to be read and removed, and nothing else is removed on its word.
 bool IsStandardInputCopy(const QString& path);
