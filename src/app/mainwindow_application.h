@@ -33,6 +33,6 @@ public:
   // interpreter) shows why and gives null.
   static class TfrmMain* CreateMainWindow(const QList<TFileArgument>& files);
 
- private:
+private:
   QElapsedTimer startTimer;
 };

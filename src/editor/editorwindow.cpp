@@ -48,7 +48,7 @@ TEditorForm::TEditorForm(Workbench *host) : host_(host)
     Attach();
 }
 
-TEditorForm::TEditorForm(Workbench* host, const QString& path, TOpenMode mode) : host_(host)
+TEditorForm::TEditorForm(Workbench *host, const QString &path, TOpenMode mode) : host_(host)
 {
     Build();
     if (mode == TOpenMode::TextOnly && QFileInfo(path).isFile() && smeEditor->loadFile(path).ok) {
@@ -60,7 +60,6 @@ TEditorForm::TEditorForm(Workbench* host, const QString& path, TOpenMode mode) :
     }
     // Nothing at the path, not even a broken link: the file is made by the first save.
     if (mode == TOpenMode::NewIfMissing && !QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
-        newFile_ = true;
         SetFileName(path);
         host_->ConsoleAddLine(QStringLiteral("Nový soubor '%1'").arg(path));
         properties_ = LISP_NewPropList();

@@ -47,8 +47,9 @@ public:
     // A window for the file at path, put into the document area like the untitled one. When
     // the file cannot be read (missing, unreadable, not a regular file) the window reports it
     // (console line and error box), is never shown, and deletes itself once the current event
-    // has been handled; LoadFailed() tells the caller so, and Properties() is then null.
-    TEditorForm(Workbench* host, const QString& path, TOpenMode mode = TOpenMode::Existing);
+    // has been handled; LoadFailed() tells the caller so, and Properties() is then null. `mode`
+    // lets a file that is not there yet open as a new document, or takes the text without its name.
+    TEditorForm(Workbench *host, const QString &path, TOpenMode mode = TOpenMode::Existing);
     ~TEditorForm() override;
 
     Workbench *Host() const { return host_; }
@@ -65,8 +66,6 @@ public:
     // (a missing file, not a regular file, unreadable); the others report to the console and,
     // on failure, in an error box.
     bool LoadFile(const QString &path);
-    // Whether the window was opened on a file that was not there yet (TOpenMode::NewIfMissing).
-    bool NewFile() const { return newFile_; }
     bool Save();                     // SaveAs when untitled; then the hook editor-on-save-file
     bool SaveAs();                   // the save dialog, then SaveTo
     bool SaveTo(const QString &path);  // then the hook editor-on-save-file-as
@@ -185,6 +184,5 @@ private:
     QAction *synActions_[5] = {};
     bool active_ = false;
     bool loadFailed_ = false;
-    bool newFile_ = false;
     bool saveCancelled_ = false;
 };
