@@ -37,6 +37,7 @@ class InstanceTest : public ::testing::Test {
     QFile::setPermissions(Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir(dir.path()).mkpath("config/wox");
     QDir(dir.path()).mkpath("elsewhere");
+    QDir(dir.path()).mkpath("tmp");
     // Every opened file leaves "NAME COUNT" in the log; slow.txt keeps the editor busy for a while.
     Write("hook.sh",
           "echo \"$1 $2\" >> \"$(dirname \"$0\")/log\"\n"
@@ -63,6 +64,7 @@ class InstanceTest : public ::testing::Test {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", Path("runtime"));
     env.insert("XDG_CONFIG_HOME", Path("config"));
+    env.insert("TMPDIR", Path("tmp"));  // where standard input's copies go
     return env;
   }
   // A wox that keeps running (an editor) until the test ends.
@@ -122,6 +124,9 @@ TEST_F(InstanceTest, SecondWoxHandsItsFilesOver) {
   // Standard input's copy goes over too, into an untitled window (no name: the hook logs only the count).
   EXPECT_EQ(RunWox({"-"}, dir.path()).first, 0);
   EXPECT_TRUE(LogIs({"a.txt 1", Path("elsewhere/b.txt") + " 2", Path("new.txt") + " 3", "4 "}));
+  // The running editor removes the copy once its window has read it.
+  for (int i = 0; i < 500 && !QDir(Path("tmp")).isEmpty(); ++i) QThread::msleep(10);
+  EXPECT_TRUE(QDir(Path("tmp")).isEmpty()) << QDir(Path("tmp")).entryList(QDir::Files).join(' ').toStdString();
 }
 
 // An editor busy with a long script does not answer: the second wox gives up after a few seconds
