@@ -10,6 +10,7 @@
 #include <deque>
 #include <utility>
 
+#include "app/commandline.h"
 #include "editor/editorfunctions.h"
 #include "host/workbench.h"
 
@@ -29,6 +30,7 @@ class QWidget;
 
 class DialogService;
 class TEditorForm;
+enum class TOpenMode;
 class TOptions;
 class TProject;
 class TFunctions;
@@ -45,6 +47,7 @@ public:
   static inline bool BatchMode = false;
 
   // `commandLineFiles` are opened, in order, at the first idle moment of the event loop.
+  explicit TfrmMain(const QList<TFileArgument>& commandLineFiles, QWidget* parent = nullptr);
   explicit TfrmMain(const QStringList& commandLineFiles = {}, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
@@ -94,6 +97,11 @@ public:
   // (LoadFailed) is deleted once the current event has been handled, maybe by a modal box of the
   // hooks already: `loaded`, when given, tells whether the file was loaded (or open already).
   TEditorForm* OpenFile(const QString& name, bool* loaded = nullptr) override;
+  // A file of the command line, or one another wox handed over: opened as OpenFile does, but in the
+  // editor a file not there yet is a new document under its name (a batch run reports it as
+  // OpenFile does), standard input's copy goes into an untitled window and is then removed, and
+  // the caret goes to the file's line and column.
+  TEditorForm* OpenCommandLineFile(const TFileArgument& file);
   // The editor window that shows this file, compared by identity (the same device and inode, or
   // the same normalised path when the file is not there), or null. Untitled windows never match.
   TEditorForm* FindEditor(const QString& name) const override;
@@ -296,7 +304,8 @@ private:
   QMdiArea* mdiArea = nullptr;
   // The window whose file could not be opened, while its hooks run: the active editor meanwhile.
   QPointer<TEditorForm> closingEditor;
-  QStringList pendingFiles;
+  TEditorForm* OpenFileAs(const QString& name, TOpenMode mode, bool* loaded);
+  QList<TFileArgument> pendingFiles;
   bool filesPending = false;
   bool consoleEcho = false;
   bool consoleHasLines = false;  // the console holds lines, maybe only an empty one

@@ -77,7 +77,7 @@ void TApplication::ShowError(const QString& message) {
   DialogService::Current().Error(activeWindow(), message);
 }
 
-TfrmMain* TApplication::CreateMainWindow(const QStringList& files) {
+TfrmMain* TApplication::CreateMainWindow(const QList<TFileArgument>& files) {
   TfrmMain* main = nullptr;
   try {
     main = new TfrmMain(files);

@@ -66,10 +66,25 @@ TEditorForm::TEditorForm(Workbench *host) : host_(host)
     Attach();
 }
 
-TEditorForm::TEditorForm(Workbench *host, const QString &path) : host_(host)
+TEditorForm::TEditorForm(Workbench *host, const QString &path, TOpenMode mode) : host_(host)
 {
     Build();
-    if (LoadFile(path)) {
+    if (mode == TOpenMode::TextOnly && QFileInfo(path).isFile() && smeEditor->loadFile(path).ok) {
+        // The text has no file of its own: closing the window asks before it is lost.
+        SetModified(true);
+        properties_ = LISP_NewPropList();
+        Attach();
+        return;
+    }
+    // Nothing at the path, not even a broken link: the file is made by the first save.
+    if (mode == TOpenMode::NewIfMissing && !QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
+        SetFileName(path);
+        host_->ConsoleAddLine(QStringLiteral("Nový soubor '%1'").arg(path));
+        properties_ = LISP_NewPropList();
+        Attach();
+        return;
+    }
+    if (mode != TOpenMode::TextOnly && LoadFile(path)) {
         SetFileName(path);
         properties_ = LISP_NewPropList();
         Attach();

@@ -28,6 +28,13 @@ class QsciLexerHTML;
 class QsciLexerPascal;
 class LispLexer;
 
+// How a window takes the file it is made for.
+enum class TOpenMode {
+    Existing,      // the file must be there and readable
+    NewIfMissing,  // when nothing is at the path yet: a new, empty document that saves there
+    TextOnly,      // the file's text in an untitled, modified window (a copy of standard input)
+};
+
 // The highlighters a window can colour its text with (the popup menu's radio group).
 enum class THighlighterKind { None, C, Pascal, HTML, LISP };
 
@@ -40,8 +47,9 @@ public:
     // A window for the file at path, put into the document area like the untitled one. When
     // the file cannot be read (missing, unreadable, not a regular file) the window reports it
     // (console line and error box), is never shown, and deletes itself once the current event
-    // has been handled; LoadFailed() tells the caller so, and Properties() is then null.
-    TEditorForm(Workbench *host, const QString &path);
+    // has been handled; LoadFailed() tells the caller so, and Properties() is then null. `mode`
+    // lets a file that is not there yet open as a new document, or takes the text without its name.
+    TEditorForm(Workbench *host, const QString &path, TOpenMode mode = TOpenMode::Existing);
     ~TEditorForm() override;
 
     Workbench *Host() const { return host_; }
