@@ -11,6 +11,16 @@ namespace {
 // How much of the top edge must be on a screen: about a title bar's height, and a good part of it.
 constexpr int titleHeight = 30;
 constexpr int titleWidth = 100;
+
+// The screen that shows enough of the window's top edge; null when none does.
+const QScreen* ScreenOf(const TWindowPlace& place) {
+  const QRect top(place.x, place.y, place.width, titleHeight);
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect seen = screen->availableGeometry() & top;
+    if (seen.width() >= std::min(place.width, titleWidth) && seen.height() >= titleHeight / 2) return screen;
+  }
+  return nullptr;
+}
 }  // namespace
 
 TWindowPlace PlaceOf(const QWidget& window) {
@@ -23,18 +33,14 @@ TWindowPlace PlaceOf(const QWidget& window) {
   return {corner.x(), corner.y(), inside.width(), inside.height(), maximized};
 }
 
-bool PlaceOnScreen(const TWindowPlace& place) {
-  const QRect top(place.x, place.y, place.width, titleHeight);
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect seen = screen->availableGeometry() & top;
-    if (seen.width() >= std::min(place.width, titleWidth) && seen.height() >= titleHeight / 2) return true;
-  }
-  return false;
-}
+bool PlaceOnScreen(const TWindowPlace& place) { return ScreenOf(place) != nullptr; }
 
 bool ApplyPlace(QWidget& window, const TWindowPlace& place) {
-  if (!place.Valid() || !PlaceOnScreen(place)) return false;
-  window.resize(place.width, place.height);
+  const QScreen* screen = place.Valid() ? ScreenOf(place) : nullptr;
+  if (!screen) return false;
+  // A window saved on a larger screen than the one it is on now gets no larger than that.
+  const QSize room = screen->availableGeometry().size();
+  window.resize(std::min(place.width, room.width()), std::min(place.height, room.height()));
   window.move(place.x, place.y);
   if (place.maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
   return true;

@@ -13,6 +13,7 @@ TWindowPlace PlaceOf(const QWidget& window);
 // Whether enough of the window's top edge, where its title bar is, lies on one of the screens to
 // take hold of it.
 bool PlaceOnScreen(const TWindowPlace& place);
-// Puts a window not yet shown at the place; false, leaving it as it is, when there is no place or
-// it is off every screen (a screen that was there when it was saved is gone).
+// Puts a window not yet shown at the place, no larger than the screen it is on; false, leaving it
+// as it is, when there is no place or it is off every screen (a screen that was there when it was
+// saved is gone).
 bool ApplyPlace(QWidget& window, const TWindowPlace& place);

@@ -83,6 +83,7 @@ TEST_F(WindowPlaceTest, PlaceOffEveryScreenFallsBackToTheDefault) {
       {"on a screen that is gone", {screen.right() + 2000, screen.y() + 10, 500, 300, false}, false},
       {"above the screen", {screen.x() + 10, screen.y() - 400, 500, 300, false}, false},
       {"only a sliver on the left", {screen.x() - 450, screen.y() + 10, 500, 300, true}, false},
+      {"larger than the screen", {screen.x(), screen.y(), screen.width() + 300, screen.height() + 200, false}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,7 +97,7 @@ TEST_F(WindowPlaceTest, PlaceOffEveryScreenFallsBackToTheDefault) {
                       .arg(p.maximized ? "t" : "nil")
                       .toUtf8());
     Start();
-    EXPECT_EQ(w->size(), c.used ? QSize(p.width, p.height) : byDefault);
+    EXPECT_EQ(w->size(), c.used ? QSize(p.width, p.height).boundedTo(screen.size()) : byDefault);
     if (c.used) {
       EXPECT_EQ(w->pos(), QPoint(p.x, p.y));
     }
