@@ -27,10 +27,7 @@ TWindowPlace PlaceOf(const QWidget& window) {
   const bool maximized = window.isMaximized();
   QRect inside = window.geometry();
   if ((maximized || window.isMinimized()) && window.normalGeometry().isValid()) inside = window.normalGeometry();
-  // The corner of the frame: the window manager places the frame, around the inside.
-  const QPoint frame = window.geometry().topLeft() - window.frameGeometry().topLeft();
-  const QPoint corner = inside.topLeft() - frame;
-  return {corner.x(), corner.y(), inside.width(), inside.height(), maximized};
+  return {inside.x(), inside.y(), inside.width(), inside.height(), maximized};
 }
 
 bool PlaceOnScreen(const TWindowPlace& place) { return ScreenOf(place) != nullptr; }
@@ -40,8 +37,9 @@ bool ApplyPlace(QWidget& window, const TWindowPlace& place) {
   if (!screen) return false;
   // A window saved on a larger screen than the one it is on now gets no larger than that.
   const QSize room = screen->availableGeometry().size();
-  window.resize(std::min(place.width, room.width()), std::min(place.height, room.height()));
-  window.move(place.x, place.y);
+  // The inside's place, not the frame's: the frame of a maximised window may differ from its normal
+  // one, and the inside is what the window system is told to keep where it is.
+  window.setGeometry(place.x, place.y, std::min(place.width, room.width()), std::min(place.height, room.height()));
   if (place.maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
   return true;
 }

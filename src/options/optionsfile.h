@@ -16,8 +16,8 @@ enum class SaveError;
 // kept out of the way of older and newer versions alike: they are ignored.
 enum class TOptionsFileResult { Missing, Loaded, Damaged };
 
-// The main window between runs: where its frame's corner stood and the size of its inside, both of
-// its normal state, and whether it was maximised.
+// The main window between runs: the place and size of its inside (the frame around it left out),
+// both of its normal state, and whether it was maximised.
 struct TWindowPlace {
   int x = 0, y = 0, width = 0, height = 0;
   bool maximized = false;

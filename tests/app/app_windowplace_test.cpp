@@ -48,12 +48,11 @@ class WindowPlaceTest : public AppTest {
 TEST_F(WindowPlaceTest, SizePlaceAndMaximisedKeptBetweenRuns) {
   Start();
   ASSERT_NE(w->size(), QSize(610, 420));
-  w->resize(610, 420);
-  w->move(40, 30);
+  w->setGeometry(40, 30, 610, 420);
   CloseAndRestart();
   EXPECT_TRUE(Settings().contains("(nil nil (okno 40 30 610 420 nil))")) << Settings().toStdString();
   EXPECT_EQ(w->size(), QSize(610, 420));
-  EXPECT_EQ(w->pos(), QPoint(40, 30));
+  EXPECT_EQ(w->geometry().topLeft(), QPoint(40, 30));
   EXPECT_FALSE(w->isMaximized());
 
   w->showMaximized();
@@ -83,7 +82,9 @@ TEST_F(WindowPlaceTest, PlaceOffEveryScreenFallsBackToTheDefault) {
       {"on a screen that is gone", {screen.right() + 2000, screen.y() + 10, 500, 300, false}, false},
       {"above the screen", {screen.x() + 10, screen.y() - 400, 500, 300, false}, false},
       {"only a sliver on the left", {screen.x() - 450, screen.y() + 10, 500, 300, true}, false},
-      {"larger than the screen", {screen.x(), screen.y(), screen.width() + 300, screen.height() + 200, false}, true},
+      {"larger than the screen",
+       {screen.x() + 10, screen.y() + 10, screen.width() + 300, screen.height() + 200, false},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,7 +100,7 @@ TEST_F(WindowPlaceTest, PlaceOffEveryScreenFallsBackToTheDefault) {
     Start();
     EXPECT_EQ(w->size(), c.used ? QSize(p.width, p.height).boundedTo(screen.size()) : byDefault);
     if (c.used) {
-      EXPECT_EQ(w->pos(), QPoint(p.x, p.y));
+      EXPECT_EQ(w->geometry().topLeft(), QPoint(p.x, p.y));
     }
     EXPECT_FALSE(w->isMaximized());
     delete w;
