@@ -52,12 +52,17 @@ TWindowPlace PlaceOf(LISP_Object* part) {
 }
 
 // Reads the file's shape: Missing when there is no file, Damaged when it does not read as one.
-TOptionsFileResult ReadParts(const QString& path, FileParts& parts) {
+// Quietly, the reader's messages unsaid, when the file is read again only to keep what it holds:
+// the start has told the user about a damaged file already.
+TOptionsFileResult ReadParts(const QString& path, FileParts& parts, bool quietly = false) {
   QFile f(path);
   if (!f.exists()) return TOptionsFileResult::Missing;
   if (!f.open(QIODevice::ReadOnly)) return TOptionsFileResult::Damaged;
   const QByteArray text = f.readAll();
+  const LISP_Sink errors = LISP_ErrorSink;
+  if (quietly) LISP_ErrorSink = nullptr;
   parts.read.value = LISP_ReadText(text.constData());
+  LISP_ErrorSink = errors;
   LISP_Object* read = parts.read.value;
   if (!read || read->type != LISP_CONS) return TOptionsFileResult::Damaged;
   LISP_Object* rest = read->link.cdr;
@@ -103,7 +108,7 @@ bool SaveOptionsFile(const TOptions& options, const QString& path, base::SaveErr
   Owned list{options.GetList()};
   if (!list.value) return false;
   FileParts old;
-  ReadParts(path, old);  // a damaged file keeps no place
+  ReadParts(path, old, true);  // a damaged file keeps no place
   const std::string written = LISP_ToString(list.value) + (options.HighlightByExtension ? " t" : " nil");
   return base::SaveText(QFile::encodeName(path).toStdString(), FileText(written, old.place), error, sysError);
 }
@@ -111,7 +116,7 @@ bool SaveOptionsFile(const TOptions& options, const QString& path, base::SaveErr
 bool SaveWindowPlace(const TWindowPlace& place, const QString& path, base::SaveError* error, int* sysError) {
   FileParts old;
   std::string options = "nil nil";
-  switch (ReadParts(path, old)) {
+  switch (ReadParts(path, old, true)) {
     case TOptionsFileResult::Damaged:
       return false;
     case TOptionsFileResult::Loaded:

@@ -149,8 +149,10 @@ TEST_F(WindowPlaceTest, OptionsAndPlaceKeepEachOther) {
   delete w;
   w = nullptr;
   Start();
+  const int lines = w->ConsoleLines().size();
   ASSERT_TRUE(w->close());
   EXPECT_EQ(Settings(), damaged);
+  EXPECT_EQ(w->ConsoleLines().size(), lines) << "the damage was told once, at the start";
 }
 
 TEST_F(WindowPlaceTest, BatchRunsNeitherReadNorWriteIt) {
