@@ -351,6 +351,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  SaveUserWindowPlace(*this);
   // The main window ends the application, also while other top-level windows are open.
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }

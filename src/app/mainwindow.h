@@ -38,6 +38,7 @@ class TfrmAbout;
 class TfrmFind;
 class THelpViewer;
 class TScriptRunMonitor;
+class TConsoleInput;
 
 class TfrmMain : public QMainWindow, public Workbench {
   Q_OBJECT
@@ -147,6 +148,9 @@ public:
   // Reads one expression from `text` and evaluates it; prints the value as a console line when there
   // is one. True when it gave a value.
   bool RunScriptText(const QString& text);
+  // What the console line sends: the typed lines go into the console, then the text runs as the
+  // editor's text does.
+  void ConsoleEvaluate(const QString& text);
 
   // ---- Options ----
   LISP_Object* GetOptionsList();          // new list, or null without options
@@ -203,6 +207,7 @@ public:
   QSplitter* splProject = nullptr;     // the project's panel (AddSidePanel) | client area
   QWidget* twiConsole = nullptr;
   QPlainTextEdit* memConsole = nullptr;
+  TConsoleInput* edtConsoleInput = nullptr;  // under the log; none in batch runs
   QSplitter* splConsole = nullptr;     // client area over console
 
   // Non-modal find and replace dialogs, the About box and the help window.

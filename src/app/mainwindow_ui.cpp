@@ -2,6 +2,7 @@
 // Main window: panels, menus and tool bars, and the rules that enable and check their items.
 #include "app/mainwindow.h"
 
+#include "app/consoleinput.h"
 #include "editor/editorwindow.h"
 #include "toolkit/dialogfocus.h"
 #include "toolkit/editcomponent.h"
@@ -81,6 +82,13 @@ void TfrmMain::BuildPanels() {
   auto* cl = new QVBoxLayout(twiConsole);
   cl->setContentsMargins(0, 0, 0, 0);
   cl->addWidget(memConsole);
+  if (!BatchMode) {
+    edtConsoleInput = new TConsoleInput(TConsoleHistory::DefaultPath());
+    edtConsoleInput->setObjectName(QStringLiteral("edtConsoleInput"));
+    edtConsoleInput->setFont(memConsole->font());
+    connect(edtConsoleInput, &TConsoleInput::entered, this, &TfrmMain::ConsoleEvaluate);
+    cl->addWidget(edtConsoleInput);
+  }
 
   splProject = new QSplitter(Qt::Horizontal);
   splProject->setObjectName(QStringLiteral("splProject"));

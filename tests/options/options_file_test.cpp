@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// options_file_test.cpp — the settings file keeps brace matching beside the settings list, whose
-// fifteen elements stay as they were, and reads the files written before it.
+// options_file_test.cpp — the settings file keeps brace matching and the window's place beside the
+// settings list, whose fifteen elements stay as they were, reads the files written before them and
+// keeps the parts of other versions.
 #include "lisp/lisp.h"
 #include "options/options.h"
 #include "options/optionsfile.h"
@@ -73,6 +74,39 @@ TEST(OptionsFile, FilesOfTheEarlierShapeAndOfNewerVersionsReadAndBadPartsDoNot) 
     EXPECT_EQ(o.HighlightByExtension, c.byExtension) << c.after;
     EXPECT_EQ(o.MatchBraces, c.braces) << c.after;
   }
+}
+
+// Saving the options keeps the window's place, saving the place keeps the options' parts, and both
+// keep a part of a newer version as it was written.
+TEST(OptionsFile, EachSaveKeepsThePartsItDoesNotWrite) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("settings.lsp"));
+  const std::string newer = "(from-a-newer-version \"x\" (1 2))";
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(("(" + SettingsText(TOptions()) + " nil (match-braces nil) " + newer + ")\n").c_str());
+  f.close();
+
+  const TWindowPlace place{10, 20, 700, 500, true};
+  ASSERT_TRUE(SaveWindowPlace(place, path));
+  TOptions read;
+  TWindowPlace readPlace;
+  ASSERT_EQ(LoadOptionsFile(read, path, &readPlace), TOptionsFileResult::Loaded);
+  EXPECT_FALSE(read.MatchBraces);
+  EXPECT_FALSE(read.HighlightByExtension);
+  EXPECT_EQ(readPlace, place);
+
+  read.MatchBraces = true;
+  read.TabWidth = 3;
+  ASSERT_TRUE(SaveOptionsFile(read, path));
+  TOptions again;
+  TWindowPlace placeAgain;
+  ASSERT_EQ(LoadOptionsFile(again, path, &placeAgain), TOptionsFileResult::Loaded);
+  EXPECT_TRUE(again.MatchBraces);
+  EXPECT_EQ(again.TabWidth, 3);
+  EXPECT_EQ(placeAgain, place);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains(QByteArray::fromStdString(newer)));
 }
 
 }  // namespace
