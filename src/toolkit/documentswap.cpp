@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// documentswap.cpp — a view's Scintilla document replaced by one with or without style bytes.
+//
+// Scintilla decides when a document is made whether it keeps a style byte per text byte, and
+// the undo history belongs to the document. So a text that changes kind is copied into a new
+// document, and its history is built again there: the old document's steps are undone to the
+// start, the text copied, and each step redone in the old one and made again in the new one.
+// Both documents sit in hidden views meanwhile, so the editor's own view hears of none of it.
+#include "toolkit/documentswap.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <QByteArray>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using Sci = QsciScintillaBase;
+
+namespace {
+
+// What Scintilla keeps per document rather than per view, as far as the editor sets it.
+struct DocumentSettings {
+    long codePage, eolMode, lineEndTypes, tabWidth, indent, useTabs, tabIndents, backspaceUnindents, lexer;
+    QByteArray wordChars, spaceChars, punctuationChars;
+
+    static QByteArray chars(Sci& ed, int message)
+    {
+        QByteArray s(int(ed.SendScintilla(message, 0UL, static_cast<char*>(nullptr))), '\0');
+        if (!s.isEmpty())
+            ed.SendScintilla(message, 0UL, s.data());
+        return s;
+    }
+    static DocumentSettings of(Sci& ed)
+    {
+        return {ed.SendScintilla(Sci::SCI_GETCODEPAGE),
+                ed.SendScintilla(Sci::SCI_GETEOLMODE),
+                ed.SendScintilla(Sci::SCI_GETLINEENDTYPESALLOWED),
+                ed.SendScintilla(Sci::SCI_GETTABWIDTH),
+                ed.SendScintilla(Sci::SCI_GETINDENT),
+                ed.SendScintilla(Sci::SCI_GETUSETABS),
+                ed.SendScintilla(Sci::SCI_GETTABINDENTS),
+                ed.SendScintilla(Sci::SCI_GETBACKSPACEUNINDENTS),
+                ed.SendScintilla(Sci::SCI_GETLEXER),
+                chars(ed, Sci::SCI_GETWORDCHARS),
+                chars(ed, Sci::SCI_GETWHITESPACECHARS),
+                chars(ed, Sci::SCI_GETPUNCTUATIONCHARS)};
+    }
+    void applyTo(Sci& ed) const
+    {
+        ed.SendScintilla(Sci::SCI_SETCODEPAGE, (unsigned long)codePage);
+        ed.SendScintilla(Sci::SCI_SETEOLMODE, (unsigned long)eolMode);
+        ed.SendScintilla(Sci::SCI_SETLINEENDTYPESALLOWED, (unsigned long)lineEndTypes);
+        ed.SendScintilla(Sci::SCI_SETTABWIDTH, (unsigned long)tabWidth);
+        ed.SendScintilla(Sci::SCI_SETINDENT, (unsigned long)indent);
+        ed.SendScintilla(Sci::SCI_SETUSETABS, (unsigned long)useTabs);
+        ed.SendScintilla(Sci::SCI_SETTABINDENTS, (unsigned long)tabIndents);
+        ed.SendScintilla(Sci::SCI_SETBACKSPACEUNINDENTS, (unsigned long)backspaceUnindents);
+        // The classes in this order: setting the word characters makes all others punctuation.
+        ed.SendScintilla(Sci::SCI_SETWORDCHARS, 0UL, wordChars.constData());
+        ed.SendScintilla(Sci::SCI_SETWHITESPACECHARS, 0UL, spaceChars.constData());
+        ed.SendScintilla(Sci::SCI_SETPUNCTUATIONCHARS, 0UL, punctuationChars.constData());
+        // The module only: a highlighter's keywords and properties are set again by its caller.
+        ed.SendScintilla(Sci::SCI_SETLEXER, (unsigned long)lexer);
+    }
+};
+
+long documentOptions(bool styleBytes)
+{
+    return styleBytes ? Sci::SC_DOCUMENTOPTION_DEFAULT : Sci::SC_DOCUMENTOPTION_STYLES_NONE;
+}
+
+// Puts a new document in the view; the view holds the only reference to it.
+void* newDocument(Sci& ed, bool styleBytes, long bytes)
+{
+    auto* doc = reinterpret_cast<void*>(
+        ed.SendScintilla(Sci::SCI_CREATEDOCUMENT, (unsigned long)bytes, documentOptions(styleBytes)));
+    ed.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, doc);
+    ed.SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, doc);
+    return doc;
+}
+
+// One change of an undo step, as the old document reports it while the step is redone.
+struct Change {
+    bool insert;
+    long position;
+    std::string text;  // the inserted text, or the deleted text's length in bytes
+    long length;
+};
+
+void makeChange(Sci& ed, const Change& c)
+{
+    if (c.insert) {
+        ed.SendScintilla(Sci::SCI_SETTARGETSTART, (unsigned long)c.position);
+        ed.SendScintilla(Sci::SCI_SETTARGETEND, c.position);
+        ed.SendScintilla(Sci::SCI_REPLACETARGET, (unsigned long)c.text.size(), c.text.data());
+    } else {
+        ed.SendScintilla(Sci::SCI_DELETERANGE, (unsigned long)c.position, c.length);
+    }
+}
+
+}  // namespace
+
+bool hasStyleBytes(Sci& ed)
+{
+    return !(ed.SendScintilla(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_STYLES_NONE);
+}
+
+void useEmptyDocument(Sci& ed, bool styleBytes, long bytes)
+{
+    const DocumentSettings settings = DocumentSettings::of(ed);
+    newDocument(ed, styleBytes, bytes);
+    settings.applyTo(ed);
+}
+
+bool moveToNewDocument(Sci& ed, bool styleBytes)
+{
+    const DocumentSettings settings = DocumentSettings::of(ed);
+    const long anchor = ed.SendScintilla(Sci::SCI_GETANCHOR);
+    const long caret = ed.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long firstLine = ed.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long xOffset = ed.SendScintilla(Sci::SCI_GETXOFFSET);
+    const long length = ed.SendScintilla(Sci::SCI_GETLENGTH);
+    std::vector<std::pair<long, long>> markers;  // line and its marker set
+    for (long line = ed.SendScintilla(Sci::SCI_MARKERNEXT, 0UL, -1L); line >= 0;
+         line = ed.SendScintilla(Sci::SCI_MARKERNEXT, (unsigned long)(line + 1), -1L))
+        markers.emplace_back(line, ed.SendScintilla(Sci::SCI_MARKERGET, (unsigned long)line));
+
+    // The old document goes to a hidden view; the editor's view waits on an empty one.
+    Sci from, to;
+    auto* old = reinterpret_cast<void*>(ed.SendScintilla(Sci::SCI_GETDOCPOINTER));
+    from.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, old);
+    ed.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, static_cast<void*>(nullptr));
+    void* doc = newDocument(to, styleBytes, length + 65536);
+    settings.applyTo(to);
+
+    // The old history walked to its end, then to its start: each state is known by its number
+    // of steps from the start, and the saved one is remembered.
+    long ahead = 0, steps = 0, saved = -1;
+    for (; from.SendScintilla(Sci::SCI_CANREDO); ++ahead)
+        from.SendScintilla(Sci::SCI_REDO);
+    for (; from.SendScintilla(Sci::SCI_CANUNDO); ++steps)
+        from.SendScintilla(Sci::SCI_UNDO);
+    if (!from.SendScintilla(Sci::SCI_GETMODIFY))
+        saved = 0;
+
+    to.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
+    to.SendScintilla(Sci::SCI_APPENDTEXT, (unsigned long)from.SendScintilla(Sci::SCI_GETLENGTH),
+                     static_cast<const char*>(from.SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER)));
+    to.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
+    to.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+
+    std::vector<Change> step;
+    QObject::connect(&from, &Sci::SCN_MODIFIED, [&step](int position, int type, const char* text, int length) {
+        if (type & Sci::SC_MOD_INSERTTEXT)
+            step.push_back({true, position, std::string(text, size_t(length)), length});
+        else if (type & Sci::SC_MOD_DELETETEXT)
+            step.push_back({false, position, std::string(), length});
+    });
+    for (long k = 1; k <= steps; ++k) {
+        step.clear();
+        from.SendScintilla(Sci::SCI_REDO);
+        to.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+        for (const Change& c : step)
+            makeChange(to, c);
+        to.SendScintilla(Sci::SCI_ENDUNDOACTION);
+        if (!from.SendScintilla(Sci::SCI_GETMODIFY)) {
+            saved = k;
+            to.SendScintilla(Sci::SCI_SETSAVEPOINT);
+        }
+    }
+    for (long k = 0; k < ahead; ++k)
+        to.SendScintilla(Sci::SCI_UNDO);
+    for (const auto& [line, set] : markers)
+        to.SendScintilla(Sci::SCI_MARKERADDSET, (unsigned long)line, set);
+
+    ed.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, doc);  // the hidden views release the rest
+    ed.SendScintilla(Sci::SCI_SETSEL, (unsigned long)anchor, caret);
+    ed.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, (unsigned long)firstLine);
+    ed.SendScintilla(Sci::SCI_SETXOFFSET, (unsigned long)xOffset);
+    return saved >= 0;
+}
