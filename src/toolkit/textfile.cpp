@@ -30,8 +30,9 @@ public:
     {
         // Room for the file and a little for editing it: typing moves the gap, not the text, and
         // only an insertion of more than the spare room makes Scintilla copy the text to a larger
-        // buffer. An eighth of a large file would be many megabytes held for nothing.
-        const uint64_t room = size + std::min<uint64_t>(size / 8, spareBytes) + 65536;
+        // buffer (of a small file that costs nothing). An eighth of a large file would be many
+        // megabytes held for nothing.
+        const uint64_t room = size + std::min<uint64_t>(size / 8, spareBytes);
         if (hasStyleBytes(ed) != styleBytes)
             useEmptyDocument(ed, styleBytes, long(room));
         ed.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
