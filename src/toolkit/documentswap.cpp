@@ -12,11 +12,28 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <cstddef>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 using Sci = QsciScintillaBase;
+
+// Scintilla's loader (its ILoader.h, which QScintilla does not install): a document filled while
+// no view watches it. Its insertions notify nobody, so QScintilla makes no copy of the text for
+// its accessibility events (twice the text's size, as UTF-16, for one large insertion). Declared
+// outside the unnamed namespace: there the compiler would know that nothing implements it.
+class ScintillaLoader {
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;  // 0: done
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    ~ScintillaLoader() = default;
+};
 
 namespace {
 
@@ -114,14 +131,13 @@ void useEmptyDocument(Sci& ed, bool styleBytes, long bytes)
     settings.applyTo(ed);
 }
 
-bool moveToNewDocument(Sci& ed, bool styleBytes)
+MoveResult moveToNewDocument(Sci& ed, bool styleBytes)
 {
     const DocumentSettings settings = DocumentSettings::of(ed);
     const long anchor = ed.SendScintilla(Sci::SCI_GETANCHOR);
     const long caret = ed.SendScintilla(Sci::SCI_GETCURRENTPOS);
     const long firstLine = ed.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
     const long xOffset = ed.SendScintilla(Sci::SCI_GETXOFFSET);
-    const long length = ed.SendScintilla(Sci::SCI_GETLENGTH);
     std::vector<std::pair<long, long>> markers;  // line and its marker set
     for (long line = ed.SendScintilla(Sci::SCI_MARKERNEXT, 0UL, -1L); line >= 0;
          line = ed.SendScintilla(Sci::SCI_MARKERNEXT, (unsigned long)(line + 1), -1L))
@@ -132,8 +148,6 @@ bool moveToNewDocument(Sci& ed, bool styleBytes)
     auto* old = reinterpret_cast<void*>(ed.SendScintilla(Sci::SCI_GETDOCPOINTER));
     from.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, old);
     ed.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, static_cast<void*>(nullptr));
-    void* doc = newDocument(to, styleBytes, length + 65536);
-    settings.applyTo(to);
 
     // The old history walked to its end, then to its start: each state is known by its number
     // of steps from the start, and the saved one is remembered.
@@ -145,9 +159,29 @@ bool moveToNewDocument(Sci& ed, bool styleBytes)
     if (!from.SendScintilla(Sci::SCI_GETMODIFY))
         saved = 0;
 
-    to.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
-    to.SendScintilla(Sci::SCI_APPENDTEXT, (unsigned long)from.SendScintilla(Sci::SCI_GETLENGTH),
-                     static_cast<const char*>(from.SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER)));
+    // The first state's text into the new document; room for it and a little more, or the
+    // loader's insertion copies the text once more into a larger buffer.
+    const long startLength = from.SendScintilla(Sci::SCI_GETLENGTH);
+    auto* loader = reinterpret_cast<ScintillaLoader*>(
+        to.SendScintilla(Sci::SCI_CREATELOADER, (unsigned long)(startLength + std::min(startLength / 8, 1L << 20) + 1),
+                         documentOptions(styleBytes)));
+    const auto* start = static_cast<const char*>(from.SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+    if (!loader || loader->AddData(start, startLength) != 0) {
+        // No memory for a second copy: the text stays where it was, as it was.
+        if (loader)
+            loader->Release();
+        for (long k = 0; k < steps - ahead; ++k)
+            from.SendScintilla(Sci::SCI_REDO);
+        ed.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, old);
+        ed.SendScintilla(Sci::SCI_SETSEL, (unsigned long)anchor, caret);
+        ed.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, (unsigned long)firstLine);
+        ed.SendScintilla(Sci::SCI_SETXOFFSET, (unsigned long)xOffset);
+        return MoveResult::Kept;
+    }
+    void* doc = loader->ConvertToDocument();
+    to.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, doc);
+    to.SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, doc);
+    settings.applyTo(to);
     to.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
     to.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
 
@@ -179,5 +213,5 @@ bool moveToNewDocument(Sci& ed, bool styleBytes)
     ed.SendScintilla(Sci::SCI_SETSEL, (unsigned long)anchor, caret);
     ed.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, (unsigned long)firstLine);
     ed.SendScintilla(Sci::SCI_SETXOFFSET, (unsigned long)xOffset);
-    return saved >= 0;
+    return saved >= 0 ? MoveResult::Moved : MoveResult::MovedUnsaved;
 }

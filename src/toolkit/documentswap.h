@@ -13,6 +13,8 @@ bool hasStyleBytes(QsciScintillaBase& editor);
 void useEmptyDocument(QsciScintillaBase& editor, bool styleBytes, long bytes);
 
 // Moves the text into a new document of the kind: one copy of the text, the undo history with
-// its save point, markers, selection and scroll position kept. Answers false when no state of
-// the history is the saved one (the caller keeps the document marked modified).
-bool moveToNewDocument(QsciScintillaBase& editor, bool styleBytes);
+// its save point, markers, selection and scroll position kept. MovedUnsaved: no state of the
+// history is the saved one (the caller keeps the document marked modified). Kept: there was no
+// memory for the copy, and the old document stays as it was.
+enum class MoveResult { Moved, MovedUnsaved, Kept };
+MoveResult moveToNewDocument(QsciScintillaBase& editor, bool styleBytes);

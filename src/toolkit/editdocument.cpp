@@ -215,7 +215,7 @@ void EditDocument::setStyleBytes(bool styleBytes)
         return;
     flushPendingLines();
     // No state of the history being the saved one, every state is modified.
-    if (!moveToNewDocument(m_ed, styleBytes))
+    if (moveToNewDocument(m_ed, styleBytes) == MoveResult::MovedUnsaved)
         m_forcedModified = true;
 }
 
