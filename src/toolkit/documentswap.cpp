@@ -102,8 +102,8 @@ void* newDocument(Sci& ed, bool styleBytes, long bytes)
 struct Change {
     bool insert;
     long position;
-    std::string text;  // the inserted text, or the deleted text's length in bytes
-    long length;
+    std::string text;  // what an insertion inserts
+    long length;       // bytes inserted or deleted
 };
 
 void makeChange(Sci& ed, const Change& c)
@@ -143,11 +143,20 @@ MoveResult moveToNewDocument(Sci& ed, bool styleBytes)
          line = ed.SendScintilla(Sci::SCI_MARKERNEXT, (unsigned long)(line + 1), -1L))
         markers.emplace_back(line, ed.SendScintilla(Sci::SCI_MARKERGET, (unsigned long)line));
 
-    // The old document goes to a hidden view; the editor's view waits on an empty one.
+    // The old document goes to a hidden view; the editor's view waits on an empty one. The hidden
+    // views hear only of changes about to be made: for a change made QScintilla tells its
+    // accessibility code, which counts the characters of the text up to it, every time.
     Sci from, to;
+    from.SendScintilla(Sci::SCI_SETMODEVENTMASK, (unsigned long)(Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE));
+    to.SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
     auto* old = reinterpret_cast<void*>(ed.SendScintilla(Sci::SCI_GETDOCPOINTER));
     from.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, old);
     ed.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, static_cast<void*>(nullptr));
+    const auto restoreView = [&] {
+        ed.SendScintilla(Sci::SCI_SETSEL, (unsigned long)anchor, caret);
+        ed.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, (unsigned long)firstLine);
+        ed.SendScintilla(Sci::SCI_SETXOFFSET, (unsigned long)xOffset);
+    };
 
     // The old history walked to its end, then to its start: each state is known by its number
     // of steps from the start, and the saved one is remembered.
@@ -166,17 +175,20 @@ MoveResult moveToNewDocument(Sci& ed, bool styleBytes)
         to.SendScintilla(Sci::SCI_CREATELOADER, (unsigned long)(startLength + std::min(startLength / 8, 1L << 20) + 1),
                          documentOptions(styleBytes)));
     const auto* start = static_cast<const char*>(from.SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
-    if (!loader || loader->AddData(start, startLength) != 0) {
-        // No memory for a second copy: the text stays where it was, as it was.
-        if (loader)
-            loader->Release();
-        for (long k = 0; k < steps - ahead; ++k)
+    // The old document as it was, at the state `at` steps from the start.
+    const auto keepOld = [&](long at) {
+        for (; at > steps - ahead; --at)
+            from.SendScintilla(Sci::SCI_UNDO);
+        for (; at < steps - ahead; ++at)
             from.SendScintilla(Sci::SCI_REDO);
         ed.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, old);
-        ed.SendScintilla(Sci::SCI_SETSEL, (unsigned long)anchor, caret);
-        ed.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, (unsigned long)firstLine);
-        ed.SendScintilla(Sci::SCI_SETXOFFSET, (unsigned long)xOffset);
+        restoreView();
         return MoveResult::Kept;
+    };
+    if (!loader || loader->AddData(start, startLength) != 0) {  // no memory for a second copy
+        if (loader)
+            loader->Release();
+        return keepOld(0);
     }
     void* doc = loader->ConvertToDocument();
     to.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, doc);
@@ -185,16 +197,27 @@ MoveResult moveToNewDocument(Sci& ed, bool styleBytes)
     to.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
     to.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
 
+    // Before each change of a step the old document says where it goes; an insertion's text is
+    // read from the document once it is in, at the next change or at the end of the step.
     std::vector<Change> step;
-    QObject::connect(&from, &Sci::SCN_MODIFIED, [&step](int position, int type, const char* text, int length) {
-        if (type & Sci::SC_MOD_INSERTTEXT)
-            step.push_back({true, position, std::string(text, size_t(length)), length});
-        else if (type & Sci::SC_MOD_DELETETEXT)
-            step.push_back({false, position, std::string(), length});
+    const auto takeInserted = [&] {
+        if (step.empty() || !step.back().insert || step.back().length == 0)
+            return;
+        Change& c = step.back();
+        c.text.assign(size_t(c.length) + 1, '\0');  // and the range's closing NUL
+        from.SendScintilla(Sci::SCI_GETTEXTRANGE, c.position, c.position + c.length, c.text.data());
+        c.text.resize(size_t(c.length));
+    };
+    QObject::connect(&from, &Sci::SCN_MODIFIED, [&](int position, int type, const char*, int length) {
+        if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)))
+            return;
+        takeInserted();
+        step.push_back({bool(type & Sci::SC_MOD_BEFOREINSERT), position, std::string(), length});
     });
     for (long k = 1; k <= steps; ++k) {
         step.clear();
         from.SendScintilla(Sci::SCI_REDO);
+        takeInserted();
         to.SendScintilla(Sci::SCI_BEGINUNDOACTION);
         for (const Change& c : step)
             makeChange(to, c);
@@ -210,8 +233,6 @@ MoveResult moveToNewDocument(Sci& ed, bool styleBytes)
         to.SendScintilla(Sci::SCI_MARKERADDSET, (unsigned long)line, set);
 
     ed.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, doc);  // the hidden views release the rest
-    ed.SendScintilla(Sci::SCI_SETSEL, (unsigned long)anchor, caret);
-    ed.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, (unsigned long)firstLine);
-    ed.SendScintilla(Sci::SCI_SETXOFFSET, (unsigned long)xOffset);
+    restoreView();
     return saved >= 0 ? MoveResult::Moved : MoveResult::MovedUnsaved;
 }

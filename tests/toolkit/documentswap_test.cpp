@@ -86,6 +86,15 @@ const SwapCase swapCases[] = {
          ed.SendScintilla(Sci::SCI_UNDO);
          step(ed, 0, "2");
      }},
+    {"one step of several changes, each on the text of the one before", "abcdef\n",
+     [](EditComponent& ed) {
+         ed.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+         ed.SendScintilla(Sci::SCI_INSERTTEXT, 2UL, "XYZ");
+         ed.SendScintilla(Sci::SCI_DELETERANGE, 3UL, 3L);  // "YZc" of the insertion and after it
+         ed.SendScintilla(Sci::SCI_INSERTTEXT, 0UL, "\xC5\x99");
+         ed.SendScintilla(Sci::SCI_ENDUNDOACTION);
+         step(ed, 1, "-");
+     }},
     {"a long line shown in pieces, edited", longLine + "short\n",
      [](EditComponent& ed) {
          step(ed, 5, "inside the long line");
