@@ -21,18 +21,16 @@
 
 using Sci = QsciScintillaBase;
 
-// Scintilla's loader (its ILoader.h, which QScintilla does not install): a document filled while
-// no view watches it. Its insertions notify nobody, so QScintilla makes no copy of the text for
-// its accessibility events (twice the text's size, as UTF-16, for one large insertion). Declared
-// outside the unnamed namespace: there the compiler would know that nothing implements it.
-class ScintillaLoader {
+// Scintilla's loader, declared as its ILoader.h does (QScintilla does not install that header;
+// the same name keeps the sanitizer's type check true): a document filled while no view watches
+// it. Its insertions notify nobody, so QScintilla makes no copy of the text for its accessibility
+// events (twice the text's size, as UTF-16, for one large insertion). Outside the unnamed
+// namespace, or the compiler would know that nothing implements it.
+class ILoader {
 public:
     virtual int Release() = 0;
     virtual int AddData(const char* data, std::ptrdiff_t length) = 0;  // 0: done
     virtual void* ConvertToDocument() = 0;
-
-protected:
-    ~ScintillaLoader() = default;
 };
 
 namespace {
@@ -171,7 +169,7 @@ MoveResult moveToNewDocument(Sci& ed, bool styleBytes)
     // The first state's text into the new document; room for it and a little more, or the
     // loader's insertion copies the text once more into a larger buffer.
     const long startLength = from.SendScintilla(Sci::SCI_GETLENGTH);
-    auto* loader = reinterpret_cast<ScintillaLoader*>(
+    auto* loader = reinterpret_cast<ILoader*>(
         to.SendScintilla(Sci::SCI_CREATELOADER, (unsigned long)(startLength + std::min(startLength / 8, 1L << 20) + 1),
                          documentOptions(styleBytes)));
     const auto* start = static_cast<const char*>(from.SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
