@@ -5,6 +5,7 @@
 #include "editor/editorhooks.h"
 #include "editor/highlighterbyext.h"
 #include "editor/editorwindowfind.h"
+#include "editor/highlighterbyext.h"
 #include "editor/modifiedmark.h"
 #include "host/workbench.h"
 #include "lisp/lisp.h"
@@ -236,7 +237,12 @@ bool TEditorForm::LoadFile(const QString &path)
     // editor or never end.
     if (!QFileInfo(path).isFile())
         return false;
-    if (!smeEditor->loadFile(path).ok)
+    // A file its extension will give a highlighter is read straight into a document that keeps
+    // styles; any other into one that does not, half the memory.
+    const TOptions* options = host_->GetOptions();
+    const bool highlighted =
+        options && options->HighlightByExtension && HighlighterForFile(path) != THighlighterKind::None;
+    if (!smeEditor->loadFile(path, highlighted).ok)
         return false;
     host_->ConsoleAddLine(QStringLiteral("Otevřen soubor '%1'").arg(path));
     return true;

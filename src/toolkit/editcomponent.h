@@ -159,14 +159,18 @@ public:
     // editor's colours, the others keep their own. So set the editor's font and colours first,
     // then a highlighter's attributes.
     QsciLexer *highlighter() const { return m_view.highlighter(); }
-    void setHighlighter(QsciLexer *lexer) { m_view.setHighlighter(lexer); }
+    // A text with a highlighter keeps a style byte per byte; one without it does not, so setting
+    // or removing one may move the text into a new document (undo, caret and markers kept).
+    void setHighlighter(QsciLexer* lexer);
     // The brace at the caret and its match highlighted, an unmatched one marked (editview.h).
     bool matchBraces() const { return m_view.matchBraces(); }
     void setMatchBraces(bool on) { m_view.setMatchBraces(on); }
 
     // Files. loadFile replaces the text, empties undo and clears the modified flag; saveFile
     // clears it on success. Both remember the encoding and line ends (new documents: UTF-8, LF).
-    TextFileResult loadFile(const QString &path);
+    // forHighlighter: a highlighter is about to be set, so the text is read into a document with
+    // style bytes at once instead of being moved into one afterwards.
+    TextFileResult loadFile(const QString& path, bool forHighlighter = false);
     // asUtf8: leave an encoding that cannot hold the text.
     TextFileResult saveFile(const QString &path, bool asUtf8 = false);
     TextFormat textFormat() const { return m_document.format(); }

@@ -61,7 +61,14 @@ public:
     // on success. Both remember the encoding and line ends.
     TextFormat format() const { return m_format; }
     void setFormat(const TextFormat &format);
-    TextFileResult load(const QString &path);
+    // The text goes into a document with style bytes when styleBytes is set (for a highlighter).
+    TextFileResult load(const QString& path, bool styleBytes);
+
+    // Whether the text keeps a style byte for each of its bytes: only a highlighter needs them.
+    bool hasStyleBytes() const;
+    // Moves the text into a document of the kind, keeping its undo history, the modified state,
+    // the caret, the scroll position and the markers.
+    void setStyleBytes(bool styleBytes);
     TextFileResult save(const QString &path, bool asUtf8);
 
 private:
