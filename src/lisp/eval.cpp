@@ -46,9 +46,12 @@ static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args,
         LISP_Object* expr = args->link.cdr->data.car;
         bool hold = isPair(expr);
         sym = args->data.car;
-        if (hold)
+        if (hold) {
             addRef(sym);
+            announceAssign(I, sym, expr);
+        }
         value = evalArg(I, expr);
+        pendingAssign.args = nullptr;
         if (!hold)
             addRef(sym);
         if (!value) {
@@ -188,8 +191,7 @@ static LISP_Object* evalAtom(LISP_Interpreter* I, LISP_Object* expr)
         return addRef(variable(I, expr));
     case LISP_NUMBER:
         return makeNumber(expr->data.number);
-    case LISP_STRING:
-        return LISP_MakeString(expr->data.text);
+    case LISP_STRING: return LISP_MakeStringN(expr->data.text, LISP_StringLength(expr));
     case LISP_SPECIAL:
         if (expr == LISP_NIL || expr == LISP_T)
             return clearReturn(expr);

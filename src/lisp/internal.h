@@ -8,6 +8,8 @@
 
 namespace lisp {
 
+struct Atom;
+
 // Marks a pair that an analysed lambda body relies on (analysis.h); changing or freeing it
 // makes the analyses invalid.
 constexpr uint32_t LISP_FLAG_CODE = 0x02;
@@ -131,6 +133,30 @@ inline void freeRecord(LISP_Object* obj)
 // Frees a record whose count reached zero, and what only it held.
 void destroy(LISP_Object* obj);
 
+// A string's text lives in a block of its own that records how many bytes it has room for, so
+// that a string only one holder has can be extended in place, its room doubled when it runs out
+// (str-cat onto a variable then costs in proportion to what is appended, not to the whole text).
+char* allocText(size_t room);  // room for `room` bytes and the final NUL; nullptr without memory
+void freeText(char* text);
+// Makes room for `length` bytes (and the NUL) in the string's text; false, nothing changed, when
+// there is no memory or the length is beyond what positions can count.
+bool reserveText(LISP_Object* s, size_t length);
+// Positions are numbers: no string may grow beyond what they count.
+constexpr size_t maxStringBytes = INT32_MAX;
+
+// The assignment whose value a setq is computing, set just before it evaluates a value form that
+// is a call and cleared after. The next built-in called takes it when that call is the form
+// itself (same argument list, same scope in force) and clears it either way.
+struct PendingAssign {
+    LISP_Object* args;   // the value form's argument list, or nullptr for none pending
+    Atom* name;          // the variable assigned
+    LISP_Namespace* ns;  // the scope in force when the setq began
+};
+extern PendingAssign pendingAssign;
+// For the built-in being called: the variable its result is about to be stored in when the call
+// is a setq's whole value form, else nullptr. Read it on entry, before evaluating anything.
+extern Atom* callAssigns;
+
 // Cycle handling (cycles.cpp).
 void noteStore(LISP_Object* pair, LISP_Object* value);  // after setcar/setcdr stored value in pair
 void possibleRoot(LISP_Object* obj);  // a flagged pair lost a reference and lives on
@@ -204,6 +230,13 @@ struct Atom {
 inline Atom* atomOf(const char* text)
 {
     return reinterpret_cast<Atom*>(const_cast<char*>(text) - offsetof(Atom, text));
+}
+
+// A setq is about to evaluate `form`, a pair, for the variable `sym` (pendingAssign).
+inline void announceAssign(LISP_Interpreter* I, LISP_Object* sym, LISP_Object* form)
+{
+    if (sym->type == LISP_SYMBOL)
+        pendingAssign = {form->link.cdr, atomOf(sym->data.text), I->current};
 }
 
 // The atom of the name (bytes as given, case untouched) with one new reference; nullptr without memory.

@@ -3,6 +3,8 @@
 #include "lisp/analysis.h"
 #include "lisp/internal.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -131,7 +133,7 @@ LISP_Object* LISP_MakeStringN(const char* bytes, size_t length) { return LISP_Ma
 
 LISP_Object* LISP_MakeStringN(const char* bytes, size_t length, const char* noMemoryMessage)
 {
-    char* copy = static_cast<char*>(malloc(length + 1));
+    char* copy = length <= maxStringBytes ? allocText(length) : nullptr;
     if (!copy) {
         LISP_OutOfMemory(noMemoryMessage);
         return nullptr;
@@ -140,11 +142,49 @@ LISP_Object* LISP_MakeStringN(const char* bytes, size_t length, const char* noMe
     copy[length] = 0;
     LISP_Object* o = newRecord(LISP_STRING);
     if (!o) {
-        free(copy);
+        freeText(copy);
         return nullptr;
     }
     o->data.text = copy;
+    o->link.length = length;
     return o;
+}
+
+// The room of a text is kept just before it.
+namespace {
+struct TextBlock {
+    size_t room;
+    char text[1];
+};
+}  // namespace
+
+static TextBlock* blockOf(char* text) { return reinterpret_cast<TextBlock*>(text - offsetof(TextBlock, text)); }
+
+char* lisp::allocText(size_t room)
+{
+    auto* b = static_cast<TextBlock*>(malloc(offsetof(TextBlock, text) + room + 1));
+    if (!b)
+        return nullptr;
+    b->room = room;
+    return b->text;
+}
+
+void lisp::freeText(char* text) { free(blockOf(text)); }
+
+bool lisp::reserveText(LISP_Object* s, size_t length)
+{
+    TextBlock* b = blockOf(s->data.text);
+    if (length <= b->room)
+        return true;
+    if (length > maxStringBytes)
+        return false;
+    size_t room = std::max(length, std::min(2 * b->room, maxStringBytes));
+    auto* grown = static_cast<TextBlock*>(realloc(b, offsetof(TextBlock, text) + room + 1));
+    if (!grown)
+        return false;
+    grown->room = room;
+    s->data.text = grown->text;
+    return true;
 }
 
 LISP_Object* LISP_MakeString(const char* text)
@@ -269,7 +309,7 @@ void lisp::destroy(LISP_Object* o)
             if (o->type == LISP_SYMBOL)
                 atomRelease(atomOf(o->data.text));
             else if (o->type == LISP_STRING)
-                free(o->data.text);
+                freeText(o->data.text);
             freeRecord(o);
         }
         if (pending.size() == bottom)
