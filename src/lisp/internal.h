@@ -141,6 +141,8 @@ void freeText(char* text);
 // Makes room for `length` bytes (and the NUL) in the string's text; false, nothing changed, when
 // there is no memory or the length is beyond what positions can count.
 bool reserveText(LISP_Object* s, size_t length);
+// The longest string literal the reader takes (256 MB; tests lower it).
+extern size_t maxStringLiteral;
 // Positions are numbers: no string may grow beyond what they count.
 constexpr size_t maxStringBytes = INT32_MAX;
 

@@ -133,6 +133,9 @@ LISP_Object* LISP_MakeStringN(const char* bytes, size_t length) { return LISP_Ma
 
 LISP_Object* LISP_MakeStringN(const char* bytes, size_t length, const char* noMemoryMessage)
 {
+    // Text is C text to every reader of it: a NUL ends it.
+    if (const void* nul = memchr(bytes, 0, length))
+        length = size_t(static_cast<const char*>(nul) - bytes);
     char* copy = length <= maxStringBytes ? allocText(length) : nullptr;
     if (!copy) {
         LISP_OutOfMemory(noMemoryMessage);
