@@ -260,6 +260,7 @@ tail:
             if (!v)
                 RETURN(nullptr);
             if (isPair(v) && v->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA]) {
+                markSource(v);  // a lambda list made at run time becomes code here
                 // The commonest call: a symbol naming a lambda list, held while it runs (the call
                 // may assign the name). The call ends this evaluation: lambdas of one or two
                 // parameters continue in this loop, others by a tail call when nothing is pending.
@@ -329,6 +330,7 @@ tail:
                 release(fn);
                 goto done;
             case LISP_CONS:
+                markSource(head);
                 if (head->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA])
                     RETURN(applyLambda(I, head->link.cdr, args, n, fn, clearAtEnd));
                 LISP_Error("Vyhodnocovany seznam neni funkce!");
@@ -489,6 +491,7 @@ tail:
         a = evalArg(I, args->data.car);
         if (!a)
             RETURN(nullptr);
+        markSource(a);
         result = eval(I, a);
         release(a);
         goto done;
@@ -582,6 +585,7 @@ LISP_Object* LISP_Eval(LISP_Interpreter* interp, LISP_Object* expr)
     EvalScope run(interp);
     if (run.stopped())
         return nullptr;
+    markSource(expr);
     return eval(interp, expr);
 }
 
@@ -593,6 +597,7 @@ LISP_Object* LISP_EvalList(LISP_Interpreter* interp, LISP_Object* list)
     EvalScope run(interp);
     if (run.stopped())
         return nullptr;
+    markSource(list);
     return eval(interp, list);
 }
 

@@ -129,6 +129,8 @@ LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP
     EvalScope run(I);
     if (run.stopped())
         return nullptr;
+    markSource(lambdaRest);
+    markSource(args);
     return applyLambda(I, lambdaRest, args, nargs);
 }
 

@@ -14,6 +14,18 @@ struct Atom;
 // makes the analyses invalid.
 constexpr uint32_t LISP_FLAG_CODE = 0x02;
 
+// Marks a pair that may be code: reached by the evaluator as a form, a body, a parameter or
+// argument list, or stored into such a pair. Running code stands only on pairs so marked, so a
+// list unlinked from an unmarked pair can go at once (releaseUnlinked in object.cpp).
+constexpr uint32_t LISP_FLAG_SOURCE = 0x80;
+void markSourceSlow(LISP_Object* o);
+// Marks everything reachable from o that is not marked yet; o is about to be evaluated or called.
+__attribute__((always_inline)) inline void markSource(LISP_Object* o)
+{
+    if (o->type == LISP_CONS && !(o->flags & LISP_FLAG_SOURCE)) [[unlikely]]
+        markSourceSlow(o);
+}
+
 // Return marks (returnmarks.cpp). A record that (return x) marked is entered in a log until it is
 // freed, so that a stop can clear the marks it left without walking the data. LISP_FLAG_LOGGED
 // says a record is entered, the flag bits from markPlaceShift up say where.
@@ -321,7 +333,7 @@ extern size_t stackLimit;
 extern uintptr_t stackFloor;  // lowest address evaluation may reach; 0 outside any evaluation
 void beginStack(char* base);  // records the base and the room left below it
 
-// Releases the lists and symbols setcar and setcdr unlinked during the evaluation that has just ended.
+// Releases the lists and symbols setcar and setcdr unlinked from code during the evaluation that has just ended.
 void releaseUnlinkedLists();
 
 // Frees the chunks of loop frames beyond the first that deep recursion left (eval_frames.cpp);

@@ -363,15 +363,17 @@ LISP_Object* LISP_Cdr(LISP_Object* obj)
 LISP_Object* LISP_CarRef(LISP_Object* obj) { return LISP_AddRef(LISP_Car(obj)); }
 LISP_Object* LISP_CdrRef(LISP_Object* obj) { return LISP_AddRef(LISP_Cdr(obj)); }
 
-// A list or symbol that setcar or setcdr unlinks may be code the evaluator is running (a script
-// can cut the rest off the progn it stands in, or rename a parameter of the lambda whose
+// A list or symbol that setcar or setcdr unlinks from code may be what the evaluator is running
+// (a script can cut the rest off the progn it stands in, or rename a parameter of the lambda whose
 // argument it is computing): while an evaluation is under way, it is kept until the outermost
-// evaluation ends. Other values go at once.
+// evaluation ends. What is unlinked from a pair that was never code goes at once: no running
+// code stands on it, so a loop that keeps replacing a list's tail holds no more than the list.
 static std::vector<LISP_Object*> unlinkedLists;
 
-static void releaseUnlinked(LISP_Object* old)
+static void releaseUnlinked(LISP_Object* pair, LISP_Object* old)
 {
-    if (stackBase && (old->type == LISP_CONS || old->type == LISP_SYMBOL) && !(old->flags & LISP_FLAG_STATIC)) {
+    if (stackBase && (pair->flags & LISP_FLAG_SOURCE) && (old->type == LISP_CONS || old->type == LISP_SYMBOL) &&
+        !(old->flags & LISP_FLAG_STATIC)) {
         unlinkedLists.push_back(old);
         return;
     }
@@ -388,6 +390,26 @@ void lisp::releaseUnlinkedLists()
     }
 }
 
+// The walk of markSource: cdr chains in a loop, cars on a stack, stopping at pairs marked
+// already (so that a structure is walked once, and a circular one ends).
+void lisp::markSourceSlow(LISP_Object* o)
+{
+    static std::vector<LISP_Object*> stack;
+    size_t bottom = stack.size();
+    for (;;) {
+        for (; o->type == LISP_CONS && !(o->flags & LISP_FLAG_SOURCE); o = o->link.cdr) {
+            o->flags |= LISP_FLAG_SOURCE;
+            LISP_Object* car = o->data.car;
+            if (car->type == LISP_CONS && !(car->flags & LISP_FLAG_SOURCE))
+                stack.push_back(car);
+        }
+        if (stack.size() == bottom)
+            return;
+        o = stack.back();
+        stack.pop_back();
+    }
+}
+
 static uint64_t storeCount = 0;
 
 uint64_t LISP_StoreCount() { return storeCount; }
@@ -401,7 +423,9 @@ LISP_Object* LISP_SetCar(LISP_Object* pair, LISP_Object* value)
     storeCount++;
     if (pair->flags & LISP_FLAG_CODE)
         codeEpoch++;  // analysed code changed: every analysis is stale
-    releaseUnlinked(old);
+    if (pair->flags & LISP_FLAG_SOURCE)
+        markSource(value);  // what is stored into code may be run as code
+    releaseUnlinked(pair, old);
     noteStore(pair, value);
     return pair;
 }
@@ -415,7 +439,9 @@ LISP_Object* LISP_SetCdr(LISP_Object* pair, LISP_Object* value)
     storeCount++;
     if (pair->flags & LISP_FLAG_CODE)
         codeEpoch++;  // analysed code changed: every analysis is stale
-    releaseUnlinked(old);
+    if (pair->flags & LISP_FLAG_SOURCE)
+        markSource(value);  // what is stored into code may be run as code
+    releaseUnlinked(pair, old);
     noteStore(pair, value);
     return pair;
 }
