@@ -67,11 +67,21 @@ static LISP_Object* concatenate(LISP_Object* first, LISP_Object* second, bool ex
         first->link.length = n0 + n1;
         return first;
     }
-    LISP_Object* joined = LISP_MakeStringN(first->data.text, n0, noMemory);
-    if (joined && !concatenate(joined, second, true)) {
-        LISP_Release(joined);
+    // A new string of just the room it needs: only extending it later doubles the room.
+    char* text = lisp::allocText(n0 + n1);
+    if (!text) {
+        LISP_OutOfMemory(noMemory);
         return nullptr;
     }
+    memcpy(text, first->data.text, n0);
+    memcpy(text + n0, second->data.text, n1 + 1);
+    LISP_Object* joined = lisp::newRecord(LISP_STRING);
+    if (!joined) {
+        lisp::freeText(text);
+        return nullptr;
+    }
+    joined->data.text = text;
+    joined->link.length = n0 + n1;
     return joined;
 }
 
