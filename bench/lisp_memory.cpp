@@ -3,7 +3,9 @@
 // elements ten times in one interpreter and checks that the resident memory after the last run
 // is no larger than after the second: every run's records are reused. (The first run of a long
 // list leaves the record pool and the evaluator's buffers at their working size, a few dozen kB
-// more than after it, with the recursive list program as with the loop.)
+// more than after it, with the recursive list program as with the loop.) Then it runs a loop that
+// replaces a list's tail 10^7 times in one evaluation, (setcdr l (cons i nil)), and checks that
+// its records and resident memory at the end are those after the first thousand steps.
 #include "lisp/lisp.h"
 
 #include <cstdio>
@@ -20,6 +22,20 @@ static long residentKb()
         fclose(f);
     }
     return (resident - shared) * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// What the tail-replacing loop measures while it runs: live records and resident memory.
+static size_t loopLive[2];
+static long loopResident[2];
+static int loopMarks = 0;
+static LISP_Object* markLoop(LISP_Interpreter*, LISP_Object*, void*)
+{
+    if (loopMarks < 2) {
+        loopLive[loopMarks] = LISP_LiveObjects();
+        loopResident[loopMarks] = residentKb();
+    }
+    loopMarks++;
+    return LISP_MakeNumber(loopMarks);
 }
 
 static void toStderr(const char* text)
@@ -61,6 +77,14 @@ int main()
         resident[run] = residentKb();
         live[run] = LISP_LiveObjects();
     }
+    LISP_RegisterBuiltin(interp, "bench-mark", markLoop);
+    LISP_Object* loop = LISP_EvalText(
+        interp,
+        "(prog (l i) (setq l (cons 0 nil)) (setq i 0)"
+        " (while (lessp i 10000000) (setcdr l (cons i nil)) (if (eq i 1000) (bench-mark) nil) (setq i (plus i 1)))"
+        " (bench-mark) (car (cdr l)))");
+    bool loopRan = loop && loop->type == LISP_NUMBER && loop->data.number == 9999999 && loopMarks == 2;
+    LISP_Release(loop);
     LISP_DestroyInterpreter(interp);
     for (int run = 0; run < 10; run++)
         printf("run %2d: anonymous resident %ld kB, live records %zu\n", run + 1, resident[run], live[run]);
@@ -68,5 +92,9 @@ int main()
     bool same = last <= second && live[9] == live[1];
     printf("%s: anonymous resident memory after the second run %ld kB, after the tenth %ld kB\n",
            same ? "PASS" : "FAIL", second, last);
-    return same ? 0 : 1;
+    bool flat = loopRan && loopLive[1] <= loopLive[0] + 1 && loopResident[1] <= loopResident[0];
+    printf("%s: 10^7 steps of (setcdr l (cons i nil)): after 1,000 steps %zu live records, %ld kB;"
+           " after the last %zu records, %ld kB\n",
+           flat ? "PASS" : "FAIL", loopLive[0], loopResident[0], loopLive[1], loopResident[1]);
+    return same && flat ? 0 : 1;
 }

@@ -198,6 +198,7 @@ Analysis* build(LISP_Object* fn, NodePreparer prepare)
     LISP_Object* rest = fn->link.cdr;
     if (!isPair(rest) || !isPair(rest->link.cdr))
         return nullptr;
+    markSource(fn);  // a tree runs only code whose unlinked lists wait for the evaluation's end
     LISP_Object* params = rest->data.car;
     int count = oneArg(params) ? 1 : twoArgs(params) ? 2 : 0;
     if (!count)
@@ -239,6 +240,7 @@ LoopAnalysis* buildLoop(LISP_Object* args, NodePreparer prepare)
 {
     if (listLength(args) < 1)
         return nullptr;
+    markSource(args);
     LoopTree* t = new (std::nothrow) LoopTree;
     if (!t)
         return nullptr;

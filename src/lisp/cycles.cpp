@@ -119,7 +119,7 @@ void freeGarbage(LISP_Object* o)
     if (o->type == LISP_SYMBOL)
         atomRelease(atomOf(o->data.text));
     else if (o->type == LISP_STRING)
-        free(o->data.text);
+        freeText(o->data.text);
     else if (o->flags & LISP_FLAG_CODE)
         codeEpoch++;  // analysed code freed: its address may come back as another list
     freeRecord(o);

@@ -46,9 +46,12 @@ static LISP_Object* formAssign(LISP_Interpreter* I, int code, LISP_Object* args,
         LISP_Object* expr = args->link.cdr->data.car;
         bool hold = isPair(expr);
         sym = args->data.car;
-        if (hold)
+        if (hold) {
             addRef(sym);
+            announceAssign(I, sym, expr);
+        }
         value = evalArg(I, expr);
+        pendingAssign.args = nullptr;
         if (!hold)
             addRef(sym);
         if (!value) {
@@ -188,8 +191,7 @@ static LISP_Object* evalAtom(LISP_Interpreter* I, LISP_Object* expr)
         return addRef(variable(I, expr));
     case LISP_NUMBER:
         return makeNumber(expr->data.number);
-    case LISP_STRING:
-        return LISP_MakeString(expr->data.text);
+    case LISP_STRING: return LISP_MakeStringN(expr->data.text, LISP_StringLength(expr));
     case LISP_SPECIAL:
         if (expr == LISP_NIL || expr == LISP_T)
             return clearReturn(expr);
@@ -258,6 +260,7 @@ tail:
             if (!v)
                 RETURN(nullptr);
             if (isPair(v) && v->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA]) {
+                markSource(v);  // a lambda list made at run time becomes code here
                 // The commonest call: a symbol naming a lambda list, held while it runs (the call
                 // may assign the name). The call ends this evaluation: lambdas of one or two
                 // parameters continue in this loop, others by a tail call when nothing is pending.
@@ -327,6 +330,7 @@ tail:
                 release(fn);
                 goto done;
             case LISP_CONS:
+                markSource(head);
                 if (head->data.car == &LISP_SpecialRecords[LISP_SP_LAMBDA])
                     RETURN(applyLambda(I, head->link.cdr, args, n, fn, clearAtEnd));
                 LISP_Error("Vyhodnocovany seznam neni funkce!");
@@ -487,6 +491,7 @@ tail:
         a = evalArg(I, args->data.car);
         if (!a)
             RETURN(nullptr);
+        markSource(a);
         result = eval(I, a);
         release(a);
         goto done;
@@ -580,6 +585,7 @@ LISP_Object* LISP_Eval(LISP_Interpreter* interp, LISP_Object* expr)
     EvalScope run(interp);
     if (run.stopped())
         return nullptr;
+    markSource(expr);
     return eval(interp, expr);
 }
 
@@ -591,6 +597,7 @@ LISP_Object* LISP_EvalList(LISP_Interpreter* interp, LISP_Object* list)
     EvalScope run(interp);
     if (run.stopped())
         return nullptr;
+    markSource(list);
     return eval(interp, list);
 }
 

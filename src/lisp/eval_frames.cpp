@@ -129,6 +129,8 @@ LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP
     EvalScope run(I);
     if (run.stopped())
         return nullptr;
+    markSource(lambdaRest);
+    markSource(args);
     return applyLambda(I, lambdaRest, args, nargs);
 }
 
@@ -136,8 +138,19 @@ LISP_Object* LISP_ApplyLambda(LISP_Interpreter* I, LISP_Object* lambdaRest, LISP
 // or a widget) must not unwind through the evaluator, whose frames hold references and keep the
 // namespace chain: it becomes an error of the call, like any other. Evaluations the built-in
 // started have ended by then, as each call of a built-in inside them has its own such guard.
+PendingAssign lisp::pendingAssign = {nullptr, nullptr, nullptr};
+Atom* lisp::callAssigns = nullptr;
+
 LISP_Object* lisp::callBuiltin(LISP_Interpreter* I, LISP_Object* builtin, LISP_Object* args)
 {
+    callAssigns = nullptr;
+    if (pendingAssign.args) [[unlikely]] {
+        // Only the setq's own value form qualifies: a call inside a lambda it called, or one
+        // built from the same argument list elsewhere, runs in another scope or comes later.
+        if (pendingAssign.args == args && pendingAssign.ns == I->current)
+            callAssigns = pendingAssign.name;
+        pendingAssign.args = nullptr;
+    }
     try {
         return builtin->data.fn(I, args, builtin->link.context);
     } catch (const std::bad_alloc&) {

@@ -385,9 +385,12 @@ __attribute__((always_inline)) static inline LISP_Object* setqStore(LISP_Interpr
     }
     // formAssign, with the value's node.
     bool hold = isPair(k->expr);
-    if (hold)
+    if (hold) {
         addRef(sym);
+        announceAssign(I, sym, k->expr);
+    }
     LISP_Object* value = k->eval(I, k, E);
+    pendingAssign.args = nullptr;
     if (!hold)
         addRef(sym);
     if (!value) {

@@ -8,9 +8,23 @@
 
 namespace lisp {
 
+struct Atom;
+
 // Marks a pair that an analysed lambda body relies on (analysis.h); changing or freeing it
 // makes the analyses invalid.
 constexpr uint32_t LISP_FLAG_CODE = 0x02;
+
+// Marks a pair that may be code: reached by the evaluator as a form, a body, a parameter or
+// argument list, or stored into such a pair. Running code stands only on pairs so marked, so a
+// list unlinked from an unmarked pair can go at once (releaseUnlinked in object.cpp).
+constexpr uint32_t LISP_FLAG_SOURCE = 0x80;
+void markSourceSlow(LISP_Object* o);
+// Marks everything reachable from o that is not marked yet; o is about to be evaluated or called.
+__attribute__((always_inline)) inline void markSource(LISP_Object* o)
+{
+    if (o->type == LISP_CONS && !(o->flags & LISP_FLAG_SOURCE)) [[unlikely]]
+        markSourceSlow(o);
+}
 
 // Return marks (returnmarks.cpp). A record that (return x) marked is entered in a log until it is
 // freed, so that a stop can clear the marks it left without walking the data. LISP_FLAG_LOGGED
@@ -131,6 +145,32 @@ inline void freeRecord(LISP_Object* obj)
 // Frees a record whose count reached zero, and what only it held.
 void destroy(LISP_Object* obj);
 
+// A string's text lives in a block of its own that records how many bytes it has room for, so
+// that a string only one holder has can be extended in place, its room doubled when it runs out
+// (str-cat onto a variable then costs in proportion to what is appended, not to the whole text).
+char* allocText(size_t room);  // room for `room` bytes and the final NUL; nullptr without memory
+void freeText(char* text);
+// Makes room for `length` bytes (and the NUL) in the string's text; false, nothing changed, when
+// there is no memory or the length is beyond what positions can count.
+bool reserveText(LISP_Object* s, size_t length);
+// The longest string literal the reader takes (256 MB; tests lower it).
+extern size_t maxStringLiteral;
+// Positions are numbers: no string may grow beyond what they count.
+constexpr size_t maxStringBytes = INT32_MAX;
+
+// The assignment whose value a setq is computing, set just before it evaluates a value form that
+// is a call and cleared after. The next built-in called takes it when that call is the form
+// itself (same argument list, same scope in force) and clears it either way.
+struct PendingAssign {
+    LISP_Object* args;   // the value form's argument list, or nullptr for none pending
+    Atom* name;          // the variable assigned
+    LISP_Namespace* ns;  // the scope in force when the setq began
+};
+extern PendingAssign pendingAssign;
+// For the built-in being called: the variable its result is about to be stored in when the call
+// is a setq's whole value form, else nullptr. Read it on entry, before evaluating anything.
+extern Atom* callAssigns;
+
 // Cycle handling (cycles.cpp).
 void noteStore(LISP_Object* pair, LISP_Object* value);  // after setcar/setcdr stored value in pair
 void possibleRoot(LISP_Object* obj);  // a flagged pair lost a reference and lives on
@@ -204,6 +244,13 @@ struct Atom {
 inline Atom* atomOf(const char* text)
 {
     return reinterpret_cast<Atom*>(const_cast<char*>(text) - offsetof(Atom, text));
+}
+
+// A setq is about to evaluate `form`, a pair, for the variable `sym` (pendingAssign).
+inline void announceAssign(LISP_Interpreter* I, LISP_Object* sym, LISP_Object* form)
+{
+    if (sym->type == LISP_SYMBOL)
+        pendingAssign = {form->link.cdr, atomOf(sym->data.text), I->current};
 }
 
 // The atom of the name (bytes as given, case untouched) with one new reference; nullptr without memory.
@@ -286,7 +333,7 @@ extern size_t stackLimit;
 extern uintptr_t stackFloor;  // lowest address evaluation may reach; 0 outside any evaluation
 void beginStack(char* base);  // records the base and the room left below it
 
-// Releases the lists and symbols setcar and setcdr unlinked during the evaluation that has just ended.
+// Releases the lists and symbols setcar and setcdr unlinked from code during the evaluation that has just ended.
 void releaseUnlinkedLists();
 
 // Frees the chunks of loop frames beyond the first that deep recursion left (eval_frames.cpp);

@@ -89,6 +89,7 @@ struct LISP_Object {
         LISP_Object* cdr;   // LISP_CONS
         const char* name;   // LISP_SPECIAL
         void* context;      // LISP_BUILTIN: handed to the function on every call
+        size_t length;      // LISP_STRING: bytes of the text, without its final NUL
         void* ptr;
     } link;
 };
@@ -109,6 +110,8 @@ LISP_Object* LISP_MakeString(const char* text);
 LISP_Object* LISP_MakeStringN(const char* bytes, size_t length);  // text may contain no NUL; copies length bytes
 // The same, sending `noMemoryMessage` when there is no memory for the text (LISP_OutOfMemory).
 LISP_Object* LISP_MakeStringN(const char* bytes, size_t length, const char* noMemoryMessage);
+// The bytes of a string's text (its text is NUL-terminated as well, for hosts that read it as C text).
+inline size_t LISP_StringLength(const LISP_Object* s) { return s->link.length; }
 LISP_Object* LISP_MakeBuiltin(LISP_BuiltinFn fn, void* context = nullptr);
 // A symbol of the lower-cased name, or the static record when the name is one of the special names.
 // Scripts get symbols from the reader; hosts use this to build call expressions.

@@ -25,6 +25,15 @@ LISP_Object* LISP_FnStrPos(LISP_Interpreter* interp, LISP_Object* args, void*);
 LISP_Object* LISP_FnStrSubstring(LISP_Interpreter* interp, LISP_Object* args, void*);
 LISP_Object* LISP_FnStrToNumber(LISP_Interpreter* interp, LISP_Object* args, void*);
 LISP_Object* LISP_FnStrUpper(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrPosFrom(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrRegexSearch(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrRegexMatch(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrReplace(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrRegexReplace(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrSplit(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrRegexSplit(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrJoin(LISP_Interpreter* interp, LISP_Object* args, void*);
+LISP_Object* LISP_FnStrReadFile(LISP_Interpreter* interp, LISP_Object* args, void*);
 
 // Files and commands.
 LISP_Object* LISP_FnFileExists(LISP_Interpreter* interp, LISP_Object* args, void*);

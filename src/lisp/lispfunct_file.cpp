@@ -4,6 +4,8 @@
 
 #include "base/regularfile.h"
 #include "base/savefile.h"
+#include "base/textread.h"
+#include "lisp/internal.h"
 #include "lisp/savemessages.h"
 
 #include <sys/stat.h>
@@ -13,6 +15,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
 LISP_Object* LISP_FnFileExists(LISP_Interpreter* interp, LISP_Object* args, void*)
@@ -111,4 +115,83 @@ LISP_Object* LISP_FnLispWrite(LISP_Interpreter* interp, LISP_Object* args, void*
         LISP_Error(LISP_SaveWarningText(file.warning(), file.warningError()).c_str());
     LISP_Release(path);
     return value;
+}
+
+namespace {
+
+// The text of a file gathered into one string; reading goes on to the end whatever happens, and
+// what stopped the string is said afterwards.
+class StringSink : public base::TextSink {
+public:
+    std::string text;
+    bool nul = false;       // the text has a NUL byte, which a string cannot hold
+    bool tooLarge = false;  // beyond what positions count
+    bool noMemory = false;
+
+    void begin(uint64_t fileSize) override
+    {
+        if (fileSize > lisp::maxStringBytes)
+            tooLarge = true;
+        else
+            reserve(size_t(fileSize));
+    }
+    void append(const char* utf8, size_t n) override
+    {
+        if (nul || tooLarge || noMemory)
+            return;
+        if (memchr(utf8, 0, n)) {
+            nul = true;
+            return;
+        }
+        if (n > lisp::maxStringBytes - text.size()) {
+            tooLarge = true;
+            return;
+        }
+        try {
+            text.append(utf8, n);
+        } catch (const std::bad_alloc&) {
+            noMemory = true;
+        }
+    }
+    void restart() override
+    {
+        size_t room = text.capacity();
+        text.clear();
+        nul = tooLarge = noMemory = false;
+        reserve(room);
+    }
+
+private:
+    void reserve(size_t n)
+    {
+        try {
+            text.reserve(n);
+        } catch (const std::bad_alloc&) {
+            noMemory = true;
+        }
+    }
+};
+
+}  // namespace
+
+LISP_Object* LISP_FnStrReadFile(LISP_Interpreter* interp, LISP_Object* args, void*)
+{
+    LISP_Object* path = LISP_StringArg(interp, args, "str-read-file");
+    if (!path)
+        return nullptr;
+    StringSink sink;
+    base::ReadResult read = base::ReadTextFile(path->data.text, sink);
+    LISP_Object* result = nullptr;
+    if (read.error != base::ReadError::None)
+        LISP_ErrorNamed("Nelze precist soubor!", path->data.text);
+    else if (sink.nul)
+        LISP_ErrorNamed("Soubor obsahuje nulovy bajt, retezec jej neudrzi!", path->data.text);
+    else if (sink.tooLarge)
+        LISP_ErrorNamed("Soubor je na retezec prilis velky!", path->data.text);
+    else if (sink.noMemory)
+        LISP_OutOfMemory("Nepodarilo se alokovat pamet pro retezec!");
+    else
+        result = LISP_MakeStringN(sink.text.data(), sink.text.size(), "Nepodarilo se alokovat pamet pro retezec!");
+    LISP_Release(path);
+    return result;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // lispfunct_str.cpp - string and number functions. Strings are UTF-8 byte strings:
 // lengths, positions and substrings count bytes.
+#include "lisp/internal.h"
 #include "lisp/lispfunct.h"
 
 #include <utf8proc.h>
@@ -47,33 +48,46 @@ LISP_Object* LISP_FnNumberToStr(LISP_Interpreter* interp, LISP_Object* args, voi
     return LISP_MakeString(digits);
 }
 
-// The two strings joined. A first string that nothing else holds (a substring just made, say)
-// becomes the result, extended in place, so a line built piece by piece is not copied each time.
-static LISP_Object* concatenate(LISP_Object* first, LISP_Object* second)
+// The two strings joined. A first string that only this call holds (a substring just made, say)
+// becomes the result, extended in place, so a text built piece by piece is not copied each time.
+static LISP_Object* concatenate(LISP_Object* first, LISP_Object* second, bool extendFirst)
 {
     static const char* const noMemory = "Nepodarilo se alokovat pamet pro retezec!";
-    const size_t n0 = strlen(first->data.text), n1 = strlen(second->data.text);
-    if (first->count == 1 && first->flags == 0 && first != second) {
-        char* grown = static_cast<char*>(realloc(first->data.text, n0 + n1 + 1));
-        if (!grown) {
+    const size_t n0 = LISP_StringLength(first), n1 = LISP_StringLength(second);
+    if (n1 > lisp::maxStringBytes - n0) {
+        LISP_OutOfMemory(noMemory);
+        return nullptr;
+    }
+    if (extendFirst) {
+        if (!lisp::reserveText(first, n0 + n1)) {
             LISP_OutOfMemory(noMemory);
             return nullptr;
         }
-        memcpy(grown + n0, second->data.text, n1 + 1);
-        first->data.text = grown;
+        memcpy(first->data.text + n0, second->data.text, n1 + 1);
+        first->link.length = n0 + n1;
         return first;
     }
-    char small[256];
-    if (n0 + n1 < sizeof small) {
-        memcpy(small, first->data.text, n0);
-        memcpy(small + n0, second->data.text, n1);
-        return LISP_MakeStringN(small, n0 + n1, noMemory);
+    // A new string of just the room it needs: only extending it later doubles the room.
+    char* text = lisp::allocText(n0 + n1);
+    if (!text) {
+        LISP_OutOfMemory(noMemory);
+        return nullptr;
     }
-    return newString([&] { return std::string(first->data.text, n0).append(second->data.text, n1); }, noMemory);
+    memcpy(text, first->data.text, n0);
+    memcpy(text + n0, second->data.text, n1 + 1);
+    LISP_Object* joined = lisp::newRecord(LISP_STRING);
+    if (!joined) {
+        lisp::freeText(text);
+        return nullptr;
+    }
+    joined->data.text = text;
+    joined->link.length = n0 + n1;
+    return joined;
 }
 
 LISP_Object* LISP_FnStrCat(LISP_Interpreter* interp, LISP_Object* args, void*)
 {
+    lisp::Atom* assigned = lisp::callAssigns;
     if (!LISP_CheckArgCount(args, 2)) {
         LISP_Error("Str-cat musi mit prave 2 parametry!");
         return nullptr;
@@ -85,7 +99,15 @@ LISP_Object* LISP_FnStrCat(LISP_Interpreter* interp, LISP_Object* args, void*)
     if (v[0]->type != LISP_STRING || v[1]->type != LISP_STRING) {
         LISP_Error("Str-cat musi mit jako parametry retezce!");
     } else {
-        result = concatenate(v[0], v[1]);
+        // The first string may be extended in place when nothing else can see it change: this
+        // call holds it alone, or besides this call only the variable that (setq s (str-cat s x))
+        // is about to store the result in, replacing that very string.
+        bool extend = v[0]->flags == 0 && v[0] != v[1] && v[0]->count == 1;
+        if (!extend && assigned && v[0]->flags == 0 && v[0] != v[1] && v[0]->count == 2) {
+            LISP_Binding* b = lisp::findBinding(interp, assigned);
+            extend = b && b->value == v[0];
+        }
+        result = concatenate(v[0], v[1], extend);
         if (result == v[0])
             v[0] = nullptr;  // taken over as the result
     }
@@ -98,7 +120,7 @@ LISP_Object* LISP_FnStrLength(LISP_Interpreter* interp, LISP_Object* args, void*
     LISP_Object* text = LISP_StringArg(interp, args, "str-length");
     if (!text)
         return nullptr;
-    size_t length = strlen(text->data.text);
+    size_t length = LISP_StringLength(text);
     LISP_Release(text);
     return LISP_MakeNumber((int32_t)length);
 }
@@ -182,7 +204,7 @@ LISP_Object* LISP_FnStrSubstring(LISP_Interpreter* interp, LISP_Object* args, vo
     } else {
         // Unsigned on purpose: a negative start lies past any text, a negative count means "to the end".
         const char* text = v[0]->data.text;
-        size_t length = strlen(text);
+        size_t length = LISP_StringLength(v[0]);
         uint32_t start = (uint32_t)v[1]->data.number;
         uint32_t count = (uint32_t)v[2]->data.number;
         if (start >= length)

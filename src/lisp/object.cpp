@@ -3,6 +3,8 @@
 #include "lisp/analysis.h"
 #include "lisp/internal.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -131,7 +133,10 @@ LISP_Object* LISP_MakeStringN(const char* bytes, size_t length) { return LISP_Ma
 
 LISP_Object* LISP_MakeStringN(const char* bytes, size_t length, const char* noMemoryMessage)
 {
-    char* copy = static_cast<char*>(malloc(length + 1));
+    // Text is C text to every reader of it: a NUL ends it.
+    if (const void* nul = memchr(bytes, 0, length))
+        length = size_t(static_cast<const char*>(nul) - bytes);
+    char* copy = length <= maxStringBytes ? allocText(length) : nullptr;
     if (!copy) {
         LISP_OutOfMemory(noMemoryMessage);
         return nullptr;
@@ -140,11 +145,49 @@ LISP_Object* LISP_MakeStringN(const char* bytes, size_t length, const char* noMe
     copy[length] = 0;
     LISP_Object* o = newRecord(LISP_STRING);
     if (!o) {
-        free(copy);
+        freeText(copy);
         return nullptr;
     }
     o->data.text = copy;
+    o->link.length = length;
     return o;
+}
+
+// The room of a text is kept just before it.
+namespace {
+struct TextBlock {
+    size_t room;
+    char text[1];
+};
+}  // namespace
+
+static TextBlock* blockOf(char* text) { return reinterpret_cast<TextBlock*>(text - offsetof(TextBlock, text)); }
+
+char* lisp::allocText(size_t room)
+{
+    auto* b = static_cast<TextBlock*>(malloc(offsetof(TextBlock, text) + room + 1));
+    if (!b)
+        return nullptr;
+    b->room = room;
+    return b->text;
+}
+
+void lisp::freeText(char* text) { free(blockOf(text)); }
+
+bool lisp::reserveText(LISP_Object* s, size_t length)
+{
+    TextBlock* b = blockOf(s->data.text);
+    if (length <= b->room)
+        return true;
+    if (length > maxStringBytes)
+        return false;
+    size_t room = std::max(length, std::min(2 * b->room, maxStringBytes));
+    auto* grown = static_cast<TextBlock*>(realloc(b, offsetof(TextBlock, text) + room + 1));
+    if (!grown)
+        return false;
+    grown->room = room;
+    s->data.text = grown->text;
+    return true;
 }
 
 LISP_Object* LISP_MakeString(const char* text)
@@ -269,7 +312,7 @@ void lisp::destroy(LISP_Object* o)
             if (o->type == LISP_SYMBOL)
                 atomRelease(atomOf(o->data.text));
             else if (o->type == LISP_STRING)
-                free(o->data.text);
+                freeText(o->data.text);
             freeRecord(o);
         }
         if (pending.size() == bottom)
@@ -320,15 +363,17 @@ LISP_Object* LISP_Cdr(LISP_Object* obj)
 LISP_Object* LISP_CarRef(LISP_Object* obj) { return LISP_AddRef(LISP_Car(obj)); }
 LISP_Object* LISP_CdrRef(LISP_Object* obj) { return LISP_AddRef(LISP_Cdr(obj)); }
 
-// A list or symbol that setcar or setcdr unlinks may be code the evaluator is running (a script
-// can cut the rest off the progn it stands in, or rename a parameter of the lambda whose
+// A list or symbol that setcar or setcdr unlinks from code may be what the evaluator is running
+// (a script can cut the rest off the progn it stands in, or rename a parameter of the lambda whose
 // argument it is computing): while an evaluation is under way, it is kept until the outermost
-// evaluation ends. Other values go at once.
+// evaluation ends. What is unlinked from a pair that was never code goes at once: no running
+// code stands on it, so a loop that keeps replacing a list's tail holds no more than the list.
 static std::vector<LISP_Object*> unlinkedLists;
 
-static void releaseUnlinked(LISP_Object* old)
+static void releaseUnlinked(LISP_Object* pair, LISP_Object* old)
 {
-    if (stackBase && (old->type == LISP_CONS || old->type == LISP_SYMBOL) && !(old->flags & LISP_FLAG_STATIC)) {
+    if (stackBase && (pair->flags & LISP_FLAG_SOURCE) && (old->type == LISP_CONS || old->type == LISP_SYMBOL) &&
+        !(old->flags & LISP_FLAG_STATIC)) {
         unlinkedLists.push_back(old);
         return;
     }
@@ -345,6 +390,26 @@ void lisp::releaseUnlinkedLists()
     }
 }
 
+// The walk of markSource: cdr chains in a loop, cars on a stack, stopping at pairs marked
+// already (so that a structure is walked once, and a circular one ends).
+void lisp::markSourceSlow(LISP_Object* o)
+{
+    static std::vector<LISP_Object*> stack;
+    size_t bottom = stack.size();
+    for (;;) {
+        for (; o->type == LISP_CONS && !(o->flags & LISP_FLAG_SOURCE); o = o->link.cdr) {
+            o->flags |= LISP_FLAG_SOURCE;
+            LISP_Object* car = o->data.car;
+            if (car->type == LISP_CONS && !(car->flags & LISP_FLAG_SOURCE))
+                stack.push_back(car);
+        }
+        if (stack.size() == bottom)
+            return;
+        o = stack.back();
+        stack.pop_back();
+    }
+}
+
 static uint64_t storeCount = 0;
 
 uint64_t LISP_StoreCount() { return storeCount; }
@@ -358,7 +423,9 @@ LISP_Object* LISP_SetCar(LISP_Object* pair, LISP_Object* value)
     storeCount++;
     if (pair->flags & LISP_FLAG_CODE)
         codeEpoch++;  // analysed code changed: every analysis is stale
-    releaseUnlinked(old);
+    if (pair->flags & LISP_FLAG_SOURCE)
+        markSource(value);  // what is stored into code may be run as code
+    releaseUnlinked(pair, old);
     noteStore(pair, value);
     return pair;
 }
@@ -372,7 +439,9 @@ LISP_Object* LISP_SetCdr(LISP_Object* pair, LISP_Object* value)
     storeCount++;
     if (pair->flags & LISP_FLAG_CODE)
         codeEpoch++;  // analysed code changed: every analysis is stale
-    releaseUnlinked(old);
+    if (pair->flags & LISP_FLAG_SOURCE)
+        markSource(value);  // what is stored into code may be run as code
+    releaseUnlinked(pair, old);
     noteStore(pair, value);
     return pair;
 }

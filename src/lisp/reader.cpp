@@ -3,6 +3,8 @@
 #include "lisp/internal.h"
 
 #include <cstring>
+#include <new>
+#include <string>
 #include <type_traits>
 
 using namespace lisp;
@@ -10,10 +12,12 @@ using namespace lisp;
 void LISP_ReaderFile::pushBack(int c) { ungetc(c, file); }
 int LISP_ReaderFile::get() { return getc(file); }
 
+// A string literal's cap only stops a runaway read (a missing closing quote in a huge file).
+size_t lisp::maxStringLiteral = size_t(256) << 20;
+
 namespace {
 
 const size_t maxSymbol = 1023;
-const size_t maxString = 9999;
 
 enum : unsigned char { WS = 1, SYM = 2, DIGIT = 4, SYMSTART = 8 };
 
@@ -180,14 +184,13 @@ struct Parser {
                 const char* p = start;
                 while (*p && *p != '"' && *p != '\\')
                     p++;
-                if (*p == '"' && size_t(p - start) <= maxString) {
+                if (*p == '"' && size_t(p - start) <= maxStringLiteral) {
                     in.pos = p + 1;
                     return LISP_MakeStringN(start, size_t(p - start));
                 }
             }
         }
-        char buf[maxString + 1];
-        size_t n = 0;
+        std::string buf;
         for (;;) {
             int c = in.get();
             if (c == '"')
@@ -205,13 +208,18 @@ struct Parser {
                 LISP_Error("Unexpected end of file!");
                 return nullptr;
             }
-            if (n == maxString) {
+            if (buf.size() == maxStringLiteral) {
                 LISP_Error("Retezec je prilis dlouhy!");
                 return nullptr;
             }
-            buf[n++] = char(c);
+            try {
+                buf.push_back(char(c));
+            } catch (const std::bad_alloc&) {
+                LISP_OutOfMemory();
+                return nullptr;
+            }
         }
-        return LISP_MakeStringN(buf, n);
+        return LISP_MakeStringN(buf.data(), buf.size());
     }
 
     __attribute__((noinline)) LISP_Object* symbol()

@@ -49,6 +49,53 @@ TEST_F(Cycles, CodeCutOffWhileRunningStaysUntilTheEvaluationEnds)
     EXPECT_EQ(LISP_LiveObjects(), base);
 }
 
+// Code built at run time is code as well once it runs: through eval, as a lambda list, or stored
+// into running code. What it cuts off itself lives on until the evaluation ends, as above.
+TEST_F(Cycles, CodeBuiltWhileRunningIsKeptLikeReadCode)
+{
+    size_t base = LISP_LiveObjects();
+    // the progn's statements cut off from the form while it runs them
+    EXPECT_EQ(run("(progn (setq c (cons 'progn (cons '(setcdr c nil) (cons 7 (cons 8 nil))))) (eval c))"), "8");
+    EXPECT_EQ(run("(progn c)"), "(progn)");
+    // a lambda list made by cons, its body cut while it runs
+    EXPECT_EQ(run("(progn (setq g (cons 'lambda (cons nil (cons (cons 'progn (cons '(setcdr (car (cdr (cdr g))) nil)"
+                  " (cons 7 (cons 8 nil)))) nil)))) (g))"),
+              "8");
+    // a list made by cons becomes part of the running progn, then a statement of it cuts it short
+    EXPECT_EQ(run("(progn (setq n1 (cons 1 (cons '(setcdr n1 nil) (cons 9 nil))))"
+                  " (setq c '(progn (setcdr (cdr c) n1) 5)) (eval c))"),
+              "9");
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(run("(progn (setq c nil) (setq g nil) (setq n1 nil) t)"), "t");
+    EXPECT_EQ(LISP_LiveObjects(), base);
+}
+
+// Data that was never code goes as soon as setcar or setcdr unlinks it, in the middle of an
+// evaluation: a loop that keeps replacing a list's tail or head holds the list and no more.
+TEST_F(Cycles, DataUnlinkedWhileRunningGoesAtOnce)
+{
+    ASSERT_TRUE(LISP_RegisterLibrary(interp));  // while
+    ASSERT_TRUE(LISP_RegisterBuiltin(interp, "live", [](LISP_Interpreter*, LISP_Object*, void*) {
+        return LISP_MakeNumber(int32_t(LISP_LiveObjects()));
+    }));
+    const char* loops[] = {
+        "(setcdr l (cons i nil))",
+        "(setcar l (cons i nil))",
+        "(setcdr l (cons (cons 'x (cons i nil)) (cons 'y nil)))",
+        "(setcar l 'sym)",
+    };
+    for (const char* step : loops) {
+        std::string script = std::string("(prog (l i a) (setq l (cons (cons 0 nil) nil)) (setq i 0)"
+                                         " (while (lessp i 20000) ") +
+                             step + " (if (eq i 100) (setq a (live)) nil) (setq i (plus i 1)))" +
+                             " (return (minus (live) a)))";
+        std::string grown = run(script.c_str());
+        ASSERT_NE(grown, "<none>") << step;
+        EXPECT_LT(std::stoi(grown), 10) << step;
+    }
+    EXPECT_TRUE(lines().empty());
+}
+
 TEST_F(Cycles, HostReleasedCyclesGoAtTheNextCollection)
 {
     size_t base = LISP_LiveObjects();

@@ -2,7 +2,10 @@
 // core_reader_test.cpp - reading S-expressions: text -> console lines -> structure read.
 #include "core_fixture.h"
 
+#include "lisp/internal.h"
+
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -74,18 +77,17 @@ const ReadCase readCases[] = {
     {"(a) (b)", "(a)", {}},
     {std::string("(a ") + std::string(1023, 'x') + ")", "", {}},  // filled in below
     {std::string("(") + std::string(1024, 'x') + ")", "<none>", {"Symbol je prilis dlouhy!"}},
-    {"\"" + std::string(9999, 's') + "\"", "", {}},                // filled in below
-    {"\"" + std::string(10000, 's') + "\"", "<none>", {"Retezec je prilis dlouhy!"}},
+    {"\"" + std::string(100000, 's') + "\"", "", {}},  // filled in below
 };
 
 std::vector<ReadCase> allReadCases()
 {
     std::vector<ReadCase> cases(std::begin(readCases), std::end(readCases));
     static const std::string longestSymbol = "(a " + std::string(1023, 'x') + ")";
-    static const std::string longestString = "\"" + std::string(9999, 's') + "\"";
+    static const std::string longString = "\"" + std::string(100000, 's') + "\"";
     for (ReadCase& c : cases)
         if (!*c.printed)
-            c.printed = c.text[0] == '(' ? longestSymbol.c_str() : longestString.c_str();
+            c.printed = c.text[0] == '(' ? longestSymbol.c_str() : longString.c_str();
     return cases;
 }
 
@@ -136,6 +138,43 @@ TEST_F(Reader, FileReadingStopsBehindTheExpression)
     fclose(f);
     LISP_Release(a);
     LISP_Release(b);
+}
+
+// A string literal may be as long as the cap (256 MB, lowered here), from text in memory and from a
+// file, with escapes or without; one byte more is refused with the message.
+TEST_F(Reader, StringLiteralsUpToTheCap)
+{
+    struct Restore {
+        size_t cap = lisp::maxStringLiteral;
+        ~Restore() { lisp::maxStringLiteral = cap; }
+    } restore;
+    lisp::maxStringLiteral = 50000;
+    const std::pair<std::string, bool> bodies[] = {
+        {std::string(50000, 's'), true},
+        {std::string(49999, 's') + "\\t", true},  // the escape reads as one byte
+        {std::string(50001, 's'), false},
+    };
+    for (const auto& [body, fits] : bodies) {
+        const std::string text = "\"" + body + "\"";
+        FILE* f = tmpfile();
+        ASSERT_NE(f, nullptr);
+        fputs(text.c_str(), f);
+        rewind(f);
+        for (LISP_Object* r : {LISP_ReadText(text.c_str()), LISP_ReadFile(f)}) {
+            if (fits) {
+                ASSERT_NE(r, nullptr);
+                EXPECT_EQ(LISP_StringLength(r), 50000u);
+                EXPECT_EQ(strlen(r->data.text), 50000u);
+            } else {
+                EXPECT_EQ(r, nullptr);
+            }
+            LISP_Release(r);
+        }
+        fclose(f);
+        EXPECT_EQ(lines(), fits ? Lines{} : (Lines{"Retezec je prilis dlouhy!", "Retezec je prilis dlouhy!"}))
+            << body.size();
+        Channels::console().clear();
+    }
 }
 
 TEST_F(Reader, DeepNestingIsRefusedWithoutCrashing)

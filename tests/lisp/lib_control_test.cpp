@@ -99,10 +99,12 @@ TEST_F(LibTest, PrintRejectsAnArgumentListThatIsNotAList)
 
 TEST_F(LibTest, RegistersEveryFunctionOnce)
 {
-    const char* names[] = {"file-exists", "lisp-error", "lisp-execute", "lisp-read", "lisp-safe-call",
-                           "lisp-trace-get", "lisp-trace-set", "lisp-write", "number-to-str", "print",
-                           "str-cat", "str-length", "str-lower", "str-pos", "str-substring",
-                           "str-to-number", "str-upper", "system", "while"};
+    const char* names[] = {
+        "file-exists",       "lisp-error",       "lisp-execute",    "lisp-read",    "lisp-safe-call", "lisp-trace-get",
+        "lisp-trace-set",    "lisp-write",       "number-to-str",   "print",        "str-cat",        "str-join",
+        "str-length",        "str-lower",        "str-pos",         "str-pos-from", "str-read-file",  "str-regex-match",
+        "str-regex-replace", "str-regex-search", "str-regex-split", "str-replace",  "str-split",      "str-substring",
+        "str-to-number",     "str-upper",        "system",          "while"};
     for (const char* name : names) {
         LISP_Object* fn = LISP_LookupQuiet(interp, name);
         ASSERT_NE(fn, nullptr) << name;
@@ -112,7 +114,7 @@ TEST_F(LibTest, RegistersEveryFunctionOnce)
     // A second registration keeps the first bindings and reports each name.
     LibChannels::console().clear();
     EXPECT_TRUE(LISP_RegisterLibrary(interp));
-    ASSERT_EQ(lines().size(), 38u);
+    ASSERT_EQ(lines().size(), 2 * std::size(names));
     EXPECT_EQ(lines()[0], "Pridavany symbol uz existuje!");
     EXPECT_EQ(lines()[1], "file-exists");
     EXPECT_EQ(run(R"((str-cat "a" "b"))"), R"("ab")");

@@ -244,3 +244,32 @@ TEST_F(LibFileTest, SystemRunsTheCommand)
     });
     EXPECT_EQ(readFile("made.txt"), "made\n");
 }
+
+// A text file read whole by the rules a file opened in the editor follows: UTF-8 as it is (its
+// mark taken off), UTF-16 by its mark, anything else as Windows-1250; line ends kept.
+TEST_F(LibFileTest, StrReadFile)
+{
+    writeFile("utf8.txt", "\xEF\xBB\xBFžluťoučký\r\nkůň");
+    writeFile("cp1250.txt", "\x9e\x6c\x75\x9d");                         // "žluť"
+    writeFile("utf16.txt", std::string("\xFF\xFE\x7E\x01\x61\x00", 6));  // "ža"
+    writeFile("empty.txt", "");
+    writeFile("nul.txt", std::string("a\0b", 3));
+    fs::create_directory(dir / "folder");
+    const std::string big(300000, 'x');
+    writeFile("big.txt", big);
+    check({
+        {with("(str-read-file @)", "utf8.txt"), {}, R"("žluťoučký\r\nkůň")"},
+        {with("(str-length (str-read-file @))", "utf8.txt"), {}, "20"},
+        {with("(str-read-file @)", "cp1250.txt"), {}, "\"žluť\""},
+        {with("(str-read-file @)", "utf16.txt"), {}, "\"ža\""},
+        {with("(str-read-file @)", "empty.txt"), {}, "\"\""},
+        {with("(str-length (str-read-file @))", "big.txt"), {}, "300000"},
+        {with("(str-read-file @)", "missing.txt"), {"Nelze precist soubor!", path("missing.txt")}, "<none>"},
+        {with("(str-read-file @)", "folder"), {"Nelze precist soubor!", path("folder")}, "<none>"},
+        {with("(str-read-file @)", "nul.txt"),
+         {"Soubor obsahuje nulovy bajt, retezec jej neudrzi!", path("nul.txt")},
+         "<none>"},
+        {"(str-read-file 5)", {"Funkce musi mit jako parametr retezec!", "str-read-file"}, "<none>"},
+        {"(str-read-file)", {"Funkce musi mit prave 1 parametr!", "str-read-file"}, "<none>"},
+    });
+}

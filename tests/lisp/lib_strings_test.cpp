@@ -2,6 +2,9 @@
 // Library string and number functions: results, messages, byte counting and UTF-8 case mapping.
 #include "lib_fixture.h"
 
+#include <cstring>
+#include <set>
+
 TEST_F(LibTest, StrCatAndLength)
 {
     check({
@@ -26,6 +29,64 @@ TEST_F(LibTest, StrCatAndLength)
         {R"((str-length "a" "b"))", {"Funkce musi mit prave 1 parametr!", "str-length"}, "<none>"},
         {R"((str-length (car nil)))", {"Car nedostal jako parametr cons!"}, "<none>"},
     });
+}
+
+// (setq s (str-cat s x)) extends the variable's string in place only when nothing but the
+// variable can see it: every other holder keeps the text it had.
+TEST_F(LibTest, StrCatOntoTheAssignedVariable)
+{
+    check({
+        {R"((progn (setq s "ab") (setq s (str-cat s "c")) (setq s (str-cat s "d")) s))", {}, R"("abcd")"},
+        {R"((progn (setq s "ab") (setq u s) (setq s (str-cat s "c")) (str-cat u s)))", {}, R"("ababc")"},
+        // a holder made while the second argument is evaluated
+        {R"((progn (setq s (str-cat "a" "b")) (setq s (str-cat s (progn (setq u s) "c"))) (str-cat u s)))",
+         {},
+         R"("ababc")"},
+        // the second argument reassigns the variable: the first argument's string is kept as it was
+        {R"((progn (setq s (str-cat "a" "b")) (setq u (str-cat s "")) (setq s (str-cat s (progn (setq s "q") "c"))) (str-cat u s)))",
+         {},
+         R"("ababc")"},
+        {R"((progn (setq s (str-cat "a" "b")) (setq s (str-cat s s)) s))", {}, R"("abab")"},
+        // inside a list, a lambda's parameter or another variable
+        {R"((progn (setq l (cons (str-cat "a" "b") nil)) (setq s (car l)) (setq s (str-cat s "c")) (str-cat (car l) s)))",
+         {},
+         R"("ababc")"},
+        {R"((progn (define 'f '(lambda (x) (setq x (str-cat x "!")))) (setq s (str-cat "a" "b")) (str-cat (f s) s)))",
+         {},
+         R"("ab!ab")"},
+        {R"((progn (setq s (str-cat "a" "b")) (setq t2 (str-cat s "c")) (str-cat s t2)))", {}, R"("ababc")"},
+        // the same argument list evaluated by a call inside a lambda that the value form called
+        {R"((progn (setq code '(setq s (g s "c")))
+                   (define 'g '(lambda (a b) (progn (set 's "new") (eval (cons 'str-cat (cdr (car (cdr (cdr code)))))) s)))
+                   (setq s "ab") (eval code) s))",
+         {},
+         R"("new")"},
+        {R"((progn (setq s "ab") (setq s (str-cat s 1))))", {"Str-cat musi mit jako parametry retezce!"}, "<none>"},
+        {R"((prog (s i) (setq s "") (setq i 0) (while (lessp i 1000) (setq s (str-cat s "xy")) (setq i (plus i 1))) (return (str-length s))))",
+         {},
+         "2000"},
+    });
+}
+
+// The string is the same record after each step, and its room grows by doubling: a thousand steps
+// move its text a handful of times at most, not once per step.
+TEST_F(LibTest, StrCatOntoTheVariableGrowsInPlace)
+{
+    ASSERT_EQ(run(R"((setq s (str-cat "a" "b")))"), R"("ab")");
+    LISP_Object* record = LISP_LookupQuiet(interp, "s");
+    ASSERT_NE(record, nullptr);
+    LISP_Release(record);  // the variable holds it; only its address is kept
+    std::set<const char*> texts;
+    for (int i = 0; i < 1000; i++) {
+        ASSERT_EQ(run(R"((progn (setq s (str-cat s "x")) nil))"), "nil");
+        LISP_Object* now = LISP_LookupQuiet(interp, "s");
+        LISP_Release(now);
+        ASSERT_EQ(now, record);
+        texts.insert(record->data.text);
+    }
+    EXPECT_LE(texts.size(), 12u);
+    EXPECT_EQ(LISP_StringLength(record), 1002u);
+    EXPECT_EQ(strlen(record->data.text), 1002u);
 }
 
 TEST_F(LibTest, StrPos)

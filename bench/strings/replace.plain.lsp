@@ -1,0 +1,10 @@
+# The same replacement with str-replace: every hit of the plain text at once.
+(prog (text k n)
+  (define 'bench-rep '(lambda (s c)
+    (if (eq c 1) s (str-cat (bench-rep s (divide c 2)) (bench-rep s (minus c (divide c 2)))))))
+  (setq text (bench-rep "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVneedle" 15625))
+  (setq k 0)
+  (while (lessp k REPEAT)
+    (setq n (str-length (str-replace text "needle" "NEEDLE!")))
+    (setq k (plus k 1)))
+  n)

@@ -1,0 +1,6 @@
+(progn (setq l (cons 0 nil)) (setq i 0)
+  (while (lessp i 100) (setcdr l (cons i nil)) (setq i (plus i 1)))
+  (setq n1 (cons 1 (cons '(setcdr n1 nil) (cons 9 nil))))
+  (setq c '(progn (setcdr (cdr c) n1) 5)) (eval c)
+  (setq g (cons 'lambda (cons nil (cons (cons 'progn (cons '(setcdr (car (cdr (cdr g))) nil) (cons 7 (cons 8 nil)))) nil))))
+  (g))

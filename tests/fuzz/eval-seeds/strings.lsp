@@ -1,0 +1,7 @@
+(prog (s i l) (setq s "") (setq i 0)
+  (while (lessp i 50) (setq s (str-cat s "ab,c")) (setq i (plus i 1)))
+  (setq l (str-split s ","))
+  (setq s (str-join l "x*"))
+  (str-regex-replace (str-replace s "b" "(b)") "(a|b)+" "<$1>")
+  (str-regex-match s "(x)|(c)" (str-pos-from s "c" 3))
+  (str-regex-split s "x*"))
