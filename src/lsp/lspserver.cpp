@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QThread>
 
 #include <algorithm>
 
@@ -201,6 +202,16 @@ void LspServer::failAll(const QString& error)
 
 void LspServer::pump(int ms)
 {
+    // A running script's wait sees no timers: a restart that is due happens here.
+    if (m_restart.isActive()) {
+        const int left = m_restart.remainingTime();
+        if (left > 0) {
+            QThread::msleep(std::min(left, ms));
+            return;
+        }
+        m_restart.stop();
+        launch();
+    }
     if (m_connection)
         m_connection->pump(ms);
     expire();

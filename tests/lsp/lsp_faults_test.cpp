@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A server that misbehaves: garbage, wrong lengths, silence, huge messages, slow answers, crashes,
+// and one that is not installed. The editor never waits past a deadline and keeps working.
+#include "lspfixture.h"
+
+#include <QElapsedTimer>
+
+TEST_F(LspTest, GarbageAndWrongLengthsAreSkipped)
+{
+    useFake({}, 1500);
+    EditComponent* ed = open("g.py", "text\n");
+    QString error;
+    EXPECT_EQ(ask(ed, "fake/garbage", QJsonObject{}, &error).toString(), "after garbage");
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(client.log().contains("bytes that are no message skipped")) << client.log().toStdString();
+
+    // The message cut short is lost: its request runs into its deadline; what follows is read.
+    ask(ed, "fake/wronglength", QJsonObject{}, &error);
+    EXPECT_EQ(error, "timeout");
+    EXPECT_TRUE(client.log().contains("an unreadable message")) << client.log().toStdString();
+    EXPECT_TRUE(client.log().contains("fake: still here")) << client.log().toStdString();
+    EXPECT_EQ(serverText(ed), "text\n");  // the same process, still in step
+}
+
+TEST_F(LspTest, SilenceEndsInTimeoutsAndCancellation)
+{
+    useFake({"--stderr"}, 300);
+    EditComponent* ed = open("s.py", "x\n");
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    ask(ed, "fake/silent", QJsonObject{}, &error);
+    EXPECT_EQ(error, "timeout");
+    EXPECT_TRUE(waitFor([&] { return client.log().contains("fake: got $/cancelRequest"); }, 3000))
+        << client.log().toStdString();
+    EXPECT_TRUE(client.log().contains("fake/silent unanswered after 300 ms"));
+
+    // A request withdrawn before its slow answer: its callback is never called, and the answer
+    // that comes later is dropped.
+    bool called = false;
+    const int id = client.request(ed, "fake/slow", QJsonObject{{"ms", 200}},
+                                  [&](const QJsonValue&, const QString&) { called = true; });
+    client.cancel(ed, id);
+    EXPECT_EQ(ask(ed, "fake/slow", QJsonObject{{"ms", 100}}, &error).toString(), "slow");
+    EXPECT_FALSE(called);
+}
+
+TEST_F(LspTest, HugeMessageResetsTheConnection)
+{
+    useFake();
+    EditComponent* ed = open("h.py", "bad\n");
+    ASSERT_TRUE(waitFor([&] { return client.document(ed)->diagnosticsCurrent(); }));
+    const qint64 first = client.serverOf(ed)->processId();
+    QString error;
+    ask(ed, "fake/huge", QJsonObject{{"mb", 100}}, &error);
+    EXPECT_EQ(error, "server ended");
+    EXPECT_TRUE(client.log().contains("a message of 104857600 bytes dropped")) << client.log().toStdString();
+    EXPECT_TRUE(waitFor([&] { return !ProcessAlive(first); }, 3000));
+    // Started afresh, with the document open again.
+    ASSERT_TRUE(waitFor([&] { return client.serverOf(ed)->ready(); }, 5000));
+    EXPECT_NE(client.serverOf(ed)->processId(), first);
+    EXPECT_EQ(serverText(ed), "bad\n");
+}
+
+TEST_F(LspTest, CrashedServerRestartsThenGivesUp)
+{
+    useFake();
+    EditComponent* ed = open("c.py", "one\n");
+    const qint64 first = client.serverOf(ed)->processId();
+    QString error;
+    ask(ed, "fake/crash", QJsonObject{}, &error);
+    EXPECT_EQ(error, "server ended");
+    ASSERT_TRUE(waitFor([&] { return client.serverOf(ed)->ready(); }, 5000));
+    EXPECT_NE(client.serverOf(ed)->processId(), first);
+    ed->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "two ");
+    EXPECT_EQ(serverText(ed), "two one\n");
+    EXPECT_TRUE(console.isEmpty());
+
+    // One that ends whenever a document opens: three restarts, then one message and quiet.
+    useFake({"--crash-on-open"});
+    EditComponent* other = open("sub/d.py", "x\n");
+    LspServer* server = client.serverOf(other);
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(waitFor([&] { return server->quiet(); }, 8000)) << client.log().toStdString();
+    ASSERT_EQ(console.size(), 1);
+    EXPECT_EQ(console[0], "Jazykový server 'fake' opakovaně spadl, jazyk python zůstane bez serveru.");
+    EXPECT_EQ(client.log().count("fake: ended, started again"), 3 + 1);  // one of the first server
+    EXPECT_EQ(client.request(other, "fake/text", QJsonObject{}, [](const QJsonValue&, const QString&) {}), 0);
+}
+
+TEST_F(LspTest, MissingServerIsToldOnceAndLanguagesWithoutOneCostNothing)
+{
+    TLanguageServers servers;
+    servers.Servers = {{"nothing", "wox-no-such-server", {}, {"python"}, true},
+                       {"off", "python3", {FakeServer()}, {"c"}, false}};
+    client.setServers(servers);
+    EditComponent* a = open("a.py", "x\n");
+    EditComponent* b = open("b.py", "y\n");
+    EditComponent* c = open("c.c", "int x;\n");
+    EditComponent* t = open("t.txt", "z\n");
+    EXPECT_EQ(console,
+              QStringList{"Jazykový server 'wox-no-such-server' nebyl nalezen, jazyk python zůstane bez serveru."});
+    for (EditComponent* ed : {a, b, c, t})
+        EXPECT_EQ(client.document(ed), nullptr);
+    EXPECT_TRUE(notes.isEmpty());
+}
+
+TEST_F(LspTest, OneServerPerRootStoppedWithItsLastDocument)
+{
+    useFake({"--stderr"});
+    write("p1/.git/HEAD", "");
+    write("p2/pyproject.toml", "");
+    EditComponent* a = open("p1/src/a.py", "a\n");
+    EditComponent* b = open("p1/b.py", "b\n");
+    EditComponent* c = open("p2/deep/c.py", "c\n");
+    const qint64 one = client.serverOf(a)->processId();
+    EXPECT_EQ(client.serverOf(b)->processId(), one);
+    EXPECT_NE(client.serverOf(c)->processId(), one);
+    EXPECT_EQ(client.serverOf(a)->root(), QDir(dir.path()).filePath("p1"));
+    EXPECT_EQ(client.serverOf(c)->root(), QDir(dir.path()).filePath("p2"));
+    const qint64 two = client.serverOf(c)->processId();
+
+    // Standard error is in the log, by server.
+    ASSERT_TRUE(waitFor([&] { return client.log().contains("fake: got textDocument/didOpen"); }));
+
+    editors[0].reset();  // a's window closes: its server still serves b
+    EXPECT_EQ(client.documents().size(), 2u);
+    ASSERT_TRUE(waitFor([&] { return client.log().contains("fake: got textDocument/didClose"); }));
+    EXPECT_TRUE(ProcessAlive(one));
+    editors[1].reset();
+    QElapsedTimer clock;
+    clock.start();
+    while (ProcessAlive(one) && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(ProcessAlive(one));
+    EXPECT_TRUE(ProcessAlive(two));
+    client.stopAll();  // at exit: at once
+    EXPECT_FALSE(ProcessAlive(two));
+}
+
+TEST_F(LspTest, FileAboveTheSizeLimitIsNotSent)
+{
+    TLanguageServers servers;
+    servers.Servers = {{"fake", "python3", {FakeServer()}, {"python"}, true}};
+    servers.SizeLimit = 1000;
+    client.setServers(servers);
+    EditComponent* big = open("big.py", QByteArray(1001, 'x'));
+    EditComponent* small = open("small.py", QByteArray(1000, 'x'));
+    EXPECT_EQ(client.document(big), nullptr);
+    EXPECT_NE(client.document(small), nullptr);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].startsWith("Soubor '" + QDir(dir.path()).filePath("big.py") + "' je větší než"));
+}
