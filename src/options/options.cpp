@@ -179,16 +179,17 @@ void TOptions::Assign(const TOptions& other) {
   ConfirmAppExit = other.ConfirmAppExit;
   Highlighters.Assign(other.Highlighters);
   HighlightByExtension = other.HighlightByExtension;
+  LanguageServers = other.LanguageServers;
 }
 
 bool TOptions::SameSettings(const TOptions& o) const {
   return AutoIndent == o.AutoIndent && SmartTabs == o.SmartTabs && SmartTabDelete == o.SmartTabDelete &&
          TabsToSpaces == o.TabsToSpaces && TabWidth == o.TabWidth && ShowGutter == o.ShowGutter &&
-         ShowLineNumbers == o.ShowLineNumbers && ShowMatchingParen == o.ShowMatchingParen &&
-         FontName == o.FontName && FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
+         ShowLineNumbers == o.ShowLineNumbers && ShowMatchingParen == o.ShowMatchingParen && FontName == o.FontName &&
+         FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
          ConfirmRemoveEmptyFolder == o.ConfirmRemoveEmptyFolder && ConfirmRemoveFile == o.ConfirmRemoveFile &&
          ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters &&
-         HighlightByExtension == o.HighlightByExtension;
+         HighlightByExtension == o.HighlightByExtension && LanguageServers == o.LanguageServers;
 }
 
 LISP_Object* TOptions::GetList() const {
@@ -203,6 +204,7 @@ LISP_Object* TOptions::GetList() const {
 bool TOptions::SetList(LISP_Object* list) {
   TOptions read;  // the defaults stand where the list gives no usable value
   read.HighlightByExtension = HighlightByExtension;  // not in the list
+  read.LanguageServers = LanguageServers;            // nor these
   LISP_Object* rest = list;
   LISP_Object* e;
   // Reads a switch: anything but nil is true.

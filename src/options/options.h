@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "options/languageservers.h"
+
 struct LISP_Object;
 class QFont;
 class QWidget;
@@ -106,6 +108,8 @@ class TOptions {
   // A file opened in a window gets the highlighter its extension suggests. Kept out of the
   // settings list: scripts choose highlighters themselves, in the open hooks.
   bool HighlightByExtension = true;
+  // The language servers and their limits; kept out of the settings list like the above.
+  TLanguageServers LanguageServers;
   QWidget* Owner = nullptr;
 
   // Takes an installed family (any letter case; stored in the installed spelling);

@@ -9,8 +9,9 @@ namespace base {
 enum class SaveError;
 }
 
-// The file holds (SETTINGS-LIST HIGHLIGHT-BY-EXTENSION): the fifteen-element list of app-get-options
-// and t or nil, after comment lines that say what it is.
+// The file holds (SETTINGS-LIST HIGHLIGHT-BY-EXTENSION LANGUAGE-SERVERS): the fifteen-element list of
+// app-get-options, t or nil, and the language servers (TLanguageServers::GetList, written only when they
+// are not the defaults), after comment lines that say what it is.
 enum class TOptionsFileResult { Missing, Loaded, Damaged };
 
 // Reads the file into `options`, all or nothing: a file that does not read, has another shape, or
