@@ -55,9 +55,16 @@ bool LspServer::start()
     return m_connection && m_connection->running();
 }
 
+// Log lines name the server and its process: several of one kind may run, for several roots.
+QString LspServer::logPrefix() const
+{
+    return m_pid > 0 ? QStringLiteral("%1[%2]: ").arg(m_config.Name).arg(m_pid) : m_config.Name + QStringLiteral(": ");
+}
+
 void LspServer::launch()
 {
     delete m_connection;
+    m_pid = 0;
     m_connection = new LspConnection(this);
     // Room for answers that carry a whole document, and no more.
     m_connection->setMessageCap(std::max<qint64>(16LL << 20, 4 * m_limits.SizeLimit + (1 << 20)));
@@ -68,17 +75,18 @@ void LspServer::launch()
         m_stderrRest += QString::fromUtf8(text);
         qsizetype end;
         while ((end = m_stderrRest.indexOf(QLatin1Char('\n'))) >= 0) {
-            emit logLine(m_config.Name + QStringLiteral(": ") + m_stderrRest.left(end));
+            emit logLine(logPrefix() + m_stderrRest.left(end));
             m_stderrRest.remove(0, end + 1);
         }
     });
     if (!m_connection->start(m_config.Command, m_config.Arguments, m_root)) {
-        emit logLine(m_config.Name + QStringLiteral(": ") + m_connection->errorText());
+        emit logLine(logPrefix() + m_connection->errorText());
         delete m_connection;
         m_connection = nullptr;
         return;
     }
-    emit logLine(QStringLiteral("%1: started in %2 (process %3)").arg(m_config.Name, m_root).arg(processId()));
+    m_pid = processId();
+    emit logLine(logPrefix() + QStringLiteral("started in ") + m_root);
     initialize();
 }
 
@@ -97,7 +105,7 @@ void LspServer::initialize()
     m_initializeId = id;
     m_pending[id] = {[this](const QJsonValue& result, const QString& error) {
                          if (!error.isEmpty()) {
-                             emit logLine(m_config.Name + QStringLiteral(": initialize: ") + error);
+                             emit logLine(logPrefix() + QStringLiteral("initialize: ") + error);
                              return;
                          }
                          const QJsonObject r = result.toObject();
@@ -184,7 +192,7 @@ void LspServer::expire()
     if (m_pending.empty())
         m_expiry.stop();
     for (auto& [id, p] : overdue) {
-        emit logLine(QStringLiteral("%1: %2 unanswered after %3 ms").arg(m_config.Name, p.method).arg(p.timeoutMs));
+        emit logLine(logPrefix() + QStringLiteral("%1 unanswered after %2 ms").arg(p.method).arg(p.timeoutMs));
         if (id != m_initializeId)
             notify(QStringLiteral("$/cancelRequest"), QJsonObject{{"id", id}});
         p.callback(QJsonValue(), QStringLiteral("timeout"));
@@ -229,7 +237,7 @@ void LspServer::onMessage(const QJsonObject& message)
         if (method == QLatin1String("textDocument/publishDiagnostics"))
             onPublish(params);
         else if (method == QLatin1String("window/logMessage") || method == QLatin1String("window/showMessage"))
-            emit logLine(m_config.Name + QStringLiteral(": ") + params.value("message").toString());
+            emit logLine(logPrefix() + params.value("message").toString());
         return;
     }
     const auto it = m_pending.find(message.value("id").toInt(-1));
@@ -296,7 +304,7 @@ void LspServer::onPublish(const QJsonObject& params)
 
 void LspServer::onProtocolError(const QString& what, bool fatal)
 {
-    emit logLine(m_config.Name + QStringLiteral(": ") + what);
+    emit logLine(logPrefix() + what);
     if (!fatal)
         return;
     // The stream cannot be trusted any more: the server is started afresh, as after a crash.
@@ -319,13 +327,13 @@ void LspServer::onFinished(bool crashed)
     if (int(m_crashes.size()) > restartsPerMinute) {
         m_quiet = true;
         delete std::exchange(m_connection, nullptr);
-        emit logLine(m_config.Name + QStringLiteral(": ended again, not started any more"));
+        emit logLine(logPrefix() + QStringLiteral("ended again, not started any more"));
         emit notice(QStringLiteral("Jazykový server '%1' opakovaně spadl, jazyk %2 zůstane bez serveru.")
                         .arg(m_config.Name, m_config.Languages.join(QStringLiteral(", "))));
         return;
     }
     const int delay = firstRestartDelayMs << (m_crashes.size() - 1);
-    emit logLine(QStringLiteral("%1: ended, started again in %2 ms").arg(m_config.Name).arg(delay));
+    emit logLine(logPrefix() + QStringLiteral("ended, started again in %1 ms").arg(delay));
     m_restart.start(delay);
 }
 

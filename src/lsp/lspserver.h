@@ -82,6 +82,7 @@ private:
     void expire();
     void send(const QJsonObject& message);
     void sendOpen(LspDocument* document);
+    QString logPrefix() const;
 
     struct Pending {
         LspCallback callback;
@@ -108,4 +109,5 @@ private:
     QTimer m_expiry;
     QTimer m_restart;
     QString m_stderrRest;
+    qint64 m_pid = 0;  // of the process last started
 };

@@ -185,8 +185,8 @@ void TOptions::Assign(const TOptions& other) {
 bool TOptions::SameSettings(const TOptions& o) const {
   return AutoIndent == o.AutoIndent && SmartTabs == o.SmartTabs && SmartTabDelete == o.SmartTabDelete &&
          TabsToSpaces == o.TabsToSpaces && TabWidth == o.TabWidth && ShowGutter == o.ShowGutter &&
-         ShowLineNumbers == o.ShowLineNumbers && ShowMatchingParen == o.ShowMatchingParen && FontName == o.FontName &&
-         FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
+         ShowLineNumbers == o.ShowLineNumbers && ShowMatchingParen == o.ShowMatchingParen &&
+         FontName == o.FontName && FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
          ConfirmRemoveEmptyFolder == o.ConfirmRemoveEmptyFolder && ConfirmRemoveFile == o.ConfirmRemoveFile &&
          ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters &&
          HighlightByExtension == o.HighlightByExtension && LanguageServers == o.LanguageServers;

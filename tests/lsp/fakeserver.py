@@ -3,7 +3,7 @@
 # A small language server for the client's tests. It keeps each document's text by applying the
 # changes it is sent (whole or incremental, in the positions it negotiated), publishes one
 # diagnostic for every "bad" in it, and misbehaves on request:
-#   fake/text           answers the text it holds of params.uri
+#   fake/text           answers the text it holds of params.uri (or params.textDocument.uri)
 #   fake/slow           answers after params.ms milliseconds
 #   fake/silent         never answers
 #   fake/garbage        writes bytes that are no message, then answers
@@ -127,7 +127,8 @@ while True:
     elif method == "exit":
         sys.exit(0)
     elif method == "fake/text":
-        send({"jsonrpc": "2.0", "id": ident, "result": texts.get(params["uri"])})
+        uri = params.get("uri") or params["textDocument"]["uri"]
+        send({"jsonrpc": "2.0", "id": ident, "result": texts.get(uri)})
     elif method == "fake/slow":
         time.sleep(params["ms"] / 1000.0)
         send({"jsonrpc": "2.0", "id": ident, "result": "slow"})

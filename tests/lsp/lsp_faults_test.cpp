@@ -18,22 +18,20 @@ TEST_F(LspTest, GarbageAndWrongLengthsAreSkipped)
     ask(ed, "fake/wronglength", QJsonObject{}, &error);
     EXPECT_EQ(error, "timeout");
     EXPECT_TRUE(client.log().contains("an unreadable message")) << client.log().toStdString();
-    EXPECT_TRUE(client.log().contains("fake: still here")) << client.log().toStdString();
+    EXPECT_TRUE(client.log().contains("]: still here")) << client.log().toStdString();
     EXPECT_EQ(serverText(ed), "text\n");  // the same process, still in step
 }
 
 TEST_F(LspTest, SilenceEndsInTimeoutsAndCancellation)
 {
-    useFake({"--stderr"}, 300);
+    useFake({"--stderr"}, 1500);
     EditComponent* ed = open("s.py", "x\n");
-    QElapsedTimer clock;
-    clock.start();
     QString error;
     ask(ed, "fake/silent", QJsonObject{}, &error);
     EXPECT_EQ(error, "timeout");
-    EXPECT_TRUE(waitFor([&] { return client.log().contains("fake: got $/cancelRequest"); }, 3000))
+    EXPECT_TRUE(waitFor([&] { return client.log().contains("]: got $/cancelRequest"); }, 3000))
         << client.log().toStdString();
-    EXPECT_TRUE(client.log().contains("fake/silent unanswered after 300 ms"));
+    EXPECT_TRUE(client.log().contains("fake/silent unanswered after 1500 ms"));
 
     // A request withdrawn before its slow answer: its callback is never called, and the answer
     // that comes later is dropped.
@@ -84,7 +82,7 @@ TEST_F(LspTest, CrashedServerRestartsThenGivesUp)
     EXPECT_TRUE(waitFor([&] { return server->quiet(); }, 8000)) << client.log().toStdString();
     ASSERT_EQ(console.size(), 1);
     EXPECT_EQ(console[0], "Jazykový server 'fake' opakovaně spadl, jazyk python zůstane bez serveru.");
-    EXPECT_EQ(client.log().count("fake: ended, started again"), 3 + 1);  // one of the first server
+    EXPECT_EQ(client.log().count("ended, started again"), 3 + 1);  // one of the first server
     EXPECT_EQ(client.request(other, "fake/text", QJsonObject{}, [](const QJsonValue&, const QString&) {}), 0);
 }
 
@@ -120,12 +118,14 @@ TEST_F(LspTest, OneServerPerRootStoppedWithItsLastDocument)
     EXPECT_EQ(client.serverOf(c)->root(), QDir(dir.path()).filePath("p2"));
     const qint64 two = client.serverOf(c)->processId();
 
-    // Standard error is in the log, by server.
-    ASSERT_TRUE(waitFor([&] { return client.log().contains("fake: got textDocument/didOpen"); }));
+    // Standard error is in the log, by server and process.
+    const QString first = QStringLiteral("fake[%1]: got ").arg(one);
+    ASSERT_TRUE(waitFor([&] { return client.log().count(first + "textDocument/didOpen") == 2; }))
+        << client.log().toStdString();
 
     editors[0].reset();  // a's window closes: its server still serves b
     EXPECT_EQ(client.documents().size(), 2u);
-    ASSERT_TRUE(waitFor([&] { return client.log().contains("fake: got textDocument/didClose"); }));
+    ASSERT_TRUE(waitFor([&] { return client.log().contains(first + "textDocument/didClose"); }));
     EXPECT_TRUE(ProcessAlive(one));
     editors[1].reset();
     QElapsedTimer clock;

@@ -1,0 +1,4 @@
+int main(void)
+{
+    return undeclared_thing + 1;
+}
