@@ -14,6 +14,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <memory>
+
 void TfrmMain::CreateLanguageServers() {
   Languages = new LspClient(this);
   if (Options) Languages->setServers(Options->LanguageServers);
@@ -31,6 +33,17 @@ void TfrmMain::CreateLanguageServers() {
   dock->setWidget(new TProblemsPanel(this, Languages, dock));
   dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
   addDockWidget(Qt::BottomDockWidgetArea, dock);
+  resizeDocks({dock}, {120}, Qt::Vertical);
+  // Hidden until a server reports a problem, shown by the first; after that the user
+  // decides (Zobrazit › Problémy).
+  dock->hide();
+  auto first = std::make_shared<QMetaObject::Connection>();
+  *first = connect(Languages, &LspClient::diagnosticsChanged, dock, [this, dock, first](EditComponent* editor) {
+    LspDocument* document = editor && Languages ? Languages->document(editor) : nullptr;
+    if (!document || document->diagnostics().empty()) return;
+    dock->show();
+    disconnect(*first);
+  });
   QAction* show = dock->toggleViewAction();
   show->setText(QStringLiteral("Problémy"));
   mnuView->insertAction(mnuViewClearConsole, show);

@@ -69,6 +69,8 @@ TEditorDiagnostics::TEditorDiagnostics(TEditorForm* form)
             QToolTip::showText(editor_->viewport()->mapToGlobal(QPoint(x, y)), text, editor_);
     });
     connect(editor_, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
+    // A message shown for text that has changed since is no longer true.
+    connect(editor_, &EditComponent::textEdited, this, [] { QToolTip::hideText(); });
 }
 
 QString TEditorDiagnostics::MessageAt(long position) const
