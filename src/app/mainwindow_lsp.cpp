@@ -5,9 +5,11 @@
 #include "editor/problemspanel.h"
 #include "lsp/lspclient.h"
 #include "options/options.h"
+#include "project/project.h"
 
 #include <QDialog>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -19,6 +21,11 @@
 void TfrmMain::CreateLanguageServers() {
   Languages = new LspClient(this);
   if (Options) Languages->setServers(Options->LanguageServers);
+  Languages->setProjectFolder([this] {
+    return Project && !Project->FileName().empty()
+               ? QFileInfo(QString::fromStdString(Project->FileName())).absolutePath()
+               : QString();
+  });
   connect(Languages, &LspClient::consoleLine, this, &TfrmMain::ConsoleAddLine);
   connect(Languages, &LspClient::statusNote, this, [this](const QString& text) {
     if (BatchMode)

@@ -82,7 +82,7 @@ void LspClient::attach(EditComponent* component, const QString& path)
                             .arg(double(m_servers.SizeLimit) / (1024 * 1024), 0, 'g', 3));
         return;
     }
-    LspServer* server = serverFor(*config, LspRootOf(path, m_projectFolder));
+    LspServer* server = serverFor(*config, LspRootOf(path, m_projectFolder ? m_projectFolder() : QString()));
     if (!server)
         return;
     auto* document = new LspDocument(component, path, language);

@@ -28,8 +28,8 @@ public:
 
     void setServers(const TLanguageServers& servers);
     const TLanguageServers& servers() const { return m_servers; }
-    // The open project's folder (empty: none), the first choice of a root.
-    void setProjectFolder(const QString& folder) { m_projectFolder = folder; }
+    // Where the open project's folder is asked for (empty: none), the first choice of a root.
+    void setProjectFolder(std::function<QString()> folder) { m_projectFolder = std::move(folder); }
 
     // Gives the document of a component to its language's server (nothing for a language no
     // server serves). Called again with another path (save as), it moves the document.
@@ -69,7 +69,7 @@ private:
     void release(LspDocument* document);
 
     TLanguageServers m_servers;
-    QString m_projectFolder;
+    std::function<QString()> m_projectFolder;
     std::map<std::pair<QString, QString>, LspServer*> m_running;  // (server name, root)
     QHash<EditComponent*, LspDocument*> m_documents;
     QSet<QString> m_missingTold;  // servers whose absence was said
