@@ -85,6 +85,11 @@ void LspClient::attach(EditComponent* component, const QString& path)
     LspServer* server = serverFor(*config, LspRootOf(path, m_projectFolder ? m_projectFolder() : QString()));
     if (!server)
         return;
+    // A server knows a file once: a second component on the same file stays without one.
+    const QString uri = LspUriOf(path);
+    for (LspDocument* d : server->documents())
+        if (d->uri() == uri)
+            return;
     auto* document = new LspDocument(component, path, language);
     document->setParent(this);
     m_documents.insert(component, document);
@@ -138,6 +143,7 @@ int LspClient::request(EditComponent* component, const QString& method, const QJ
     LspDocument* d = m_documents.value(component);
     if (!d || !d->server() || d->server()->quiet())
         return 0;
+    d->server()->sendPendingOpens();
     d->flush();  // the request is about the text as it is now
     return d->server()->request(method, params, std::move(callback));
 }
@@ -153,6 +159,8 @@ bool LspClient::wait(const std::function<bool()>& done, int ms, const std::funct
     QElapsedTimer clock;
     clock.start();
     for (;;) {
+        for (const auto& entry : m_running)
+            entry.second->sendPendingOpens();
         for (LspDocument* d : m_documents)
             d->flush();
         if (done())

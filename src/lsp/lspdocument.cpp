@@ -35,7 +35,7 @@ QJsonObject LspDocument::openParams()
 {
     m_following = true;
     m_fullText = false;
-    m_changes = {};
+    m_changes.clear();
     m_changedBytes = 0;
     m_insertAt = -1;
     ++m_version;
@@ -57,23 +57,23 @@ void LspDocument::noticeChange(int position, int type, const char* text, int len
         return;
     // Display breaks are characters of Scintilla's text that the file does not have: such a
     // document's positions are not the server's, so it is sent whole.
-    if (m_component->hasDisplayBreaks() || m_changes.size() >= fullTextAfterChanges ||
+    if (m_component->hasDisplayBreaks() || qsizetype(m_changes.size()) >= fullTextAfterChanges ||
         m_changedBytes >= fullTextAfterBytes) {
         m_fullText = true;
-        m_changes = {};
+        m_changes.clear();
         return;
     }
     if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
-        const QJsonObject start = lspPosition(position);
+        const Position start = lspPosition(position);
         if (text) {
-            addChange(start, start, QString::fromUtf8(text, length));
+            addChange(start, start, text, length);
         } else {
             m_insertAt = position;
             m_insertLength = length;
             m_insertStart = start;
         }
     } else if (type & QsciScintillaBase::SC_MOD_BEFOREDELETE) {
-        addChange(lspPosition(position), lspPosition(position + length), QString());
+        addChange(lspPosition(position), lspPosition(position + length), nullptr, 0);
         m_changedBytes += length;
     }
 }
@@ -93,13 +93,13 @@ void LspDocument::takeInsertion()
         m_fullText = true;
         return;
     }
-    addChange(m_insertStart, m_insertStart, QString::fromUtf8(p, m_insertLength));
+    addChange(m_insertStart, m_insertStart, p, m_insertLength);
 }
 
-void LspDocument::addChange(const QJsonObject& start, const QJsonObject& end, const QString& text)
+void LspDocument::addChange(Position start, Position end, const char* text, qsizetype length)
 {
-    m_changedBytes += text.size();
-    m_changes.append(QJsonObject{{"range", QJsonObject{{"start", start}, {"end", end}}}, {"text", text}});
+    m_changedBytes += length;
+    m_changes.push_back({start, end, QByteArray(text, length)});
 }
 
 void LspDocument::flush()
@@ -114,10 +114,13 @@ void LspDocument::flush()
         const QByteArray text = m_component ? m_component->documentBytes() : QByteArray();
         changes.append(QJsonObject{{"text", QString::fromUtf8(text)}});
     } else {
-        changes = m_changes;
+        auto json = [](Position p) { return QJsonObject{{"line", p.line}, {"character", p.character}}; };
+        for (const Change& c : m_changes)
+            changes.append(QJsonObject{{"range", QJsonObject{{"start", json(c.start)}, {"end", json(c.end)}}},
+                                       {"text", QString::fromUtf8(c.text)}});
     }
     m_fullText = false;
-    m_changes = {};
+    m_changes.clear();
     m_changedBytes = 0;
     ++m_version;
     m_server->notify(QStringLiteral("textDocument/didChange"),
@@ -125,14 +128,14 @@ void LspDocument::flush()
                                  {"contentChanges", changes}});
 }
 
-QJsonObject LspDocument::lspPosition(long position) const
+LspDocument::Position LspDocument::lspPosition(long position) const
 {
     const long line = m_component->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, (unsigned long)position);
     const long start = m_component->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, (unsigned long)line);
     const long character =
         utf8() ? position - start
                : m_component->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, (unsigned long)start, position);
-    return {{"line", int(line)}, {"character", int(character)}};
+    return {int(line), int(character)};
 }
 
 // In a document with display breaks, each text line may be several Scintilla lines, the ones

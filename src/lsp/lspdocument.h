@@ -42,7 +42,7 @@ public:
     LspServer* server() const { return m_server; }
     void setServer(LspServer* server) { m_server = server; }
     int version() const { return m_version; }  // the version the server has last been sent
-    bool changesWaiting() const { return m_fullText || !m_changes.isEmpty() || m_insertAt >= 0; }
+    bool changesWaiting() const { return m_fullText || !m_changes.empty() || m_insertAt >= 0; }
 
     // The didOpen parameters with the whole text; starts following changes.
     QJsonObject openParams();
@@ -51,7 +51,10 @@ public:
 
     // Positions: Scintilla's byte position of a server position (clamped to the text), and back.
     long positionOf(int line, int character) const;
-    QJsonObject lspPosition(long position) const;
+    struct Position {
+        int line, character;
+    };
+    Position lspPosition(long position) const;
     // The caret's line and column (both 1-based, the column counting characters) of a position.
     std::pair<int, int> caretPlace(long position) const;
 
@@ -69,7 +72,7 @@ public:
 private:
     void noticeChange(int position, int type, const char* text, int length);
     void takeInsertion();
-    void addChange(const QJsonObject& start, const QJsonObject& end, const QString& text);
+    void addChange(Position start, Position end, const char* text, qsizetype length);
 
     QPointer<EditComponent> m_component;
     LspServer* m_server = nullptr;
@@ -77,11 +80,16 @@ private:
     int m_version = 0;
     bool m_following = false;
     bool m_fullText = false;
-    QJsonArray m_changes;
+    // Changes in the order made, turned into JSON only when they go out.
+    struct Change {
+        Position start, end;
+        QByteArray text;
+    };
+    std::vector<Change> m_changes;
     qsizetype m_changedBytes = 0;
     long m_insertAt = -1;  // an insertion whose text Scintilla did not give, read once it is in
     long m_insertLength = 0;
-    QJsonObject m_insertStart;
+    Position m_insertStart{};
     QTimer m_flushTimer;
     std::vector<LspDiagnostic> m_diagnostics;
     int m_diagnosticsVersion = -1;

@@ -116,6 +116,7 @@ void LspServer::initialize()
                          m_utf8 = encoding == QLatin1String("utf-8");
                          send(notification("initialized", QJsonObject{}));
                          m_ready = true;
+                         m_toOpen.clear();
                          for (LspDocument* d : m_documents)
                              sendOpen(d);
                          for (const QJsonObject& m : std::exchange(m_waiting, {}))
@@ -318,6 +319,7 @@ void LspServer::onProtocolError(const QString& what, bool fatal)
 void LspServer::onFinished(bool crashed)
 {
     m_ready = false;
+    m_toOpen.clear();  // opened anew after the restart
     failAll(QStringLiteral("server ended"));
     if (!crashed || m_stopping || m_quiet)
         return;
@@ -346,14 +348,25 @@ void LspServer::openDocument(LspDocument* document)
 {
     m_documents.push_back(document);
     document->setServer(this);
-    if (m_ready)
-        sendOpen(document);
+    if (!m_ready)
+        return;
+    m_toOpen.push_back(document);
+    if (m_toOpen.size() == 1)
+        QMetaObject::invokeMethod(this, &LspServer::sendPendingOpens, Qt::QueuedConnection);
+}
+
+void LspServer::sendPendingOpens()
+{
+    for (LspDocument* d : std::exchange(m_toOpen, {}))
+        if (m_ready)
+            sendOpen(d);
 }
 
 void LspServer::closeDocument(LspDocument* document)
 {
     std::erase(m_documents, document);
-    if (m_ready)
+    const bool neverOpened = std::erase(m_toOpen, document) > 0;
+    if (m_ready && !neverOpened)
         notify(QStringLiteral("textDocument/didClose"),
                QJsonObject{{"textDocument", QJsonObject{{"uri", document->uri()}}}});
     document->setServer(nullptr);
@@ -361,6 +374,7 @@ void LspServer::closeDocument(LspDocument* document)
 
 void LspServer::saveDocument(LspDocument* document)
 {
+    sendPendingOpens();
     document->flush();
     if (m_ready)
         notify(QStringLiteral("textDocument/didSave"),

@@ -53,8 +53,11 @@ public:
     bool pending(int id) const { return m_pending.count(id) > 0; }
 
     // Documents served. The server opens them (didOpen) as soon as it is ready, and again after
-    // a restart; closing the last one is the owner's cue to stop it.
+    // a restart; closing the last one is the owner's cue to stop it. The didOpen of a document
+    // given to a ready server goes out from the event loop, off the path of opening its window,
+    // or at once by sendPendingOpens().
     void openDocument(LspDocument* document);
+    void sendPendingOpens();
     void closeDocument(LspDocument* document);
     void saveDocument(LspDocument* document);
     const std::vector<LspDocument*>& documents() const { return m_documents; }
@@ -105,7 +108,8 @@ private:
     std::map<int, Pending> m_pending;
     std::vector<QJsonObject> m_waiting;  // notifications until the handshake is done
     std::vector<LspDocument*> m_documents;
-    std::vector<qint64> m_crashes;  // when, ms since the epoch
+    std::vector<LspDocument*> m_toOpen;  // given while ready, didOpen not sent yet
+    std::vector<qint64> m_crashes;       // when, ms since the epoch
     QTimer m_expiry;
     QTimer m_restart;
     QString m_stderrRest;

@@ -109,7 +109,12 @@ TEST_F(LspTest, OneServerPerRootStoppedWithItsLastDocument)
     write("p1/.git/HEAD", "");
     write("p2/pyproject.toml", "");
     EditComponent* a = open("p1/src/a.py", "a\n");
+    ASSERT_TRUE(waitFor([&] { return client.serverOf(a)->ready(); }));
+    // A server that is ready hears of a new document from the event loop, not while it opens.
     EditComponent* b = open("p1/b.py", "b\n");
+    EXPECT_EQ(client.document(b)->version(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client.document(b)->version(), 1);
     EditComponent* c = open("p2/deep/c.py", "c\n");
     const qint64 one = client.serverOf(a)->processId();
     EXPECT_EQ(client.serverOf(b)->processId(), one);
