@@ -51,10 +51,13 @@ TEditorDiagnostics::TEditorDiagnostics(TEditorForm* form)
         if (!client_ || !editor_)
             return;
         LspDocument* d = client_->document(editor_);
-        if (d && d->path() == path)
+        if (d && d->path() == path) {
             client_->saved(editor_);
-        else
-            client_->attach(editor_, path);
+            return;
+        }
+        client_->attach(editor_, path);
+        if (!client_->document(editor_))
+            Clear();  // a file no server serves keeps nothing of the last one's
     });
     connect(client_, &LspClient::diagnosticsChanged, this, [this](EditComponent* c) {
         if (c && c == editor_) {

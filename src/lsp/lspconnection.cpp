@@ -148,7 +148,10 @@ bool LspConnection::takeMessage()
             return false;
         }
         if (field > 0) {
-            m_skipped += field;
+            // A header may name its content type first; anything else before the length is garbage.
+            const QByteArray before = m_in.left(field).toLower();
+            if (!(before.startsWith("content-type:") && before.endsWith("\r\n") && before.count('\n') == 1))
+                m_skipped += field;
             m_in.remove(0, field);
         }
         const qsizetype end = m_in.indexOf("\r\n\r\n");

@@ -223,6 +223,8 @@ void LspServer::pump(int ms)
     }
     if (m_connection)
         m_connection->pump(ms);
+    else
+        QThread::msleep(std::max(0, ms));  // nothing to read: a waiting caller does not spin
     expire();
 }
 

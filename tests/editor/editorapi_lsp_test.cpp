@@ -74,6 +74,22 @@ TEST_F(EditorLspTest, DiagnosticsReachTextPanelScriptsAndHook)
     EXPECT_EQ(shown->MessageAt(PositionOf(ed, 2, 2)), QString::fromUtf8("chyba: bad word 1"));
 }
 
+TEST_F(EditorLspTest, SavedAsAFileNoServerServesTheMarksGo)
+{
+    TEditorForm* ed = Editor("bad\n", "s.py");
+    ASSERT_EQ(Run("(editor-wait-diagnostics 5000)"), "t");
+    TEditorDiagnostics* shown = TEditorDiagnostics::Of(ed);
+    ASSERT_EQ(shown->MessageAt(0), QString::fromUtf8("chyba: bad word 1"));
+    ASSERT_TRUE(ed->SaveTo(Write("s.txt", "")));
+    EXPECT_EQ(shown->MessageAt(0), "");
+    EXPECT_EQ(ed->Editor()->SendScintilla(QsciScintillaBase::SCI_MARKERGET, 0UL), 0);
+    EXPECT_EQ(Run("(editor-get-diagnostics)"), "nil");
+    // Saved back under a served name, it is that file's document.
+    ASSERT_TRUE(ed->SaveTo(Write("t.py", "")));
+    EXPECT_EQ(Run("(editor-wait-diagnostics 5000)"), "t");
+    EXPECT_EQ(Run("(editor-get-diagnostics)"), "((1 1 error \"bad word 1\"))");
+}
+
 TEST_F(EditorLspTest, RequestsAnswersErrorsAndTimeouts)
 {
     Editor("print(1)\n", "r.py");

@@ -6,6 +6,7 @@
 #   fake/text           answers the text it holds of params.uri (or params.textDocument.uri)
 #   fake/slow           answers after params.ms milliseconds
 #   fake/silent         never answers
+#   fake/typed          answers with a Content-Type header before the length
 #   fake/garbage        writes bytes that are no message, then answers
 #   fake/wronglength    sends a message whose header gives the wrong length, then answers
 #   fake/huge           announces a message of params.mb megabytes and sends it
@@ -134,6 +135,9 @@ while True:
         send({"jsonrpc": "2.0", "id": ident, "result": "slow"})
     elif method == "fake/silent":
         pass
+    elif method == "fake/typed":
+        body = json.dumps({"jsonrpc": "2.0", "id": ident, "result": "typed"}).encode()
+        write(b"Content-Type: application/vscode-jsonrpc; charset=utf-8\r\nContent-Length: %d\r\n\r\n" % len(body) + body)
     elif method == "fake/garbage":
         write(b"this is no header\r\n\r\n{]garbage")
         send({"jsonrpc": "2.0", "id": ident, "result": "after garbage"})

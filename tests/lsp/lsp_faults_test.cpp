@@ -10,6 +10,8 @@ TEST_F(LspTest, GarbageAndWrongLengthsAreSkipped)
     useFake({}, 1500);
     EditComponent* ed = open("g.py", "text\n");
     QString error;
+    EXPECT_EQ(ask(ed, "fake/typed", QJsonObject{}, &error).toString(), "typed");
+    EXPECT_FALSE(client.log().contains("skipped"));  // a content type is no garbage
     EXPECT_EQ(ask(ed, "fake/garbage", QJsonObject{}, &error).toString(), "after garbage");
     EXPECT_EQ(error, "");
     EXPECT_TRUE(client.log().contains("bytes that are no message skipped")) << client.log().toStdString();
