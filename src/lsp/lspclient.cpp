@@ -138,14 +138,18 @@ LspServer* LspClient::serverOf(EditComponent* component) const
     return d ? d->server() : nullptr;
 }
 
-int LspClient::request(EditComponent* component, const QString& method, const QJsonValue& params, LspCallback callback)
+int LspClient::request(EditComponent* component, const QString& method, const QJsonValue& params, LspCallback callback,
+                       Stale stale)
 {
     LspDocument* d = m_documents.value(component);
     if (!d || !d->server() || d->server()->quiet())
         return 0;
     d->server()->sendPendingOpens();
     d->flush();  // the request is about the text as it is now
-    return d->server()->request(method, params, std::move(callback));
+    const int id = d->server()->request(method, params, std::move(callback));
+    if (stale == Stale::Drop)
+        d->dropWhenChanged(id);
+    return id;
 }
 
 void LspClient::cancel(EditComponent* component, int id)

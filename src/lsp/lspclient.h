@@ -40,8 +40,11 @@ public:
     std::vector<LspDocument*> documents() const;
 
     // A request to the server of a component's document; 0 (and the callback not called) when
-    // no server serves it.
-    int request(EditComponent* component, const QString& method, const QJsonValue& params, LspCallback callback);
+    // no server serves it. One about positions in the text (Stale::Drop) is withdrawn when the
+    // text changes before its answer: the server is told, the callback hears "stale".
+    enum class Stale { Keep, Drop };
+    int request(EditComponent* component, const QString& method, const QJsonValue& params, LspCallback callback,
+                Stale stale = Stale::Keep);
     void cancel(EditComponent* component, int id);
 
     // Handles what servers send until done() is true, ms have passed, or stop() says so; sends

@@ -126,6 +126,9 @@ void LspDocument::flush()
     m_server->notify(QStringLiteral("textDocument/didChange"),
                      QJsonObject{{"textDocument", QJsonObject{{"uri", m_uri}, {"version", m_version}}},
                                  {"contentChanges", changes}});
+    // Their answers would speak of text that has moved.
+    for (int id : std::exchange(m_dropWhenChanged, {}))
+        m_server->withdraw(id, QStringLiteral("stale"));
 }
 
 LspDocument::Position LspDocument::lspPosition(long position) const

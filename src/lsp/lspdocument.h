@@ -46,8 +46,10 @@ public:
 
     // The didOpen parameters with the whole text; starts following changes.
     QJsonObject openParams();
-    // Sends what changed since, as one didChange (nothing when nothing did).
+    // Sends what changed since, as one didChange (nothing when nothing did); requests about the
+    // text before it are withdrawn.
     void flush();
+    void dropWhenChanged(int requestId) { m_dropWhenChanged.push_back(requestId); }
 
     // Positions: Scintilla's byte position of a server position (clamped to the text), and back.
     long positionOf(int line, int character) const;
@@ -91,6 +93,7 @@ private:
     long m_insertLength = 0;
     Position m_insertStart{};
     QTimer m_flushTimer;
+    std::vector<int> m_dropWhenChanged;  // requests about the text as last sent
     std::vector<LspDiagnostic> m_diagnostics;
     int m_diagnosticsVersion = -1;
 };

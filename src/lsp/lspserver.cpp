@@ -179,6 +179,16 @@ void LspServer::cancel(int id)
     notify(QStringLiteral("$/cancelRequest"), QJsonObject{{"id", id}});
 }
 
+void LspServer::withdraw(int id, const QString& why)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end())
+        return;
+    const LspCallback callback = std::move(it->second.callback);
+    cancel(id);
+    callback(QJsonValue(), why);
+}
+
 void LspServer::expire()
 {
     std::vector<std::pair<int, Pending>> overdue;

@@ -50,6 +50,8 @@ public:
     int request(const QString& method, const QJsonValue& params, LspCallback callback, int timeoutMs = -1);
     // Withdraws a request: its callback is never called and the server is told to stop.
     void cancel(int id);
+    // The same, the callback told why (once, now) when it is still waiting.
+    void withdraw(int id, const QString& why);
     bool pending(int id) const { return m_pending.count(id) > 0; }
 
     // Documents served. The server opens them (didOpen) as soon as it is ready, and again after

@@ -45,6 +45,33 @@ TEST_F(LspTest, SilenceEndsInTimeoutsAndCancellation)
     EXPECT_FALSE(called);
 }
 
+TEST_F(LspTest, AnswerAboutMovedTextIsDropped)
+{
+    useFake({"--stderr"});
+    EditComponent* ed = open("m.py", "x\n");
+    ASSERT_TRUE(waitFor([&] { return client.serverOf(ed)->ready(); }));
+    QStringList heard;
+    const int id = client.request(
+        ed, "fake/slow", QJsonObject{{"ms", 300}},
+        [&](const QJsonValue& r, const QString& e) { heard << r.toString() + "|" + e; }, LspClient::Stale::Drop);
+    ASSERT_NE(id, 0);
+    ed->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "y");
+    client.document(ed)->flush();
+    EXPECT_EQ(heard, QStringList{"|stale"});
+    // The slow answer comes after all, and nobody hears of it.
+    EXPECT_TRUE(waitFor([&] { return client.log().contains("]: got $/cancelRequest"); }));
+    EXPECT_EQ(serverText(ed), "yx\n");
+    EXPECT_EQ(heard, QStringList{"|stale"});
+
+    // A request kept across changes is answered.
+    bool answered = false;
+    client.request(ed, "fake/slow", QJsonObject{{"ms", 50}},
+                   [&](const QJsonValue&, const QString&) { answered = true; });
+    ed->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "z");
+    client.document(ed)->flush();
+    EXPECT_TRUE(waitFor([&] { return answered; }));
+}
+
 TEST_F(LspTest, HugeMessageResetsTheConnection)
 {
     useFake();
