@@ -186,7 +186,10 @@ void LspClient::stopAll()
 {
     for (LspDocument* d : m_documents)
         d->setServer(nullptr);
+    // All are asked to end first, then each is waited for a moment (and killed if it has not gone).
     auto running = std::exchange(m_running, {});
+    for (auto& entry : running)
+        entry.second->terminate();
     for (auto& entry : running)
         delete entry.second;
 }

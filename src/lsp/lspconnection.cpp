@@ -32,13 +32,25 @@ LspConnection::LspConnection(QObject* parent) : QObject(parent) {}
 
 LspConnection::~LspConnection()
 {
+    m_stopping = true;
+    const pid_t pid = pid_t(m_pid);
+    if (pid <= 0)
+        return;
+    if (running() && !(m_terminated && m_process->waitForFinished(250))) {
+        ::kill(-pid, SIGKILL);
+        m_process->waitForFinished(1000);
+    }
+    ::kill(-pid, SIGKILL);  // what the server left behind in its group
+}
+
+void LspConnection::terminate()
+{
     if (!running())
         return;
     m_stopping = true;
-    const qint64 pid = m_process->processId();
-    if (pid > 0)
-        ::kill(-pid_t(pid), SIGKILL);
-    m_process->waitForFinished(1000);
+    m_terminated = true;
+    if (m_pid > 0)
+        ::kill(-pid_t(m_pid), SIGTERM);
 }
 
 bool LspConnection::start(const QString& program, const QStringList& arguments, const QString& folder)
@@ -76,6 +88,7 @@ bool LspConnection::start(const QString& program, const QStringList& arguments, 
         }
     });
     m_process->start();
+    m_pid = m_process->processId();
     return true;
 }
 
@@ -98,18 +111,20 @@ void LspConnection::pump(int ms)
 
 void LspConnection::stop()
 {
-    if (!running())
-        return;
     m_stopping = true;
-    const pid_t pid = pid_t(m_process->processId());
-    if (pid > 0)
+    const pid_t pid = pid_t(m_pid);
+    if (pid <= 0)
+        return;
+    if (running()) {
         ::kill(-pid, SIGTERM);
-    if (!m_process->waitForFinished(250) && pid > 0) {
-        ::kill(-pid, SIGKILL);
-        m_process->waitForFinished(1000);
+        if (!m_process->waitForFinished(250)) {
+            ::kill(-pid, SIGKILL);
+            m_process->waitForFinished(1000);
+        }
     }
-    if (pid > 0)
-        ::kill(-pid, SIGKILL);  // what the server left behind in its group
+    // What the server left behind in its group, also when it ended by itself: the group's
+    // number stays taken while anything is in it.
+    ::kill(-pid, SIGKILL);
 }
 
 void LspConnection::readError()

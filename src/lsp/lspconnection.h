@@ -16,13 +16,13 @@ class LspConnection : public QObject {
     Q_OBJECT
 public:
     explicit LspConnection(QObject* parent = nullptr);
-    ~LspConnection() override;  // ends the process group at once
+    ~LspConnection() override;  // ends the process group: after terminate(), a moment for it first
 
     void setMessageCap(qint64 bytes) { m_cap = bytes; }
     // Starts the program; false (with the reason in errorText()) when it cannot be found.
     bool start(const QString& program, const QStringList& arguments, const QString& folder);
     bool running() const { return m_process && m_process->state() != QProcess::NotRunning; }
-    qint64 processId() const { return m_process ? m_process->processId() : 0; }
+    qint64 processId() const { return m_process ? m_process->processId() : 0; }  // 0 once it has ended
     QString errorText() const { return m_error; }
 
     void send(const QJsonObject& message);
@@ -31,6 +31,8 @@ public:
     void pump(int ms);
     // Ends the process group: SIGTERM, then SIGKILL if it has not gone after a short while.
     void stop();
+    // Sends the group SIGTERM and returns: several servers can end at once (at exit).
+    void terminate();
 
 signals:
     void message(const QJsonObject& message);
@@ -51,5 +53,7 @@ private:
     qint64 m_skipped = 0;  // garbage bytes not reported yet
     bool m_broken = false;
     bool m_stopping = false;
+    bool m_terminated = false;
+    qint64 m_pid = 0;  // of the server, its process group's number too; kept after it ended
     QString m_error;
 };

@@ -393,6 +393,14 @@ void LspServer::saveDocument(LspDocument* document)
                QJsonObject{{"textDocument", QJsonObject{{"uri", document->uri()}}}});
 }
 
+void LspServer::terminate()
+{
+    m_stopping = true;
+    m_restart.stop();
+    if (m_connection)
+        m_connection->terminate();
+}
+
 void LspServer::shutdown()
 {
     m_stopping = true;

@@ -68,6 +68,8 @@ public:
     void pump(int ms);
     // The polite end (shutdown, exit), then the process group once a moment has passed.
     void shutdown();
+    // SIGTERM to the process group, at once; deleting the server then waits a moment for it.
+    void terminate();
 
 signals:
     void diagnostics(LspDocument* document);

@@ -13,7 +13,8 @@
 #   fake/crash          ends at once, with status 3
 # Options: --encoding utf-8|utf-16 (what it picks of the client's offer; utf-16 by default),
 # --crash-on-open (ends whenever a document is opened), --no-version (diagnostics carry no
-# version), --stderr (writes a line to standard error for each message).
+# version), --stderr (writes a line to standard error for each message), --child (starts a
+# `sleep` of its own and names its process on standard error: "child PID").
 import json
 import os
 import sys
@@ -25,6 +26,11 @@ crash_on_open = "--crash-on-open" in args
 no_version = "--no-version" in args
 chatty = "--stderr" in args
 texts = {}
+if "--child" in args:
+    import subprocess
+    child = subprocess.Popen(["sleep", "60"])
+    sys.stderr.write("child %d\n" % child.pid)
+    sys.stderr.flush()
 out = sys.stdout.buffer
 inp = sys.stdin.buffer
 

@@ -4,6 +4,7 @@
 #include "lspfixture.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 TEST_F(LspTest, GarbageAndWrongLengthsAreSkipped)
 {
@@ -134,7 +135,7 @@ TEST_F(LspTest, MissingServerIsToldOnceAndLanguagesWithoutOneCostNothing)
 
 TEST_F(LspTest, OneServerPerRootStoppedWithItsLastDocument)
 {
-    useFake({"--stderr"});
+    useFake({"--stderr", "--child"});
     write("p1/.git/HEAD", "");
     write("p2/pyproject.toml", "");
     EditComponent* a = open("p1/src/a.py", "a\n");
@@ -161,15 +162,28 @@ TEST_F(LspTest, OneServerPerRootStoppedWithItsLastDocument)
     EXPECT_EQ(client.documents().size(), 2u);
     ASSERT_TRUE(waitFor([&] { return client.log().contains(first + "textDocument/didClose"); }));
     EXPECT_TRUE(ProcessAlive(one));
+    const QString firstChild = QStringLiteral("fake[%1]: child ").arg(one);
+    ASSERT_TRUE(waitFor([&] { return client.log().contains(firstChild); }));
+    const qint64 oneChild = client.log().section(firstChild, 1).section('\n', 0, 0).toLongLong();
     editors[1].reset();
     QElapsedTimer clock;
     clock.start();
-    while (ProcessAlive(one) && clock.elapsed() < 5000)
+    while ((ProcessAlive(one) || ProcessAlive(oneChild)) && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(ProcessAlive(one));
+    EXPECT_FALSE(ProcessAlive(oneChild));  // the server exited by itself; its group went after it
     EXPECT_TRUE(ProcessAlive(two));
-    client.stopAll();  // at exit: at once
+    // At exit, at once, with what the server started in its process group.
+    const QString mark = QStringLiteral("fake[%1]: child ").arg(two);
+    ASSERT_TRUE(waitFor([&] { return client.log().contains(mark); }));
+    const qint64 child = client.log().section(mark, 1).section('\n', 0, 0).toLongLong();
+    ASSERT_TRUE(ProcessAlive(child));
+    client.stopAll();
     EXPECT_FALSE(ProcessAlive(two));
+    clock.restart();
+    while (ProcessAlive(child) && clock.elapsed() < 3000)  // reaped by whoever inherits it
+        QThread::msleep(10);
+    EXPECT_FALSE(ProcessAlive(child));
 }
 
 TEST_F(LspTest, FileAboveTheSizeLimitIsNotSent)
