@@ -10,6 +10,6 @@
   (print (editor-get-diagnostics))
   (setq symbol (car (lsp-request "textDocument/documentSymbol" nil)))
   (print (pick "name" symbol) (pick "kind" symbol))
-  (setq hover (lsp-request "textDocument/hover" '(("position" (("line" 0) ("character" 5))))))
+  (setq hover (lsp-request "textDocument/hover" '(("position" (("line" 2) ("character" 5))))))
   (print (pick "value" (pick "contents" hover)))
   t)

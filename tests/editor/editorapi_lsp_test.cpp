@@ -130,6 +130,8 @@ TEST_F(EditorLspTest, WrongCallsAndFilesNoServerServes)
         {"(editor-wait-diagnostics \"x\")", "<no value>", "Editor-wait-diagnostics musi mit jako parametr cislo!"},
         {"(lsp-request \"m\")", "<no value>", "Lsp-request musi mit prave 2 parametry!"},
         {"(lsp-request 'm nil)", "<no value>", "Lsp-request musi mit jako prvni parametr retezec!"},
+        {"(progn (setq c '(1)) (setcdr c c) (lsp-request \"m\" c))", "<no value>",
+         "Lsp-request: parametry nelze zapsat (kruhovy seznam)!"},
         // No server for a text file: nothing, and nothing said.
         {"(editor-get-diagnostics)", "nil", nullptr},
         {"(editor-wait-diagnostics 100)", "nil", nullptr},
