@@ -110,7 +110,13 @@ void LspDocument::flush()
     if (!m_following || !m_server || !m_server->ready() || !changesWaiting())
         return;
     QJsonArray changes;
-    if (m_fullText) {
+    if (m_server->syncKind() == 0) {  // the server does not follow changes
+        m_fullText = false;
+        m_changes.clear();
+        m_changedBytes = 0;
+        return;
+    }
+    if (m_fullText || m_server->syncKind() == 1) {
         const QByteArray text = m_component ? m_component->documentBytes() : QByteArray();
         changes.append(QJsonObject{{"text", QString::fromUtf8(text)}});
     } else {

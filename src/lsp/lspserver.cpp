@@ -114,6 +114,8 @@ void LspServer::initialize()
                                                       ? m_capabilities.value("positionEncoding").toString()
                                                       : r.value("offsetEncoding").toString();
                          m_utf8 = encoding == QLatin1String("utf-8");
+                         const QJsonValue sync = m_capabilities.value("textDocumentSync");
+                         m_syncKind = sync.isObject() ? sync.toObject().value("change").toInt(0) : sync.toInt(0);
                          send(notification("initialized", QJsonObject{}));
                          m_ready = true;
                          m_toOpen.clear();

@@ -42,6 +42,8 @@ public:
     bool ready() const { return m_ready; }
     bool quiet() const { return m_quiet; }  // gave up after crashes
     bool utf8() const { return m_utf8; }
+    // How the server wants changes: 0 not at all, 1 the whole text, 2 incremental.
+    int syncKind() const { return m_syncKind; }
     const QJsonObject& capabilities() const { return m_capabilities; }
     qint64 processId() const;
 
@@ -106,6 +108,7 @@ private:
     bool m_quiet = false;
     bool m_stopping = false;
     bool m_utf8 = false;
+    int m_syncKind = 2;
     int m_nextId = 1;
     int m_initializeId = 0;
     QJsonObject m_capabilities;

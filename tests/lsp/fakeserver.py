@@ -12,6 +12,7 @@
 #   fake/huge           announces a message of params.mb megabytes and sends it
 #   fake/crash          ends at once, with status 3
 # Options: --encoding utf-8|utf-16 (what it picks of the client's offer; utf-16 by default),
+# --full-sync (asks for whole texts, and ends with status 5 on a change with a range),
 # --crash-on-open (ends whenever a document is opened), --no-version (diagnostics carry no
 # version), --stderr (writes a line to standard error for each message), --child (starts a
 # `sleep` of its own and names its process on standard error: "child PID").
@@ -23,6 +24,7 @@ import time
 args = sys.argv[1:]
 encoding = args[args.index("--encoding") + 1] if "--encoding" in args else "utf-16"
 crash_on_open = "--crash-on-open" in args
+full_sync = "--full-sync" in args
 no_version = "--no-version" in args
 chatty = "--stderr" in args
 texts = {}
@@ -105,7 +107,7 @@ while True:
         sys.stderr.flush()
     if method == "initialize":
         offered = params["capabilities"].get("general", {}).get("positionEncodings", [])
-        result = {"capabilities": {"textDocumentSync": 2}}
+        result = {"capabilities": {"textDocumentSync": 1 if full_sync else 2}}
         if encoding in offered:
             result["capabilities"]["positionEncoding"] = encoding
         send({"jsonrpc": "2.0", "id": ident, "result": result})
@@ -119,6 +121,8 @@ while True:
         uri = params["textDocument"]["uri"]
         for change in params["contentChanges"]:
             if "range" in change:
+                if full_sync:
+                    sys.exit(5)
                 text = texts[uri]
                 r = change["range"]
                 a = offset(text, r["start"]["line"], r["start"]["character"])

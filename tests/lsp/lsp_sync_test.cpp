@@ -60,6 +60,17 @@ TEST_P(SyncTest, ServerTextFollowsEdits)
 
 INSTANTIATE_TEST_SUITE_P(Encodings, SyncTest, ::testing::Values("utf-16", "utf-8"));
 
+TEST_F(LspTest, ServerThatAsksForWholeTextsGetsThem)
+{
+    useFake({"--full-sync"});
+    EditComponent* ed = open("f.py", "one\ntwo\n");
+    ASSERT_TRUE(waitFor([&] { return client.serverOf(ed)->ready(); }));
+    EXPECT_EQ(client.serverOf(ed)->syncKind(), 1);
+    EditEveryWay(ed);
+    EXPECT_EQ(serverText(ed), QString::fromUtf8(ed->documentBytes()));
+    EXPECT_FALSE(client.log().contains("ended")) << client.log().toStdString();
+}
+
 TEST_F(LspTest, DiagnosticsForAnOlderTextAreDropped)
 {
     for (const QStringList& options : {QStringList{}, QStringList{"--no-version"}}) {
