@@ -64,4 +64,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link, as dpkg-shlibdeps finds them; the translations are read at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation | fonts-dejavu-core")
+# The language servers the editor starts when they are installed.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "clangd, python3-pylsp")
 include(CPack)

@@ -125,6 +125,7 @@ void TfrmMain::FormCreate() {
   TCodeTrust::Current().Attach(this, !BatchMode, [this](const QString& line) { ConsoleAddLine(line); });
   filesPending = true;
   LoadUserSettings(*this);  // saved options first, so the start-up script can override them
+  CreateLanguageServers();
   new TDesktop(*this);       // recent files and projects
   RunAutoload();
   // The idle handler: a zero timer fires once the event loop has nothing else to do. Started only
@@ -181,6 +182,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormDestroy() {
+  DestroyLanguageServers();
   DestroyFunctions();
   if (Interpreter) LISP_DestroyInterpreter(Interpreter);
   Interpreter = nullptr;

@@ -58,6 +58,7 @@ public:
   TProject* Project = nullptr;              // always one, possibly empty
   TFunctions* Functions = nullptr;          // user functions of the Tools menu
   QString HelpFile;                         // kept for scripts; the help itself is built in
+  LspClient* Languages = nullptr;           // the language servers (mainwindow_lsp.cpp)
 
   // The dialog service in use (DialogService::Current()).
   DialogService& Dialogs() const override;
@@ -68,6 +69,7 @@ public:
   // ---- The host of the editor windows and the project's commands ----
   LISP_Interpreter* GetInterpreter() const override { return Interpreter; }
   TOptions* GetOptions() const override { return Options; }
+  LspClient* LanguageServers() const override { return Languages; }
   QWidget* Window() override { return this; }
   bool BatchRun() const override { return BatchMode; }
   void ShowError(const QString& message) override;
@@ -277,6 +279,10 @@ private:
   void BuildMenus();
   void BuildToolBars();
   void BuildPanels();
+  // The language servers' client, its "Problémy" panel and log (mainwindow_lsp.cpp).
+  void CreateLanguageServers();
+  void DestroyLanguageServers();
+  void ShowLanguageServerLog();
   void mnuFileClick();
   void mnuEditClick();
   void mnuScriptClick();

@@ -9,6 +9,7 @@
 #include "editor/editorwindow.h"
 #include "editor/printform.h"
 #include "lisp/lisp.h"
+#include "lsp/lspclient.h"
 #include "options/options.h"
 #include "project/project.h"
 #include "project/projectcommands.h"
@@ -59,6 +60,8 @@ void TfrmMain::CmdToolsOptions() {
     return;
   }
   ApplyOptionsToEditors();
+  // Servers already running keep going; files opened from now on go by the new settings.
+  if (Languages) Languages->setServers(Options->LanguageServers);
 }
 
 void TfrmMain::EditEditorOptions(TEditorForm* editor) {

@@ -53,5 +53,6 @@ bool LinesMayWait();
 // The groups of editor functions.
 void AddTextFunctions(BuiltinList &list, void *context);     // lines, caret, selection, word, clipboard, flags
 void AddCommandFunctions(BuiltinList &list, void *context);  // commands, hooks, highlighter, properties
+void AddLanguageServerFunctions(BuiltinList& list, void* context);  // diagnostics, lsp-request
 
 }  // namespace editorapi

@@ -2,6 +2,7 @@
 // editorwindow.cpp — the editor window: loading, saving, the close question, status bar, find.
 #include "editor/editorwindow.h"
 
+#include "editor/editordiagnostics.h"
 #include "editor/editorhooks.h"
 #include "editor/highlighterbyext.h"
 #include "editor/editorwindowfind.h"
@@ -202,6 +203,7 @@ void TEditorForm::Attach()
     if (sub->windowState() & Qt::WindowActive || (sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub))
         SetActive(true);
     ShowModifiedMark(this);
+    TEditorDiagnostics::Attach(this);
 }
 
 QMdiSubWindow *TEditorForm::SubWindow() const

@@ -10,6 +10,7 @@
 
 struct LISP_Interpreter;
 class DialogService;
+class LspClient;
 class QAction;
 class QMdiSubWindow;
 class QMenu;
@@ -30,6 +31,8 @@ public:
   // ---- Models and services
   virtual LISP_Interpreter* GetInterpreter() const = 0;  // null before start-up and at the end
   virtual TOptions* GetOptions() const = 0;              // null likewise
+  // The language servers' client, which editor windows give their documents to; null: none.
+  virtual LspClient* LanguageServers() const = 0;
   virtual DialogService& Dialogs() const = 0;
   // The main window: the parent of dialogs that belong to no editor window.
   virtual QWidget* Window() = 0;

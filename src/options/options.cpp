@@ -180,6 +180,7 @@ void TOptions::Assign(const TOptions& other) {
   Highlighters.Assign(other.Highlighters);
   HighlightByExtension = other.HighlightByExtension;
   MatchBraces = other.MatchBraces;
+  LanguageServers = other.LanguageServers;
 }
 
 bool TOptions::SameSettings(const TOptions& o) const {
@@ -189,7 +190,8 @@ bool TOptions::SameSettings(const TOptions& o) const {
          FontName == o.FontName && FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
          ConfirmRemoveEmptyFolder == o.ConfirmRemoveEmptyFolder && ConfirmRemoveFile == o.ConfirmRemoveFile &&
          ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters &&
-         HighlightByExtension == o.HighlightByExtension && MatchBraces == o.MatchBraces;
+         HighlightByExtension == o.HighlightByExtension && MatchBraces == o.MatchBraces &&
+         LanguageServers == o.LanguageServers;
 }
 
 LISP_Object* TOptions::GetList() const {
@@ -205,6 +207,7 @@ bool TOptions::SetList(LISP_Object* list) {
   TOptions read;  // the defaults stand where the list gives no usable value
   read.HighlightByExtension = HighlightByExtension;  // not in the list
   read.MatchBraces = MatchBraces;
+  read.LanguageServers = LanguageServers;            // nor these
   LISP_Object* rest = list;
   LISP_Object* e;
   // Reads a switch: anything but nil is true.

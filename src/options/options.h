@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "options/languageservers.h"
+
 struct LISP_Object;
 class QFont;
 class QWidget;
@@ -109,6 +111,8 @@ class TOptions {
   // The brace at the caret and its match highlighted, an unmatched one marked. Kept out of the
   // settings list too, whose ShowMatchingParen stays what scripts make it.
   bool MatchBraces = true;
+  // The language servers and their limits; kept out of the settings list like the above.
+  TLanguageServers LanguageServers;
   QWidget* Owner = nullptr;
 
   // Takes an installed family (any letter case; stored in the installed spelling);

@@ -18,7 +18,8 @@ namespace {
 const char Header[] =
     "# Nastavení editoru Wox, zapsané tlačítkem OK dialogu Nastavení, a poloha hlavního okna při ukončení.\n"
     "# (SEZNAM-NASTAVENÍ ZVÝRAZŇOVAT-PODLE-PŘÍPONY (KLÍČ HODNOTA ...) ...): seznam je týž jako u app-get-options,\n"
-    "# nil dokud nastavení nikdo neuložil; (okno X Y ŠÍŘKA VÝŠKA MAXIMALIZOVANÉ) je poloha hlavního okna.\n";
+    "# nil dokud nastavení nikdo neuložil; (okno X Y ŠÍŘKA VÝŠKA MAXIMALIZOVANÉ) je poloha hlavního okna,\n"
+    "# (language-servers (LIMIT-BAJTŮ ČASOVÝ-LIMIT-MS (JMÉNO PŘÍKAZ (ARGUMENT ...) (JAZYK ...) ZAPNUTO) ...)) jazykové servery.\n";
 
 const char PlaceKey[] = "okno";
 
@@ -53,12 +54,23 @@ bool ReadOptionParts(LISP_Object* parts, TOptions& loaded) {
     const std::string key = p->data.car->data.car->data.text;
     LISP_Object* values = p->data.car->link.cdr;
     if (key == "match-braces" && !ReadSwitch(values, loaded.MatchBraces)) return false;
+    if (key == "language-servers" &&
+        (values->type != LISP_CONS || values->link.cdr != LISP_NIL || !loaded.LanguageServers.SetList(values->data.car)))
+      return false;
   }
   return true;
 }
 
+// Every part the options own, an empty text for one left out: the servers are written only when
+// they are not the defaults, so that a file keeps up with new defaults.
 std::vector<Part> OptionParts(const TOptions& options) {
-  return {{"match-braces", std::string("(match-braces ") + (options.MatchBraces ? "t" : "nil") + ")"}};
+  std::vector<Part> parts = {{"match-braces", std::string("(match-braces ") + (options.MatchBraces ? "t" : "nil") + ")"},
+                             {"language-servers", ""}};
+  if (!(options.LanguageServers == TLanguageServers())) {
+    Owned servers{options.LanguageServers.GetList()};
+    if (servers.value) parts.back().second = "(language-servers " + LISP_ToString(servers.value) + ")";
+  }
+  return parts;
 }
 
 // (okno X Y WIDTH HEIGHT MAXIMISED) after its name; another shape gives no place.
@@ -125,7 +137,8 @@ bool WriteFile(const QString& path, const std::string& head, const std::vector<P
                int* sysError) {
   std::string text = Header;
   text += "(" + head;
-  for (const Part& part : parts) text += " " + part.second;
+  for (const Part& part : parts)
+    if (!part.second.empty()) text += " " + part.second;
   text += ")\n";
   return base::SaveText(QFile::encodeName(path).toStdString(), text, error, sysError);
 }

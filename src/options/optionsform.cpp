@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // optionsform.cpp — the options dialog's pages, the highlighter tree and its attribute controls.
 #include "options/optionsform.h"
+#include "options/languageserverspage.h"
 #include "toolkit/dialogbuttons.h"
 #include "toolkit/helpviewer.h"
 
@@ -103,6 +104,8 @@ TOptionsFrm::TOptionsFrm(QWidget* parent) : QDialog(parent) {
   BuildEditorPage();
   BuildHighlighterPage();
   BuildApplicationPage();
+  tbsLanguageServers = new TLanguageServersPage;
+  pgcOptions->addTab(tbsLanguageServers, QStringLiteral("Jazykové servery"));
 
   QHBoxLayout* buttons = OkCancelRow(this, &btnOK, &btnCancel);
   // Help opens the options' page of the help; the title bar's "?" only gave an empty
@@ -248,6 +251,7 @@ void TOptionsFrm::ShowNumber(QSpinBox* box, int value, int maximum) {
 
 void TOptionsFrm::SetApplicationPageVisible(bool visible) {
   pgcOptions->setTabVisible(pgcOptions->indexOf(tbsApplication), visible);
+  pgcOptions->setTabVisible(pgcOptions->indexOf(tbsLanguageServers), visible);
 }
 
 

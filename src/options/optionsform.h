@@ -16,6 +16,7 @@ class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TLanguageServersPage;
 
 // A button that shows a colour and lets the user choose another through the dialog service.
 // The colour is kept as a Windows colour number, so a system colour survives a run of the
@@ -76,9 +77,10 @@ class TOptionsFrm : public QDialog {
   QCheckBox *chbConfRemoveF, *chbConfRemoveEF, *chbConfRemoveFile, *chbConfAppExit;
   QGroupBox* grbOpening;
   QCheckBox* chbHighlightByExtension;
+  TLanguageServersPage* tbsLanguageServers;
   QPushButton *btnOK, *btnCancel, *btnHelp;
 
-  // Shows or hides the page "Aplikace".
+  // Shows or hides the pages "Aplikace" and "Jazykové servery".
   void SetApplicationPageVisible(bool visible);
 
  private:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // optionsform_run.cpp — running the options dialog for the application or for one window.
 #include "options/optionsform.h"
+#include "options/languageserverspage.h"
 
 #include "toolkit/editcomponent.h"
 
@@ -40,6 +41,7 @@ bool TOptions::RunDialog() {
   d.chbConfAppExit->setChecked(ConfirmAppExit);
   d.chbHighlightByExtension->setChecked(HighlightByExtension);
   d.Attributes.Assign(Highlighters);
+  d.tbsLanguageServers->Show(LanguageServers);
   d.CmdTSSelectionChanged();  // the selected node shows the fresh values
 
   if (d.Run() != QDialog::Accepted) return false;
@@ -60,6 +62,7 @@ bool TOptions::RunDialog() {
   ConfirmAppExit = d.chbConfAppExit->isChecked();
   HighlightByExtension = d.chbHighlightByExtension->isChecked();
   Highlighters.Assign(d.Attributes);
+  LanguageServers = d.tbsLanguageServers->Read();
   return true;
 }
 

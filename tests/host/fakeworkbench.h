@@ -32,6 +32,7 @@ public:
   QList<QAction*> editorActions;
   QPair<QString, bool> title;            // the last SetTitle
   bool refuseWrites = false;             // MayWriteFile answers no
+  LspClient* lsp = nullptr;              // LanguageServers' answer, set by a test
 
   // Reads one expression and evaluates it in the host's interpreter; "<none>" when it gave no
   // value, else its printed form.
@@ -43,6 +44,7 @@ public:
   void EndConsoleBatch() override { --consoleBatch; }
   LISP_Interpreter* GetInterpreter() const override { return interp; }
   TOptions* GetOptions() const override { return nullptr; }
+  LspClient* LanguageServers() const override { return lsp; }
   DialogService& Dialogs() const override { return DialogService::Current(); }
   QWidget* Window() override { return &window; }
   bool BatchRun() const override { return false; }
