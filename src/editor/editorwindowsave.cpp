@@ -11,16 +11,7 @@
 
 namespace {
 
-QString EncodingName(TextEncoding e)
-{
-    switch (e) {
-    case TextEncoding::Windows1250: return QStringLiteral("Windows-1250");
-    case TextEncoding::Utf16LE: return QStringLiteral("UTF-16LE");
-    case TextEncoding::Utf16BE: return QStringLiteral("UTF-16BE");
-    case TextEncoding::Utf8: break;
-    }
-    return QStringLiteral("UTF-8");
-}
+QString EncodingName(TextEncoding e) { return QString::fromUtf8(base::InfoOf(e).caption); }
 
 }  // namespace
 

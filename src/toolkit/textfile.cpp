@@ -69,7 +69,8 @@ QString readErrorText(const base::ReadResult &r)
         return QString::fromStdString(SaveErrorText(base::SaveError::NotRegular, 0));
     case base::ReadError::Open:
     case base::ReadError::Read: return qt_error_string(r.sysError);
-    case base::ReadError::NoConverter: return QStringLiteral("Převod z kódování Windows-1250 není k dispozici.");
+    case base::ReadError::NoConverter: return QStringLiteral("Převod z kódování souboru není k dispozici.");
+    case base::ReadError::Malformed: return QStringLiteral("Soubor není platný text v tomto kódování.");
     }
     return QString();
 }
