@@ -29,6 +29,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 const char *const UntitledCaption = "(nepojmenovaný)";
@@ -101,6 +103,11 @@ void TEditorForm::Build()
         stbEditor->addWidget(panels_[i], i == 2 ? 1 : 0);  // the path takes the rest
     }
     panels_[1]->setText(QString::fromUtf8(InsertText));
+    for (int i = 3; i < 5; ++i) {
+        panels_[i] = new QLabel(stbEditor);
+        stbEditor->addPermanentWidget(panels_[i]);
+    }
+    UpdateFormatPanels();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -200,6 +207,7 @@ bool TEditorForm::LoadFile(const QString &path)
     if (!smeEditor->loadFile(path).ok)
         return false;
     host_->ConsoleAddLine(QStringLiteral("Otevřen soubor '%1'").arg(path));
+    UpdateFormatPanels();
     return true;
 }
 
@@ -302,7 +310,7 @@ void TEditorForm::SetActive(bool active)
 
 QString TEditorForm::StatusPanelText(int panel) const
 {
-    return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
+    return panel >= 0 && panel < int(std::size(panels_)) ? panels_[panel]->text() : QString();
 }
 
 void TEditorForm::UpdateCaretPanel()
@@ -318,6 +326,7 @@ void TEditorForm::commandProcessed(EditCommand command, char32_t, const EditComm
         emit undoAvailable(CanUndo());
     if (!smeEditor->inBulkEdit())  // a bulk run shows the caret's place when it ends
         UpdateCaretPanel();
+    UpdateFormatPanels();
 }
 
 // Every command below the user commands passes here before the component runs it; the command

@@ -11,6 +11,8 @@
 struct LISP_Object;
 namespace base {
 struct TextFormat;
+enum class TextEncoding;
+enum class LineEnd;
 }
 class EditComponent;
 class Workbench;
@@ -99,9 +101,26 @@ public:
     void SetHighlighter(THighlighterKind kind);
     THighlighterKind Highlighter() const { return highlighter_; }
 
-    // The status bar: panel 0 line:column, panel 1 insert/overwrite, panel 2 the file's path.
+    // The status bar: panel 0 line:column, panel 1 insert/overwrite, panel 2 the file's path,
+    // panel 3 the encoding ("Windows-1250?" when it is a guess), panel 4 the line ends.
     QString StatusPanelText(int panel) const;
     void UpdateCaretPanel();
+
+    // Encoding and line ends (editorwindowencoding.cpp).
+    base::TextEncoding Encoding() const;
+    // The encoding the next save writes; a UTF-16 file gets its mark, as it is known by it.
+    void SetEncoding(base::TextEncoding encoding, bool bom);
+    base::LineEnd LineEndStyle() const;
+    // Converts every line end through the command processor (one undo step the command hook
+    // sees); false when the document cannot take them (reported) or a hook cancelled it.
+    bool ConvertLineEnds(base::LineEnd end);
+    // Reads the file again in the encoding, after asking whether to drop the changes; false when
+    // untitled, declined, or the file is no text of that encoding (reported; the text stays).
+    bool ReopenInEncoding(base::TextEncoding encoding);
+    // The menu's dialogs: a list of encodings, then ReopenInEncoding or SetEncoding and Save.
+    void CmdReopenInEncoding();
+    void CmdSaveInEncoding();
+    void UpdateFormatPanels();
 
     // Script values, each holding one reference of its own. Properties() is the property-list
     // box (borrowed; null when the file could not be opened). The hooks are null when empty;
@@ -171,7 +190,7 @@ private:
     LISP_Object *keyboardHook_ = nullptr;
     LISP_Object *commandHook_ = nullptr;
     THighlighterKind highlighter_ = THighlighterKind::None;
-    QLabel *panels_[3] = {};
+    QLabel* panels_[5] = {};
     QActionGroup *synGroup_ = nullptr;
     QAction *synActions_[5] = {};
     bool active_ = false;

@@ -37,6 +37,7 @@ bool TEditorForm::WriteDocument(const QString &path, QString &reason)
         }
         r = smeEditor->saveFile(path, true);
     }
+    UpdateFormatPanels();
     reason = r.error;
     if (r.ok && !r.warning.isEmpty())
         host_->ConsoleAddLine(r.warning);
@@ -62,6 +63,7 @@ void TEditorForm::RestoreText(const QString &path, const TextFormat &format, con
     ed->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
     ed->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);  // undo must not take the text away
     ed->setTextFormat(format);
+    UpdateFormatPanels();
     if (!path.isEmpty())
         SetFileName(path);
     ed->setDocumentModified(true);

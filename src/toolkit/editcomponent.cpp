@@ -126,13 +126,13 @@ void EditComponent::setDocumentModified(bool modified)
 // ---------------------------------------------------------------------------------------
 // Files
 
-TextFileResult EditComponent::loadFile(const QString &path)
+TextFileResult EditComponent::loadFile(const QString& path, std::optional<TextEncoding> encoding)
 {
     flushPendingLines();
     // The load empties the undo history: an undo step still open (a script run's edits, when the
     // run reloads the file) ends first, or the document would be asked to end a step it forgot.
     m_undo.closeStep();
-    const TextFileResult r = m_document.load(path);
+    const TextFileResult r = m_document.load(path, encoding);
     if (r.ok) {
         m_commands.clearMarkers();
         m_view.fitGutter();

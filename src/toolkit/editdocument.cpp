@@ -187,22 +187,47 @@ void EditDocument::setFormat(const TextFormat &format)
     send(Sci::SCI_SETEOLMODE, (unsigned long)mode);
 }
 
-TextFileResult EditDocument::load(const QString &path)
+TextFileResult EditDocument::load(const QString& path, std::optional<TextEncoding> encoding)
 {
     TextFormat format = m_format;
     const bool hadBreaks = m_displayBreaks;
     m_displayBreaks = false;  // the load makes its own
     DisplayBreaker breaker(m_ed);
-    const TextFileResult r = loadTextFile(m_ed, path, format, &breaker);
+    const TextFileResult r = loadTextFile(m_ed, path, format, &breaker, encoding);
     if (!r.ok) {
         m_displayBreaks = hadBreaks;
         m_breaksDirty = true;
         return r;
     }
     setFormat(format);
+    m_encodingUnsure = r.unsure;
     useDisplayBreaks(breaker.brokenLines());
     m_forcedModified = false;
     return r;
+}
+
+bool EditDocument::convertLineEnds(LineEnd end)
+{
+    if (m_displayBreaks && end != LineEnd::LF)
+        return false;
+    TextFormat format = m_format;
+    format.lineEnd = end;
+    setFormat(format);
+    flushPendingLines();
+    const long mode = send(Sci::SCI_GETEOLMODE);
+    // Scintilla's conversion is one undo action, and changes nothing where nothing differs.
+    send(Sci::SCI_CONVERTEOLS, (unsigned long)mode);
+    return true;
+}
+
+LineEnd EditDocument::firstLineEnd() const
+{
+    if (send(Sci::SCI_GETLINECOUNT) < 2 || m_displayBreaks)
+        return m_format.lineEnd;
+    const long at = send(Sci::SCI_GETLINEENDPOSITION, 0UL);
+    const int c = int(send(Sci::SCI_GETCHARAT, (unsigned long)at));
+    const int next = int(send(Sci::SCI_GETCHARAT, (unsigned long)(at + 1)));
+    return c == '\r' ? (next == '\n' ? LineEnd::CRLF : LineEnd::CR) : LineEnd::LF;
 }
 
 TextFileResult EditDocument::save(const QString &path, bool asUtf8)

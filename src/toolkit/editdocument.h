@@ -61,7 +61,15 @@ public:
     // on success. Both remember the encoding and line ends.
     TextFormat format() const { return m_format; }
     void setFormat(const TextFormat &format);
-    TextFileResult load(const QString &path);
+    TextFileResult load(const QString& path, std::optional<TextEncoding> encoding = std::nullopt);
+    // Whether the encoding is a guess nothing confirmed; set by a load, cleared by a choice.
+    bool encodingUnsure() const { return m_encodingUnsure; }
+    void setEncodingUnsure(bool unsure) { m_encodingUnsure = unsure; }
+    // Every line end becomes `end`, and so do the ones typed from now on. False when the document
+    // shows very long lines in pieces, which needs LF line ends (editdocument_breaks.cpp).
+    bool convertLineEnds(LineEnd end);
+    // The style of the document's first line end; the format's when it has none.
+    LineEnd firstLineEnd() const;
     TextFileResult save(const QString &path, bool asUtf8);
 
 private:
@@ -75,6 +83,7 @@ private:
 
     bool m_forcedModified = false;
     TextFormat m_format;
+    bool m_encodingUnsure = false;
     bool m_displayBreaks = false;  // see editdocument_breaks.cpp
     mutable bool m_breaksDirty = true;
     mutable std::vector<long> m_brokenLines;

@@ -77,17 +77,29 @@ QString readErrorText(const base::ReadResult &r)
 
 } // namespace
 
-TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextFormat &format, DisplayBreaker *breaker)
+TextFileResult loadTextFile(QsciScintillaBase& ed, const QString& path, TextFormat& format, DisplayBreaker* breaker,
+                            std::optional<TextEncoding> encoding)
 {
     DocumentSink sink(ed, breaker);
-    const base::ReadResult r = base::ReadTextFile(QFile::encodeName(path).toStdString(), sink);
+    const std::string name = QFile::encodeName(path).toStdString();
+    const base::ReadResult r = encoding ? base::ReadTextFileAs(name, sink, *encoding) : base::ReadTextFile(name, sink);
     const bool ok = r.error == base::ReadError::None;
     if (r.begun)
         sink.finish(ok);
     if (!ok)
         return failure(readErrorText(r));
     format = r.format;
-    return TextFileResult{true, false, QString(), QString()};
+    return TextFileResult{true, false, QString(), QString(), r.unsure};
+}
+
+QString checkTextFile(const QString& path, TextEncoding encoding)
+{
+    struct Discard : base::TextSink {
+        void begin(uint64_t) override {}
+        void append(const char*, size_t) override {}
+        void restart() override {}
+    } sink;
+    return readErrorText(base::ReadTextFileAs(QFile::encodeName(path).toStdString(), sink, encoding));
 }
 
 TextFileResult saveTextFile(QsciScintillaBase &ed, const QString &path, const TextFormat &format)
