@@ -132,6 +132,7 @@ int QtDialogService::ChooseItem(QWidget* parent, const QString& title, const QSt
     dlg.setLabelText(label);
     dlg.setComboBoxItems(items);
     dlg.setComboBoxEditable(false);
+    dlg.setMinimumWidth(320);  // room for the title
     if (current >= 0 && current < items.size())
         dlg.setTextValue(items[current]);
     if (dlg.exec() != QDialog::Accepted)
