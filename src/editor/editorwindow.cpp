@@ -204,7 +204,7 @@ bool TEditorForm::LoadFile(const QString &path)
     // editor or never end.
     if (!QFileInfo(path).isFile())
         return false;
-    if (!smeEditor->loadFile(path).ok)
+    if (!LoadWithEditorConfig(path))
         return false;
     host_->ConsoleAddLine(QStringLiteral("Otevřen soubor '%1'").arg(path));
     UpdateFormatPanels();
@@ -246,6 +246,8 @@ bool TEditorForm::SaveTo(const QString &path)
 {
     if (!host_->MayWriteFile(this, path))
         return false;
+    if (fileName_.isEmpty())  // a new file: what .editorconfig says of its name
+        AdoptEditorConfig(path);
     QString reason;
     if (!WriteDocument(path, reason)) {
         ReportSaveFailure(QStringLiteral("Nepodařilo se uložit do souboru '%1'!").arg(path), reason);
@@ -421,6 +423,7 @@ void TEditorForm::SetHighlighter(THighlighterKind kind)
     smeEditor->setHighlighter(lexer);
     highlighter_ = kind;
     synActions_[int(kind)]->setChecked(true);
+    ApplyIndentation();
 }
 
 void TEditorForm::CmdCSyn() { SetHighlighter(THighlighterKind::C); }

@@ -2,6 +2,7 @@
 // editorwindow.h — the editor window: one document in a child window of the main window.
 #pragma once
 
+#include "base/editorconfig.h"
 #include "toolkit/editcommands.h"
 #include "toolkit/editcomponentlistener.h"
 
@@ -122,6 +123,16 @@ public:
     void CmdSaveInEncoding();
     void UpdateFormatPanels();
 
+    // .editorconfig and the save's clean-up (editorwindowtidy.cpp).
+    // The language the indentation options are kept under: the highlighter's script name.
+    QString LanguageName() const;
+    // Tabs or spaces and their width: the options' for the language, then .editorconfig's.
+    void ApplyIndentation();
+    // What .editorconfig says of the window's file (read when it is opened or first saved).
+    const base::EditorConfig &EditorConfig() const { return editorConfig_; }
+    // The long-line marker's column from max_line_length; 0 for none.
+    int MaxLineLength() const { return editorConfig_.maxLineLength.value_or(0); }
+
     // Script values, each holding one reference of its own. Properties() is the property-list
     // box (borrowed; null when the file could not be opened). The hooks are null when empty;
     // setting one takes a reference to the new value (nil empties it) and releases the old one.
@@ -175,6 +186,13 @@ private:
     bool WriteDocument(const QString &path, QString &reason);
     void ReportSaveFailure(const QString &message, const QString &reason);
     void SetActive(bool active);
+    // Reads .editorconfig for path; a damaged one is reported once on the console.
+    void ReadEditorConfig(const QString &path);
+    bool LoadWithEditorConfig(const QString &path);
+    void AdoptEditorConfig(const QString &path);
+    // Before the write: trailing spaces off, a final line end, the line ends .editorconfig wants;
+    // one undo step, through the command processor.
+    void TidyForSave();
     void RunCommand(EditCommand command);  // through the command processor
 
     // Every command and key of the component passes through these: commandProcessing calls the
@@ -196,4 +214,5 @@ private:
     bool active_ = false;
     bool loadFailed_ = false;
     bool saveCancelled_ = false;
+    base::EditorConfig editorConfig_;
 };

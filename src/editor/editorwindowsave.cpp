@@ -17,6 +17,7 @@ QString EncodingName(TextEncoding e) { return QString::fromUtf8(base::InfoOf(e).
 
 bool TEditorForm::WriteDocument(const QString &path, QString &reason)
 {
+    TidyForSave();
     TextFileResult r = smeEditor->saveFile(path);
     if (r.unfit) {
         // Never re-encode behind the user's back: every unedited Czech byte would change.

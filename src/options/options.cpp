@@ -179,6 +179,12 @@ void TOptions::Assign(const TOptions& other) {
   ConfirmAppExit = other.ConfirmAppExit;
   Highlighters.Assign(other.Highlighters);
   HighlightByExtension = other.HighlightByExtension;
+  Files = other.Files;
+}
+
+TIndentOptions TOptions::IndentFor(const QString& language) const {
+  const auto own = Files.LanguageIndent.find(language);
+  return own != Files.LanguageIndent.end() ? own->second : TIndentOptions{!TabsToSpaces, TabWidth};
 }
 
 bool TOptions::SameSettings(const TOptions& o) const {
@@ -188,7 +194,7 @@ bool TOptions::SameSettings(const TOptions& o) const {
          FontName == o.FontName && FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
          ConfirmRemoveEmptyFolder == o.ConfirmRemoveEmptyFolder && ConfirmRemoveFile == o.ConfirmRemoveFile &&
          ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters &&
-         HighlightByExtension == o.HighlightByExtension;
+         HighlightByExtension == o.HighlightByExtension && Files == o.Files;
 }
 
 LISP_Object* TOptions::GetList() const {
@@ -203,6 +209,7 @@ LISP_Object* TOptions::GetList() const {
 bool TOptions::SetList(LISP_Object* list) {
   TOptions read;  // the defaults stand where the list gives no usable value
   read.HighlightByExtension = HighlightByExtension;  // not in the list
+  read.Files = Files;
   LISP_Object* rest = list;
   LISP_Object* e;
   // Reads a switch: anything but nil is true.

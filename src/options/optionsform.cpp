@@ -103,6 +103,7 @@ TOptionsFrm::TOptionsFrm(QWidget* parent) : QDialog(parent) {
   BuildEditorPage();
   BuildHighlighterPage();
   BuildApplicationPage();
+  BuildFilesPage();
 
   QHBoxLayout* buttons = OkCancelRow(this, &btnOK, &btnCancel);
   // Help opens the options' page of the help; the title bar's "?" only gave an empty
@@ -249,6 +250,7 @@ void TOptionsFrm::ShowNumber(QSpinBox* box, int value, int maximum) {
 
 void TOptionsFrm::SetApplicationPageVisible(bool visible) {
   pgcOptions->setTabVisible(pgcOptions->indexOf(tbsApplication), visible);
+  pgcOptions->setTabVisible(pgcOptions->indexOf(tbsFiles), visible);
 }
 
 

@@ -109,12 +109,12 @@ public:
 class ScriptedDialogService : public DialogService {
 public:
   struct Request {
-      enum Kind { Message, Open, Save, Prompt, Color, Printer, Choice, Item } kind;
-      QString text;  // message text, dialog title or prompt
-      DlgIcon icon = DlgIcon::Information;
-      DlgButtons buttons = DlgButtons::Ok;
-      FileDialogRequest file;  // for Open and Save
-      QStringList labels;      // for Choice: its buttons; for Item: the items
+    enum Kind { Message, Open, Save, Prompt, Color, Printer, Choice, Item } kind;
+    QString text;                 // message text, dialog title or prompt
+    DlgIcon icon = DlgIcon::Information;
+    DlgButtons buttons = DlgButtons::Ok;
+    FileDialogRequest file;       // for Open and Save
+    QStringList labels;           // for Choice: its buttons; for Item: the items
   };
 
   std::deque<DlgAnswer> answers;                 // Message()

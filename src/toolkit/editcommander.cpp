@@ -136,6 +136,8 @@ void EditCommander::ExecuteCommand(EditCommand c, char32_t character, const Edit
     case ecLineEndsLF: m_document.convertLineEnds(LineEnd::LF); break;
     case ecLineEndsCRLF: m_document.convertLineEnds(LineEnd::CRLF); break;
     case ecLineEndsCR: m_document.convertLineEnds(LineEnd::CR); break;
+    case ecTrimTrailingSpaces: m_document.trimTrailingSpaces(); break;
+    case ecFinalNewline: m_document.addFinalNewline(); break;
     default: break;  // ecNone, user commands and unassigned numbers do nothing here
     }
 }

@@ -220,6 +220,49 @@ bool EditDocument::convertLineEnds(LineEnd end)
     return true;
 }
 
+bool EditDocument::trimTrailingSpaces()
+{
+    flushPendingLines();
+    const long length = send(Sci::SCI_GETLENGTH);
+    const char *text = reinterpret_cast<const char *>(send(Sci::SCI_GETCHARACTERPOINTER));
+    if (!text || length == 0)
+        return false;
+    // Found in one pass over the text, taken out from the end so the earlier places stay put.
+    std::vector<std::pair<long, long>> runs;
+    const char *const stop = text + length;
+    for (const char *p = text; p < stop;) {
+        const char *eol = p;
+        while (eol < stop && *eol != '\n' && *eol != '\r')
+            ++eol;
+        const bool crlf = eol + 1 < stop && eol[0] == '\r' && eol[1] == '\n';
+        if (!(m_displayBreaks && crlf)) {
+            const char *blank = eol;
+            while (blank > p && (blank[-1] == ' ' || blank[-1] == '\t'))
+                --blank;
+            if (blank < eol)
+                runs.emplace_back(long(blank - text), long(eol - blank));
+        }
+        p = eol + (crlf ? 2 : 1);
+    }
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+        send(Sci::SCI_DELETERANGE, (unsigned long)it->first, it->second);
+    return !runs.empty();
+}
+
+bool EditDocument::addFinalNewline()
+{
+    flushPendingLines();
+    const long length = send(Sci::SCI_GETLENGTH);
+    if (length == 0)
+        return false;
+    const int last = int(send(Sci::SCI_GETCHARAT, (unsigned long)(length - 1)));
+    if (last == '\n' || last == '\r')
+        return false;
+    const QByteArray end = eol().toUtf8();
+    send(Sci::SCI_APPENDTEXT, (unsigned long)end.size(), end.constData());
+    return true;
+}
+
 LineEnd EditDocument::firstLineEnd() const
 {
     if (send(Sci::SCI_GETLINECOUNT) < 2 || m_displayBreaks)

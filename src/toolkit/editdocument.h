@@ -70,6 +70,11 @@ public:
     bool convertLineEnds(LineEnd end);
     // The style of the document's first line end; the format's when it has none.
     LineEnd firstLineEnd() const;
+    // Takes the spaces and tabs off the ends of lines (a display break is no line end); true
+    // when there were any.
+    bool trimTrailingSpaces();
+    // Ends a last line that has no line end with one; true when it had none.
+    bool addFinalNewline();
     TextFileResult save(const QString &path, bool asUtf8);
 
 private:

@@ -52,12 +52,7 @@ TEST_F(TextFileTest, ReadingFindsTheEncodingAndGivesUtf8)
         {"UTF-16LE", std::string("\xFF\xFE~\x01\r\0\n\0", 8), "ž\r\n", {E::Utf16LE, L::CRLF, true}, 0},
         {"UTF-16BE", std::string("\xFE\xFF\x01~", 4), "ž", {E::Utf16BE, L::LF, true}, 0},
         // A UTF-16 mark on bytes that are no UTF-16: read again, byte for byte.
-        {"broken UTF-16",
-         "\xFF\xFE"
-         "a",
-         "˙ţa",
-         {E::Windows1250, L::LF, false},
-         2},
+        {"broken UTF-16", "\xFF\xFE" "a", "˙ţa", {E::Windows1250, L::LF, false}, 2},
         {"empty", "", "", {E::Utf8, L::LF, false}, 0},
     };
     for (const auto& c : cases) {
