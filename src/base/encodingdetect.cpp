@@ -5,28 +5,45 @@
 
 #include <uchardet/uchardet.h>
 
+#include <array>
+#include <cstring>
+
 namespace base {
 
 namespace {
 
-// uchardet has seen enough by then; the Czech counts go on to the end.
-constexpr size_t DetectorSample = 4 << 20;
+// uchardet has seen enough by then (it reads some 16 MB a second); the Czech counts go on to
+// the end.
+constexpr size_t DetectorSample = 1 << 20;
 
 uchardet_t handle(void* d) { return static_cast<uchardet_t>(d); }
 
-bool isCp1250Letter(unsigned char b)
-{
-    return b == 0x8A || b == 0x8D || b == 0x8E || b == 0x9A || b == 0x9D || b == 0x9E;
-}
+// What a byte is to the rule, looked up once per byte.
+enum : uint8_t {
+    Letter = 1,        // a letter in either code page (or both): the bytes beside it are in a word
+    Cp1250Letter = 2,  // 8A 8D 8E 9A 9D 9E
+    IsoLetter = 4,     // A9 AB AE B9 BB BE
+    C1 = 8,            // 80-9F
+};
 
-bool isIsoLetter(unsigned char b) { return b == 0xA9 || b == 0xAB || b == 0xAE || b == 0xB9 || b == 0xBB || b == 0xBE; }
-
-// A letter in either code page (or in both): what makes the bytes beside it a word.
-bool isLetter(unsigned char b)
-{
-    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b >= 0xC0 || isCp1250Letter(b) || isIsoLetter(b) ||
-           b == 0xA3 || b == 0xB3 || b == 0xA5 || b == 0xB5 || b == 0xAF || b == 0xBF;
-}
+constexpr std::array<uint8_t, 256> ByteKinds = [] {
+    std::array<uint8_t, 256> k{};
+    for (int b = 'a'; b <= 'z'; ++b)
+        k[size_t(b)] = Letter;
+    for (int b = 'A'; b <= 'Z'; ++b)
+        k[size_t(b)] = Letter;
+    for (int b = 0xC0; b <= 0xFF; ++b)
+        k[size_t(b)] = Letter;
+    for (int b : {0xA3, 0xB3, 0xA5, 0xB5, 0xAF, 0xBF})  // Ł ł Ľ/Ą ľ/µ Ż ż
+        k[size_t(b)] = Letter;
+    for (int b = 0x80; b <= 0x9F; ++b)
+        k[size_t(b)] = C1;
+    for (int b : {0x8A, 0x8D, 0x8E, 0x9A, 0x9D, 0x9E})
+        k[size_t(b)] = C1 | Cp1250Letter | Letter;
+    for (int b : {0xA9, 0xAB, 0xAE, 0xB9, 0xBB, 0xBE})
+        k[size_t(b)] = IsoLetter | Letter;
+    return k;
+}();
 
 // Whether an ISO letter byte counts, by what stands before and after it. Ť (AB) starts a word
 // where « ends one, ť (BB) ends a word where » starts one: each counts only on its own side.
@@ -58,25 +75,36 @@ void EncodingDetector::feed(const char* data, size_t n)
     }
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     for (size_t i = 0; i < n; ++i) {
+        // Runs of plain ASCII eight bytes at a time: only the last one's letter flag matters.
+        if (pendingIso < 0) {
+            size_t j = i;
+            for (uint64_t w; j + 8 <= n; j += 8) {
+                std::memcpy(&w, p + j, 8);
+                if (w & 0x8080808080808080ull)
+                    break;
+            }
+            if (j > i) {
+                previousIsLetter = ByteKinds[p[j - 1]] & Letter;
+                i = j;
+                if (i >= n)
+                    break;
+            }
+        }
         const unsigned char b = p[i];
-        if (b < 0x80) {  // the bulk of any text: only the letter flag changes
-            if (pendingIso >= 0 && countsAsIsoLetter(uint8_t(pendingIso), pendingAfterLetter, isLetter(b)))
+        const uint8_t kind = ByteKinds[b];
+        const bool letter = kind & Letter;
+        if (pendingIso >= 0) {
+            if (countsAsIsoLetter(uint8_t(pendingIso), pendingAfterLetter, letter))
                 ++czech.isoLetters;
             pendingIso = -1;
-            previousIsLetter = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
-            continue;
         }
-        const bool letter = isLetter(b);
-        if (pendingIso >= 0 && countsAsIsoLetter(uint8_t(pendingIso), pendingAfterLetter, letter))
-            ++czech.isoLetters;
-        pendingIso = -1;
-        if (b <= 0x9F)
-            ++czech.c1;
-        if (isCp1250Letter(b))
-            ++czech.cp1250Letters;
-        if (isIsoLetter(b)) {
-            pendingIso = b;  // the next byte tells whether it is in a word
-            pendingAfterLetter = previousIsLetter;
+        if (kind & ~Letter) {
+            czech.c1 += (kind & C1) != 0;
+            czech.cp1250Letters += (kind & Cp1250Letter) != 0;
+            if (kind & IsoLetter) {
+                pendingIso = b;  // the next byte tells whether it is in a word
+                pendingAfterLetter = previousIsLetter;
+            }
         }
         previousIsLetter = letter;
     }
