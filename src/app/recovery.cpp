@@ -206,7 +206,8 @@ bool TRecoveryFile::Parse(const QByteArray &bytes)
     } else {
         return false;
     }
-    if (enc > int(TextEncoding::Last) || end > int(LineEnd::CR) || withBom > 1) return false;
+    if (enc > int(TextEncoding::Last) || end > int(LineEnd::CR) || withBom > 1)
+        return false;
     encoding = int(enc);
     lineEnd = int(end);
     bom = withBom != 0;

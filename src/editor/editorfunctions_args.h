@@ -53,6 +53,6 @@ bool LinesMayWait();
 // The groups of editor functions.
 void AddTextFunctions(BuiltinList &list, void *context);     // lines, caret, selection, word, clipboard, flags
 void AddCommandFunctions(BuiltinList &list, void *context);  // commands, hooks, highlighter, properties
-void AddEncodingFunctions(BuiltinList& list, void* context);  // encoding and line ends
+void AddEncodingFunctions(BuiltinList &list, void *context);  // encoding and line ends
 
 }  // namespace editorapi

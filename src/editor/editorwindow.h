@@ -12,8 +12,6 @@
 struct LISP_Object;
 namespace base {
 struct TextFormat;
-enum class TextEncoding;
-enum class LineEnd;
 }
 class EditComponent;
 class Workbench;
@@ -208,7 +206,7 @@ private:
     LISP_Object *keyboardHook_ = nullptr;
     LISP_Object *commandHook_ = nullptr;
     THighlighterKind highlighter_ = THighlighterKind::None;
-    QLabel* panels_[5] = {};
+    QLabel *panels_[5] = {};
     QActionGroup *synGroup_ = nullptr;
     QAction *synActions_[5] = {};
     bool active_ = false;

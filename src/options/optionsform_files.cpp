@@ -47,6 +47,7 @@ void TOptionsFrm::BuildFilesPage() {
     connect(style, &QComboBox::currentIndexChanged, width, [width](int i) { width->setEnabled(i != General); });
   }
   tblIndent->resizeColumnsToContents();
+  tblIndent->setColumnWidth(2, 70);  // room for two digits and the arrows
   (new QVBoxLayout(indent))->addWidget(tblIndent);
 
   auto* save = new QGroupBox(QStringLiteral("Při ukládání"));

@@ -126,7 +126,7 @@ void EditComponent::setDocumentModified(bool modified)
 // ---------------------------------------------------------------------------------------
 // Files
 
-TextFileResult EditComponent::loadFile(const QString& path, std::optional<TextEncoding> encoding)
+TextFileResult EditComponent::loadFile(const QString &path, std::optional<TextEncoding> encoding)
 {
     flushPendingLines();
     // The load empties the undo history: an undo step still open (a script run's edits, when the

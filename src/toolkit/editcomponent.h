@@ -158,7 +158,7 @@ public:
 
     // Files. loadFile replaces the text, empties undo and clears the modified flag; saveFile
     // clears it on success. Both remember the encoding and line ends (new documents: UTF-8, LF).
-    TextFileResult loadFile(const QString& path, std::optional<TextEncoding> encoding = std::nullopt);
+    TextFileResult loadFile(const QString &path, std::optional<TextEncoding> encoding = std::nullopt);
     // asUtf8: leave an encoding that cannot hold the text.
     TextFileResult saveFile(const QString &path, bool asUtf8 = false);
     TextFormat textFormat() const { return m_document.format(); }

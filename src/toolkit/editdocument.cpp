@@ -187,7 +187,7 @@ void EditDocument::setFormat(const TextFormat &format)
     send(Sci::SCI_SETEOLMODE, (unsigned long)mode);
 }
 
-TextFileResult EditDocument::load(const QString& path, std::optional<TextEncoding> encoding)
+TextFileResult EditDocument::load(const QString &path, std::optional<TextEncoding> encoding)
 {
     TextFormat format = m_format;
     const bool hadBreaks = m_displayBreaks;

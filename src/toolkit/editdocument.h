@@ -61,7 +61,7 @@ public:
     // on success. Both remember the encoding and line ends.
     TextFormat format() const { return m_format; }
     void setFormat(const TextFormat &format);
-    TextFileResult load(const QString& path, std::optional<TextEncoding> encoding = std::nullopt);
+    TextFileResult load(const QString &path, std::optional<TextEncoding> encoding = std::nullopt);
     // Whether the encoding is a guess nothing confirmed; set by a load, cleared by a choice.
     bool encodingUnsure() const { return m_encodingUnsure; }
     void setEncodingUnsure(bool unsure) { m_encodingUnsure = unsure; }

@@ -77,7 +77,7 @@ QString readErrorText(const base::ReadResult &r)
 
 } // namespace
 
-TextFileResult loadTextFile(QsciScintillaBase& ed, const QString& path, TextFormat& format, DisplayBreaker* breaker,
+TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextFormat &format, DisplayBreaker *breaker,
                             std::optional<TextEncoding> encoding)
 {
     DocumentSink sink(ed, breaker);
@@ -92,11 +92,11 @@ TextFileResult loadTextFile(QsciScintillaBase& ed, const QString& path, TextForm
     return TextFileResult{true, false, QString(), QString(), r.unsure};
 }
 
-QString checkTextFile(const QString& path, TextEncoding encoding)
+QString checkTextFile(const QString &path, TextEncoding encoding)
 {
     struct Discard : base::TextSink {
         void begin(uint64_t) override {}
-        void append(const char*, size_t) override {}
+        void append(const char *, size_t) override {}
         void restart() override {}
     } sink;
     return readErrorText(base::ReadTextFileAs(QFile::encodeName(path).toStdString(), sink, encoding));
