@@ -130,9 +130,11 @@ EncodingGuess DecideEncoding(const std::string& detected, const CzechLetterCount
 {
     const std::optional<TextEncoding> named = EncodingByName(detected);
     const bool central = named == TextEncoding::Windows1250 || named == TextEncoding::Iso8859_2;
-    // UTF-8 or UTF-16 would have been read as such: a detector naming them here is wrong.
+    // UTF-8 or UTF-16 would have been read as such: a detector naming them here is wrong. On
+    // short texts it names code pages at random (Greek for "kůň"): Czech letters where the
+    // two Czech code pages put them make its answer a guess.
     if (named && !central && IsSingleByte(*named))
-        return {*named, true};
+        return {*named, c.isoLetters == 0 && c.cp1250Letters == 0};
     // The control characters of ISO-8859-2 are no text: Windows-1250. Unsure only when Czech
     // letters of ISO-8859-2 outnumber those of Windows-1250 (two files put together).
     if (c.c1 > 0)

@@ -32,6 +32,10 @@ TEST(EncodingDetectTest, CzechCodePagesAreToldApartAndUnsureCasesSaySo)
         {"Mám rád šťávu.", TextEncoding::Iso8859_2, TextEncoding::Iso8859_2, true},
         {"Mám rád šťávu.", TextEncoding::Windows1250, TextEncoding::Windows1250, true},
         {"chuť", TextEncoding::Iso8859_2, TextEncoding::Iso8859_2, true},
+        // Where the detector names a code page at random (Greek, Mac, ISO-8859-3), the rule decides.
+        {"Ťuk", TextEncoding::Iso8859_2, TextEncoding::Iso8859_2, true},
+        {"Ťuk", TextEncoding::Windows1250, TextEncoding::Windows1250, true},
+        {"kůň", TextEncoding::Iso8859_2, TextEncoding::Windows1250, false},
         // Windows-1250 quotes and symbols beside words are no ISO-8859-2 letters...
         {"»Dobrý den«, řekl © 2024.", TextEncoding::Windows1250, TextEncoding::Windows1250, false},
         // ... and quotation marks of Windows-1250 are controls in ISO-8859-2.
