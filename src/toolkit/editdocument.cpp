@@ -213,6 +213,8 @@ bool EditDocument::convertLineEnds(LineEnd end)
     TextFormat format = m_format;
     format.lineEnd = end;
     setFormat(format);
+    if (m_displayBreaks)  // LF line ends only, and each CR LF a display break to keep
+        return true;
     flushPendingLines();
     const long mode = send(Sci::SCI_GETEOLMODE);
     // Scintilla's conversion is one undo action, and changes nothing where nothing differs.

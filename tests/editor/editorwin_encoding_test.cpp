@@ -4,6 +4,8 @@
 // cannot hold the text.
 #include "editorwin_fixture.h"
 
+#include "options/options.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -117,6 +119,34 @@ TEST_F(EditorWinTest, LineEndsMenuConvertsInOneUndoStep)
     EXPECT_EQ(ed->StatusPanelText(4), "LF");
     EXPECT_EQ(ed->Editor()->documentBytes(), "a\nb\nc\n");
     EXPECT_FALSE(ed->CanUndo());
+}
+
+// A line shown in pieces keeps its pieces: LF is what the text holds already, the others are
+// refused with a message.
+TEST_F(EditorWinTest, LongLinesShownInPiecesKeepLfLineEnds)
+{
+    const QByteArray text = QByteArray(100000, 'x') + "\ny\n";
+    const QString path = Write("long.txt", text);
+    TEditorForm* ed = Open(path);
+    ASSERT_TRUE(ed->Editor()->hasDisplayBreaks());
+    EXPECT_TRUE(ed->ConvertLineEnds(LineEnd::LF));
+    EXPECT_EQ(ed->Editor()->documentBytes(), text);
+    EXPECT_FALSE(ed->ConvertLineEnds(LineEnd::CRLF));
+    EXPECT_TRUE(dialogs.Messages().last().contains("lze převést jen na LF"));
+    EXPECT_EQ(ed->StatusPanelText(4), "LF");
+    ed->Save();
+    EXPECT_EQ(Read(path), text);
+
+    // Trimming takes the blanks at the end of the line, none where a piece ends.
+    QByteArray spaced;
+    for (int i = 0; i < 30000; ++i)
+        spaced += "ab ";
+    const QString other = Write("spaced.txt", spaced + "  \n");
+    main->Options->Files.TrimTrailingSpaces = true;
+    TEditorForm* trimmed = Open(other);
+    ASSERT_TRUE(trimmed->Editor()->hasDisplayBreaks());
+    ASSERT_TRUE(trimmed->Save());
+    EXPECT_EQ(Read(other), spaced.chopped(1) + "\n");
 }
 
 }  // namespace
