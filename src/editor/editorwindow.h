@@ -213,4 +213,5 @@ private:
     bool loadFailed_ = false;
     bool saveCancelled_ = false;
     base::EditorConfig editorConfig_;
+    int shownFormat_ = -1;  // what the encoding panels show, as UpdateFormatPanels keys it
 };

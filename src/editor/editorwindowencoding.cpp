@@ -54,6 +54,12 @@ void TEditorForm::UpdateFormatPanels()
         format.lineEnd = inText;
         smeEditor->setTextFormat(format);
     }
+    // Every command passes here: the panels are written only when what they show changes.
+    const int shown =
+        int(format.encoding) * 16 + int(format.lineEnd) * 4 + format.bom * 2 + smeEditor->encodingUnsure();
+    if (shown == shownFormat_)
+        return;
+    shownFormat_ = shown;
     QString encoding = EncodingCaption(format.encoding);
     if (format.bom && format.encoding == TextEncoding::Utf8)
         encoding += QStringLiteral(" s BOM");
