@@ -65,7 +65,9 @@ void TEditorForm::RestoreText(const QString &path, const TextFormat &format, con
     ed->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);  // undo must not take the text away
     ed->setTextFormat(format);
     UpdateFormatPanels();
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         SetFileName(path);
+        ReadEditorConfig(path);  // its indentation and save rules; the text keeps its format
+    }
     ed->setDocumentModified(true);
 }
