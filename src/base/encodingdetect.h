@@ -27,8 +27,8 @@ struct CzechLetterCounts {
     uint64_t c1 = 0;             // any byte 80-9F
 };
 
-// Fed the bytes of a file in pieces: the statistical detector of uchardet on the first few MB,
-// the counts of the Czech rule on all of them.
+// Fed the bytes of a file in pieces: the statistical detector of uchardet on the first MB, the
+// counts of the Czech rule on all of them.
 class EncodingDetector {
 public:
     EncodingDetector();
