@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Debian ships QScintilla for Qt 6 without a CMake or pkg-config file: find it by hand.
-find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport Test)
+find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport Network Xml Test)
 get_target_property(_qtcore_inc Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
 find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
   HINTS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS} ${_qtcore_inc} /usr/include/x86_64-linux-gnu/qt6)

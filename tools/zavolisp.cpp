@@ -20,6 +20,7 @@ static const char usage[] =
     "       zavolisp [--timeout SECONDS]          read and evaluate expressions from standard input\n"
     "                                             until its end\n"
     "       zavolisp --help                       show this help\n"
+    "       zavolisp --version                    show the version and licence\n"
     "\n"
     "Every error and trace line (print output included) is written to standard output as it is\n"
     "sent, then the result in the compact printed form, or an empty line when there was none.\n"
@@ -119,6 +120,12 @@ int main(int argc, char** argv)
         const char* a = argv[i];
         if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
             fputs(usage, stdout);
+            return 0;
+        }
+        if (!strcmp(a, "--version") || !strcmp(a, "-V")) {
+            fputs("zavolisp (Wox " WOX_VERSION ")\nLicence: GPL-3.0-or-later (GNU General Public License, version 3 or later)\n"
+                  "<https://www.gnu.org/licenses/gpl-3.0.html>\n",
+                  stdout);
             return 0;
         }
         if (!strcmp(a, "--timeout")) {

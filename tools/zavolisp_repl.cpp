@@ -4,6 +4,7 @@
 #include "zavolisp_repl.h"
 
 #include "base/privatefolder.h"
+#include "lisp/interactive.h"
 #include "lisp/lisp.h"
 #include "lisp/stopsignals.h"
 
@@ -20,38 +21,6 @@
 
 static const char promptFirst[] = "zavolisp> ";
 static const char promptMore[] = "      ..> ";
-static const int historySize = 500;
-
-bool ZL_Complete(const char* text)
-{
-    int depth = 0;
-    bool inString = false, quoteOpen = false;
-    for (const char* p = text; *p; ++p) {
-        char c = *p;
-        if (inString) {
-            if (c == '\\' && p[1])
-                ++p;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '#') {
-            while (p[1] && p[1] != '\n')
-                ++p;
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-            continue;
-        quoteOpen = c == '\'';
-        if (c == '"')
-            inString = true;
-        else if (c == '(')
-            ++depth;
-        else if (c == ')')
-            --depth;
-    }
-    return !inString && !quoteOpen && depth <= 0;
-}
 
 // Skips white space and comments; the position of the next expression, at the NUL when none.
 static const char* skipBlank(const char* p)
@@ -107,32 +76,6 @@ static std::string historyPath()
     return dir + "/zavolisp_history";
 }
 
-// One history entry per expression: its lines joined, so it comes back whole for editing. Comments
-// are left out, as on one line they would swallow what follows them.
-static void remember(const std::string& text)
-{
-    std::string entry;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString && c == '\\' && i + 1 < text.size()) {
-            entry += c;
-            c = text[++i];
-        } else if (c == '"') {
-            inString = !inString;
-        } else if (!inString && c == '#') {
-            while (i + 1 < text.size() && text[i + 1] != '\n')
-                ++i;
-            continue;
-        }
-        entry += c == '\n' && !inString ? ' ' : c;
-    }
-    while (!entry.empty() && entry.back() == ' ')
-        entry.pop_back();
-    if (!entry.empty())
-        add_history(entry.c_str());
-}
-
 // The line editor reads keys in raw mode, but only from a moment after it has shown its prompt;
 // outside it the terminal would be in its normal line mode, where a Ctrl+D typed during an
 // evaluation, or right after the prompt appears, is taken by the terminal as an end of line and
@@ -170,7 +113,7 @@ bool ZL_TerminalLoop(LISP_Interpreter* interp, ZL_EvalPrint evalPrint)
     rl_initialize();
     KeysKept keys;
     using_history();
-    stifle_history(historySize);
+    stifle_history(LISP_HistorySize);
     const std::string history = historyPath();
     if (!history.empty())
         read_history(history.c_str());
@@ -185,9 +128,11 @@ bool ZL_TerminalLoop(LISP_Interpreter* interp, ZL_EvalPrint evalPrint)
         pending += line;
         pending += '\n';
         free(line);
-        if (!ZL_Complete(pending.c_str()))
+        if (!LISP_InputComplete(pending.c_str()))
             continue;
-        remember(pending);
+        const std::string entry = LISP_HistoryEntry(pending);
+        if (!entry.empty())
+            add_history(entry.c_str());
         // Every expression the lines hold, in order; after one that does not read, the rest goes.
         LISP_ReaderChar reader(pending.c_str());
         for (;;) {

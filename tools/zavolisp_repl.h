@@ -17,7 +17,3 @@ bool ZL_EvalInLoop(LISP_Interpreter* interp, ZL_EvalPrint evalPrint, LISP_Object
 // Reads expressions from the terminal until end of input (Ctrl+D), each over as many lines as it
 // takes, and evaluates them with `evalPrint`. True when every expression gave a value.
 bool ZL_TerminalLoop(LISP_Interpreter* interp, ZL_EvalPrint evalPrint);
-
-// Whether `text` holds only complete expressions: no list or string left open, no quote waiting
-// for its expression. Comments run from '#' to the end of the line.
-bool ZL_Complete(const char* text);

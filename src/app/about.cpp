@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The About box: icon, name, version, two lines and OK.
+// The About box: icon, name, version, two lines, the licence and OK.
 #include "app/about.h"
 
 #include "app/mainwindow_application.h"
@@ -27,7 +27,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   bold.setPointSize(bold.pointSize() + 6);
   lblTitle->setFont(bold);
   lblTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lblVersion = new QLabel(QStringLiteral("0.1"));
+  lblVersion = new QLabel(QStringLiteral(WOX_VERSION));
 
   auto* head = new QHBoxLayout;
   head->addWidget(icon);
@@ -37,6 +37,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
 
   auto* line1 = new QLabel(QStringLiteral("Programovatelný editor pro programátory"));
   auto* line2 = new QLabel(QStringLiteral("Skriptovaný jazykem Zavolisp"));
+  lblLicence = new QLabel(QStringLiteral("Licence: GNU GPL verze 3 nebo pozdější (GPL-3.0-or-later)"));
 
   btnOK = new QPushButton(QStringLiteral("OK"));
   btnOK->setDefault(true);
@@ -52,6 +53,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   all->addLayout(head);
   all->addWidget(line1);
   all->addWidget(line2);
+  all->addWidget(lblLicence);
   all->addLayout(buttons);
   all->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -11,7 +11,7 @@ class TfrmAbout : public QDialog {
   Q_OBJECT
 public:
   explicit TfrmAbout(QWidget* parent = nullptr);
-  QLabel *lblTitle = nullptr, *lblVersion = nullptr;
+  QLabel *lblTitle = nullptr, *lblVersion = nullptr, *lblLicence = nullptr;
   QPushButton* btnOK = nullptr;  // the default button; Esc closes the box as it does
 
   void reject() override;

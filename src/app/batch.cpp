@@ -18,14 +18,26 @@
 #include <exception>
 
 const char* const WoxUsage =
-    "Usage: wox [QT-OPTION...] [--] [FILE...]                      the editor, with FILEs open\n"
-    "       wox --batch [--timeout SECONDS] [--] SCRIPT [FILE...]  run SCRIPT without a window\n"
-    "       wox --trust FILE...                                    let the code of FILEs run\n"
-    "       wox --untrust FILE...                                  take that back\n"
-    "       wox --help                                             show this help\n"
+    "Usage: wox [OPTION...] [--] [[+LINE[:COLUMN]] FILE...]          the editor, with FILEs open\n"
+    "       wox --batch [--timeout SECONDS] [--] SCRIPT [FILE...]   run SCRIPT without a window\n"
+    "       wox --trust FILE...                                     let the code of FILEs run\n"
+    "       wox --untrust FILE...                                   take that back\n"
+    "       wox --help                                              show this help\n"
+    "       wox --version                                           show the version and licence\n"
+    "\n"
+    "Options:\n"
+    "  --line N          put the caret on line N of the first FILE\n"
+    "  --new-instance    start an editor of its own, even when one runs already\n"
+    "  QT-OPTION         Qt's own, such as -style NAME or -platform NAME\n"
     "\n"
     "Every argument after the first FILE, and after SCRIPT, is a file, even one that looks like an\n"
-    "option; -- ends the options. QT-OPTIONs are Qt's own, such as -style NAME.\n"
+    "option; -- ends the options. +LINE[:COLUMN] puts the caret there in the FILE after it, as\n"
+    "FILE:LINE[:COLUMN] does (a file whose whole name that is wins). - is standard input, read\n"
+    "into an untitled window. A FILE that is not there yet opens as a new document, saved there\n"
+    "by the first save (a batch run reports it instead).\n"
+    "\n"
+    "While an editor runs for this user and display, wox FILE... hands its FILEs to it and ends\n"
+    "(status 0; 1 when it does not answer); --new-instance and --batch never do.\n"
     "\n"
     "Start-up runs the user's own $XDG_CONFIG_HOME/wox/autoload.lsp, then autoload.lsp of the\n"
     "current folder, but that one only when trusted, as the on-load and on-save code of a project\n"
@@ -79,19 +91,14 @@ void EndStoppedRun(bool stopped) {
 }
 }  // namespace
 
-int RunBatch(int argc, char* argv[]) {
-  const TBatchCommandLine args = SplitBatchCommandLine(argc, argv);
-  if (!args.error.isEmpty()) {
-    std::fprintf(stderr, "wox: %s\n\n%s", args.error.toLocal8Bit().constData(), WoxUsage);
-    return 2;
-  }
+int RunBatch(const TCommandLine& args, char* argv0) {
   // Saves killed in the last run are undone first; console lines go to standard output.
   for (const std::string& line : FinishInterruptedSaves()) std::printf("%s\n", line.c_str());
   // Nothing is shown: the offscreen platform stands in for the screen.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // Qt sees only the program's name: every argument after SCRIPT is a file, "-style=x" too.
   int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
+  char* qtArgv[] = {argv0, nullptr};
   TApplication app(qtArgc, qtArgv);
   const QString script = args.script;
   const double timeout = args.timeout;

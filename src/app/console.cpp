@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Console panel: the lines every script error, trace and result ends up in.
+// Console panel: the lines every script error, trace and result ends up in, and what its input
+// line sends.
 #include "app/mainwindow.h"
 
 #include <QPlainTextEdit>
@@ -60,4 +61,13 @@ QStringList TfrmMain::ConsoleLines() const {
   if (!consoleHasLines && doc->isEmpty()) return consolePending;
   for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) lines << b.text();
   return lines + consolePending;
+}
+
+void TfrmMain::ConsoleEvaluate(const QString& text) {
+  // The expression stands in the log above its messages and result, as typed.
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    ConsoleAddLine((i == 0 ? QStringLiteral("> ") : QStringLiteral("  ")) + lines[i]);
+  // Ended by a line break as each of the editor's lines is, so that a lone symbol or number reads.
+  RunScriptText(text + QLatin1Char('\n'));
 }

@@ -3,12 +3,14 @@
 #include "app/desktop.h"
 
 #include "app/mainwindow.h"
+#include "app/recentlyused.h"
 #include "editor/editorwindow.h"
 #include "editor/highlighterbyext.h"
-#include "options/options.h"
 #include "project/projectcommands.h"
 
+#include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 
 TDesktop::TDesktop(TfrmMain& main) : QObject(&main), main(main) {
   setObjectName(QStringLiteral("Desktop"));
@@ -32,9 +34,23 @@ TDesktop* TDesktop::Of(const TfrmMain* main) {
 
 void TDesktop::FileOpened(TEditorForm* editor, const QString& path) {
   if (!editor || editor->LoadFailed()) return;
-  if (main.Options && main.Options->HighlightByExtension) {
-    const THighlighterKind kind = HighlighterForFile(path);
-    if (kind != THighlighterKind::None) editor->SetHighlighter(kind);
-  }
+  HighlightByExtension(editor, path);
   RecentFiles.Add(path);
+  FileUsed(path);
 }
+
+void TDesktop::FileUsed(const QString& path) {
+  if (TfrmMain::BatchMode || path.isEmpty()) return;
+  if (recentlyUsed.isEmpty()) QTimer::singleShot(0, this, &TDesktop::WriteRecentlyUsed);
+  recentlyUsed << QFileInfo(path).absoluteFilePath();
+}
+
+void TDesktop::WriteRecentlyUsed() {
+  if (recentlyUsed.isEmpty()) return;
+  recentlyUsed.removeDuplicates();
+  // A list that cannot be written now (locked, damaged) is no reason to bother the user.
+  AddRecentlyUsed(RecentlyUsedPath(), recentlyUsed);
+  recentlyUsed.clear();
+}
+
+TDesktop::~TDesktop() { WriteRecentlyUsed(); }

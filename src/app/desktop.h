@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "app/recentfiles.h"
 
@@ -20,6 +21,10 @@ public:
   // A window was opened on a file, before its open hooks: it gets the highlighter of the file's
   // extension (unless switched off in the options) and the file joins the recent files.
   void FileOpened(TEditorForm* editor, const QString& path);
+  // A file was opened (or shown again) or saved: it joins the desktop's recently-used.xbel at the
+  // next idle moment, together with the others of the same moment. Not in batch runs.
+  void FileUsed(const QString& path);
+  ~TDesktop() override;
 
   TRecentList RecentFiles{QStringLiteral("recent-files")};
   TRecentList RecentProjects{QStringLiteral("recent-projects")};
@@ -27,5 +32,7 @@ public:
   TRecentMenu* RecentProjectsMenu = nullptr;
 
 private:
+  void WriteRecentlyUsed();
   TfrmMain& main;
+  QStringList recentlyUsed;  // waiting for the idle moment
 };

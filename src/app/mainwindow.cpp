@@ -11,6 +11,7 @@
 #include "app/savetarget.h"
 #include "app/getstring.h"
 #include "app/scriptrun.h"
+#include "app/trustcommand.h"
 #include "app/usersettings.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
@@ -24,6 +25,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -56,7 +58,17 @@ void TfrmMain::Notify(const QString& text) {
   if (!BatchMode) frmMain->Dialogs().Message(frmMain, text, DlgIcon::Warning, DlgButtons::Ok);
 }
 
-TfrmMain::TfrmMain(const QStringList& commandLineFiles, QWidget* parent)
+namespace {
+QList<TFileArgument> Named(const QStringList& names) {
+  QList<TFileArgument> files;
+  for (const QString& name : names) files << TFileArgument{name};
+  return files;
+}
+}  // namespace
+
+TfrmMain::TfrmMain(const QStringList& commandLineFiles, QWidget* parent) : TfrmMain(Named(commandLineFiles), parent) {}
+
+TfrmMain::TfrmMain(const QList<TFileArgument>& commandLineFiles, QWidget* parent)
     : QMainWindow(parent), pendingFiles(commandLineFiles) {
   frmMain = this;
   THelpViewer::LoadResources();  // the start-up script already reaches the help through it
@@ -153,9 +165,9 @@ void TfrmMain::RunStartupScript(FILE* f) {
 void TfrmMain::OpenCommandLineFiles() {
   if (!filesPending) return;
   filesPending = false;
-  const QStringList files = pendingFiles;
+  const QList<TFileArgument> files = pendingFiles;
   pendingFiles.clear();
-  for (const QString& name : files) OpenFile(name);
+  for (const TFileArgument& file : files) OpenCommandLineFile(file);
   emit commandLineFilesOpened();
 }
 
@@ -244,9 +256,14 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   connect(editor, &TEditorForm::undoAvailable, this, &TfrmMain::SetUndoEnabled);
   connect(editor, &TEditorForm::fileSaved, this, [this, editor](const QString& path) {
     TDiskWatch::Of(this)->Saved(editor, path);
+    if (TDesktop* desktop = TDesktop::Of(this)) desktop->FileUsed(path);
   });
   TRecovery::Watch(this, editor);
+  // Putting a child window into the area clears this window's modified mark (Qt's child window
+  // does it as it is reparented), which is the project's: it is put back.
+  const bool projectMarked = isWindowModified();
   QMdiSubWindow* sw = static_cast<TMdiArea*>(mdiArea)->AddChild(editor);  // the area BuildPanels made
+  setWindowModified(projectMarked);
   editor->show();
   PlaceNewSubWindow(mdiArea, sw);
   sw->show();
@@ -263,14 +280,42 @@ bool TfrmMain::MayWriteFile(TEditorForm* editor, const QString& path) {
 void TfrmMain::ShowError(const QString& message) { TApplication::ShowError(message); }
 
 TEditorForm* TfrmMain::OpenFile(const QString& name, bool* loaded) {
+  return OpenFileAs(name, TOpenMode::Existing, loaded);
+}
+
+TEditorForm* TfrmMain::OpenCommandLineFile(const TFileArgument& file) {
+  TEditorForm* editor = nullptr;
+  if (file.standardInput) {
+    editor = OpenFileAs(file.name, TOpenMode::TextOnly, nullptr);
+    QFile::remove(file.name);  // the copy has served
+  } else if (!BatchMode && file.name.endsWith(QLatin1String(".wox"), Qt::CaseInsensitive) &&
+             ReadsAsProject(file.name)) {
+    // What the desktop opens with Wox: a project opens as Projekt › Otevřít does it (the question
+    // about the open project's changes, trust), not as text. A batch run keeps opening it as text.
+    if (TProjectCommands* project = TProjectCommands::Of(this); project && project->QueryProjectSave())
+      project->OpenProject(file.name);
+    return nullptr;
+  } else {
+    editor = OpenFileAs(file.name, BatchMode ? TOpenMode::Existing : TOpenMode::NewIfMissing, nullptr);
+  }
+  // The hooks may have closed the window meanwhile. A line past the end is the last line.
+  if (file.line > 0 && editor && EditorWindows().contains(editor) && !editor->LoadFailed())
+    editor->MoveCaret(std::max(file.column, 1), std::min(file.line, std::max(editor->LineCount(), 1)));
+  return editor;
+}
+
+TEditorForm* TfrmMain::OpenFileAs(const QString& name, TOpenMode mode, bool* loaded) {
   if (loaded) *loaded = true;
   // One window per file: a file that is open already is shown, not opened a second time.
-  if (TEditorForm* open = FindEditor(name)) {
+  if (TEditorForm* open = mode == TOpenMode::TextOnly ? nullptr : FindEditor(name)) {
     ActivateEditor(open);
-    if (TDesktop* desktop = TDesktop::Of(this)) desktop->RecentFiles.Add(open->FileName());
+    if (TDesktop* desktop = TDesktop::Of(this)) {
+      desktop->RecentFiles.Add(open->FileName());
+      desktop->FileUsed(open->FileName());
+    }
     return open;
   }
-  auto* editor = new TEditorForm(this, name);
+  auto* editor = new TEditorForm(this, name, mode);
   if (loaded) *loaded = !editor->LoadFailed();
   if (!editor->LoadFailed()) TDiskWatch::Of(this)->Track(editor);
   ApplyOptionsTo(editor);
@@ -278,7 +323,8 @@ TEditorForm* TfrmMain::OpenFile(const QString& name, bool* loaded) {
   // the window that was active before it (an open hook must not write into another document).
   const QPointer<TEditorForm> outer = closingEditor;
   if (editor->LoadFailed()) closingEditor = editor;
-  if (TDesktop* desktop = TDesktop::Of(this)) desktop->FileOpened(editor, name);  // before the hooks
+  // Before the hooks; standard input's copy is no file to remember.
+  if (TDesktop* desktop = TDesktop::Of(this); desktop && mode != TOpenMode::TextOnly) desktop->FileOpened(editor, name);
   CallHook("editor-on-create");
   CallHook("editor-on-open-file");
   if (closingEditor == editor) closingEditor = outer;
@@ -305,21 +351,55 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  SaveUserWindowPlace(*this);
   // The main window ends the application, also while other top-level windows are open.
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 // Asks each editor window, index 0 upwards. The hooks of a save may close windows (a modal box
 // then deletes them) or open new ones: a window is asked only while it is open, and one opened
-// meanwhile is asked as well.
+// meanwhile is asked as well. While more than one modified window is still to be asked, the
+// question also offers "Ano všem" (save this one and the rest without asking) and "Ne všem".
 bool TfrmMain::EditorsAgreeToClose() {
+  enum { Yes, YesToAll, No, NoToAll, Cancel };
   QList<QPointer<TEditorForm>> asked;
+  bool saveTheRest = false;
   for (;;) {
     const QList<TEditorForm*> open = EditorWindows();
-    auto next = std::find_if(open.begin(), open.end(), [&](TEditorForm* ed) { return !asked.contains(ed); });
-    if (next == open.end()) return true;
-    asked << *next;
-    if (!(*next)->CloseQuery()) return false;
+    QList<TEditorForm*> waiting;
+    for (TEditorForm* ed : open)
+      if (!asked.contains(ed)) waiting << ed;
+    if (waiting.isEmpty()) return true;
+    TEditorForm* next = waiting.first();
+    asked << next;
+    if (!next->Modified()) continue;
+    if (saveTheRest) {
+      if (!next->Save()) return false;  // a cancelled dialog or a failed write, which Save told
+      continue;
+    }
+    const auto modified = std::count_if(waiting.begin(), waiting.end(), [](TEditorForm* ed) { return ed->Modified(); });
+    if (modified < 2) {
+      if (!next->CloseQuery()) return false;
+      continue;
+    }
+    const int answer = Dialogs().Choice(next, next->CloseQuestion(), DlgIcon::Question,
+                                        {QStringLiteral("&Ano"), QStringLiteral("Ano &všem"), QStringLiteral("&Ne"),
+                                         QStringLiteral("Ne vš&em"), QStringLiteral("Storno")},
+                                        Yes, Cancel);
+    switch (answer) {
+      case YesToAll:
+        saveTheRest = true;
+        [[fallthrough]];
+      case Yes:
+        if (!next->Save()) return false;
+        break;
+      case No:
+        break;
+      case NoToAll:
+        return true;
+      default:
+        return false;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <utility>
 
+#include "app/commandline.h"
 #include "editor/editorfunctions.h"
 #include "host/workbench.h"
 
@@ -29,6 +30,7 @@ class QWidget;
 
 class DialogService;
 class TEditorForm;
+enum class TOpenMode;
 class TOptions;
 class TProject;
 class TFunctions;
@@ -36,6 +38,7 @@ class TfrmAbout;
 class TfrmFind;
 class THelpViewer;
 class TScriptRunMonitor;
+class TConsoleInput;
 
 class TfrmMain : public QMainWindow, public Workbench {
   Q_OBJECT
@@ -45,6 +48,7 @@ public:
   static inline bool BatchMode = false;
 
   // `commandLineFiles` are opened, in order, at the first idle moment of the event loop.
+  explicit TfrmMain(const QList<TFileArgument>& commandLineFiles, QWidget* parent = nullptr);
   explicit TfrmMain(const QStringList& commandLineFiles = {}, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
@@ -94,6 +98,11 @@ public:
   // (LoadFailed) is deleted once the current event has been handled, maybe by a modal box of the
   // hooks already: `loaded`, when given, tells whether the file was loaded (or open already).
   TEditorForm* OpenFile(const QString& name, bool* loaded = nullptr) override;
+  // A file of the command line, or one another wox handed over: opened as OpenFile does, but in the
+  // editor a file not there yet is a new document under its name (a batch run reports it as
+  // OpenFile does), standard input's copy goes into an untitled window and is then removed, and
+  // the caret goes to the file's line and column.
+  TEditorForm* OpenCommandLineFile(const TFileArgument& file);
   // The editor window that shows this file, compared by identity (the same device and inode, or
   // the same normalised path when the file is not there), or null. Untitled windows never match.
   TEditorForm* FindEditor(const QString& name) const override;
@@ -139,6 +148,9 @@ public:
   // Reads one expression from `text` and evaluates it; prints the value as a console line when there
   // is one. True when it gave a value.
   bool RunScriptText(const QString& text);
+  // What the console line sends: the typed lines go into the console, then the text runs as the
+  // editor's text does.
+  void ConsoleEvaluate(const QString& text);
 
   // ---- Options ----
   LISP_Object* GetOptionsList();          // new list, or null without options
@@ -182,8 +194,10 @@ public:
           *mnuFileExit = nullptr;
   QAction *mnuEditUndo = nullptr, *mnuEditCut = nullptr, *mnuEditCopy = nullptr, *mnuEditPaste = nullptr,
           *mnuEditFind = nullptr, *mnuEditReplace = nullptr;
+  QAction *mnuEditRedo = nullptr, *mnuEditFindNext = nullptr, *mnuEditFindPrevious = nullptr;
   QAction *mnuViewPFile = nullptr, *mnuViewPEdit = nullptr,  // View › Panely: each tool bar has its item
           *mnuViewProject = nullptr, *mnuViewConsole = nullptr, *mnuViewClearConsole = nullptr;
+  QAction *mnuViewZoomIn = nullptr, *mnuViewZoomOut = nullptr, *mnuViewZoomReset = nullptr;  // the active window's
   QAction *mnuScriptLoad = nullptr, *mnuScriptRunEditor = nullptr, *mnuScriptRunSelection = nullptr;
   QAction *mnuToolsSetup = nullptr, *mnuToolsFunctions = nullptr;
   QAction *mnuWindowTileH = nullptr, *mnuWindowTileV = nullptr, *mnuWindowCascade = nullptr;
@@ -193,6 +207,7 @@ public:
   QSplitter* splProject = nullptr;     // the project's panel (AddSidePanel) | client area
   QWidget* twiConsole = nullptr;
   QPlainTextEdit* memConsole = nullptr;
+  TConsoleInput* edtConsoleInput = nullptr;  // under the log; none in batch runs
   QSplitter* splConsole = nullptr;     // client area over console
 
   // Non-modal find and replace dialogs, the About box and the help window.
@@ -217,6 +232,12 @@ public slots:
   void CmdEditPaste();
   void CmdEditFind();
   void CmdEditReplace();
+  void CmdEditRedo();
+  void CmdEditFindNext();      // the last search again, downwards
+  void CmdEditFindPrevious();  // and upwards
+  void CmdViewZoomIn();
+  void CmdViewZoomOut();
+  void CmdViewZoomReset();
   void CmdShowProject();
   void CmdShowConsole();
   void CmdClearConsole();
@@ -266,6 +287,11 @@ private:
   void AppHelp(int command);
   void DisplayHint(const QString& hint);
   void mnuWindowPopup();
+  // Find (findreplace_commands.cpp): the last search, repeated by F3 and Shift+F3.
+  void FindAgain(bool down);
+  void FindAndTell(bool down, QWidget* askOver);
+  QString lastFindText;
+  bool lastFindMatchCase = false;
   QAction* MakeAction(const QString& text, const char* icon, const QKeySequence& key, void (TfrmMain::*slot)());
   QAction* PlaceToolBar(QToolBar* bar);  // returns its item in View › Panely
   // Enables or disables the buttons that need an editor (cut, copy, paste, undo, save, print,
@@ -285,7 +311,8 @@ private:
   QMdiArea* mdiArea = nullptr;
   // The window whose file could not be opened, while its hooks run: the active editor meanwhile.
   QPointer<TEditorForm> closingEditor;
-  QStringList pendingFiles;
+  TEditorForm* OpenFileAs(const QString& name, TOpenMode mode, bool* loaded);
+  QList<TFileArgument> pendingFiles;
   bool filesPending = false;
   bool consoleEcho = false;
   bool consoleHasLines = false;  // the console holds lines, maybe only an empty one

@@ -17,7 +17,7 @@
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   startTimer.start();
   setApplicationName(QStringLiteral("Wox"));
-  setApplicationVersion(QStringLiteral("1.0"));
+  setApplicationVersion(QStringLiteral(WOX_VERSION));
   setDesktopFileName(QStringLiteral("io.github.wox_editor.wox"));
   setWindowIcon(ProgramIcon());
   InstallCzechTranslations(*this);
@@ -77,7 +77,7 @@ void TApplication::ShowError(const QString& message) {
   DialogService::Current().Error(activeWindow(), message);
 }
 
-TfrmMain* TApplication::CreateMainWindow(const QStringList& files) {
+TfrmMain* TApplication::CreateMainWindow(const QList<TFileArgument>& files) {
   TfrmMain* main = nullptr;
   try {
     main = new TfrmMain(files);

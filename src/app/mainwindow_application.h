@@ -2,6 +2,8 @@
 // The application object: title, icon, and the general error box for exceptions that escape a command.
 #pragma once
 
+#include "app/commandline.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QIcon>
@@ -29,7 +31,7 @@ public:
 
   // Builds the main window for these command-line files; on failure (no usable font, no
   // interpreter) shows why and gives null.
-  static class TfrmMain* CreateMainWindow(const QStringList& files);
+  static class TfrmMain* CreateMainWindow(const QList<TFileArgument>& files);
 
 private:
   QElapsedTimer startTimer;

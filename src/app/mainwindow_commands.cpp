@@ -3,8 +3,6 @@
 #include "app/mainwindow.h"
 
 #include "app/about.h"
-#include "app/findreplace.h"
-#include "editor/editorbulk.h"
 #include "editor/editorwindow.h"
 #include "editor/printform.h"
 #include "toolkit/dialogservice.h"
@@ -75,6 +73,9 @@ void TfrmMain::CmdPrintSetup() { TfrmPrint::Of(this).CmdSetupPrinter(); }
 void TfrmMain::CmdEditUndo() {
   if (TEditorForm* ed = ActiveEditor()) ed->CmdUndo();
 }
+void TfrmMain::CmdEditRedo() {
+  if (TEditorForm* ed = ActiveEditor()) ed->CmdRedo();
+}
 void TfrmMain::CmdEditCut() {
   if (TEditorForm* ed = ActiveEditor()) ed->CmdCut();
 }
@@ -85,67 +86,21 @@ void TfrmMain::CmdEditPaste() {
   if (TEditorForm* ed = ActiveEditor()) ed->CmdPaste();
 }
 
-void TfrmMain::CmdEditFind() {
-  if (!ActiveEditor()) return;
-  FindDialog->Prefill(ActiveEditor()->GetSelectedText(), ActiveEditor()->WordAtCursor());
-  FindDialog->show();
-  FindDialog->raise();
-  FindDialog->activateWindow();
-}
-
-void TfrmMain::CmdEditReplace() {
-  if (!ActiveEditor()) return;
-  ReplaceDialog->Prefill(ActiveEditor()->GetSelectedText(), ActiveEditor()->WordAtCursor());
-  ReplaceDialog->show();
-  ReplaceDialog->raise();
-  ReplaceDialog->activateWindow();
-}
-
-void TfrmMain::CmdDoFind(TfrmFind* sender) {
-  TEditorForm* ed = ActiveEditor();
-  if (ed && sender) ed->Find(sender->FindText(), sender->Down(), sender->MatchCase());
-}
-
-void TfrmMain::CmdDoReplace(TfrmFind* sender) {
-  QPointer<TEditorForm> ed = ActiveEditor();
-  if (!ed || !sender) return;
-  if (!sender->ReplaceAll()) {
-    if (!ed->GetSelectedText().isEmpty()) ed->ReplaceSelection(sender->ReplaceText());
-    return;
-  }
-  // All the replacements are one undo step; a stop ends the loop.
-  EditGroup group(ed->Editor());
-  const unsigned stops = LISP_StopCount();
-  ed->MoveCaret(1, 1);
-  sender->SetDown(true);
-  // Each replacement leaves the caret after the inserted text, so the next search starts there and
-  // a replacement that contains the searched text is not found again. A command hook may still move
-  // the caret or stretch the selection: only a selection that is the searched text and lies after
-  // the last replacement is replaced, so the loop ends and nothing else is lost or replaced twice.
-  const QString text = sender->FindText();
-  const QString by = sender->ReplaceText();
-  const Qt::CaseSensitivity cs = sender->MatchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  long done = 0;  // where the last replacement ended, as a position in the document
-  TBulkEdit bulk(ed);  // no painting, scrolling or X selection claims until the loop ends
-  for (;;) {
-    bulk.Step();
-    CmdDoFind(sender);
-    if (!ed || ActiveEditor() != ed || LISP_StopCount() != stops || LISP_CheckInterrupt()) break;
-    const QString found = ed->GetSelectedText();
-    if (found.isEmpty()) break;
-    EditComponent* c = ed->Editor();
-    const long start = c->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-    if (start < done || found.compare(text, cs) != 0) break;
-    ed->ReplaceSelection(by);
-    done = start + by.toUtf8().size();
-  }
-}
-
 // ---------------------------------------------------------------- View
 
 void TfrmMain::CmdShowProject() { SetProjectVisible(mnuViewProject->isChecked()); }
 void TfrmMain::CmdShowConsole() { SetConsoleVisible(mnuViewConsole->isChecked()); }
 void TfrmMain::CmdClearConsole() { ConsoleClear(); }
+// Each window keeps its own zoom, as Ctrl+wheel sets it.
+void TfrmMain::CmdViewZoomIn() {
+  if (TEditorForm* ed = ActiveEditor()) ed->Editor()->zoomIn();
+}
+void TfrmMain::CmdViewZoomOut() {
+  if (TEditorForm* ed = ActiveEditor()) ed->Editor()->zoomOut();
+}
+void TfrmMain::CmdViewZoomReset() {
+  if (TEditorForm* ed = ActiveEditor()) ed->Editor()->zoomTo(0);
+}
 
 // ---------------------------------------------------------------- Scripts
 

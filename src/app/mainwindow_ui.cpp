@@ -2,9 +2,11 @@
 // Main window: panels, menus and tool bars, and the rules that enable and check their items.
 #include "app/mainwindow.h"
 
+#include "app/consoleinput.h"
 #include "editor/editorwindow.h"
 #include "toolkit/dialogfocus.h"
 #include "toolkit/editcomponent.h"
+#include "toolkit/keytable.h"
 #include "toolkit/mdiwindows.h"
 #include "toolkit/themeicon.h"
 
@@ -33,20 +35,21 @@ namespace {
 // get to override it: menu shortcuts come before the editor's key table.
 class ShortcutWatch : public QObject {
 public:
-  ShortcutWatch(QObject* parent, std::function<bool(const QKeySequence&)> before)
+  ShortcutWatch(QObject* parent, std::function<bool(const QKeySequence&, const QKeyEvent&)> before)
       : QObject(parent), before(std::move(before)) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::ShortcutOverride) return false;
-    const QKeyCombination key = static_cast<QKeyEvent*>(event)->keyCombination();
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const QKeyCombination key = keyEvent->keyCombination();
     // Typing goes by quickly: the menus' shortcuts all carry Ctrl or Alt or are function keys.
     if ((key.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
         (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F35))
-      return before(QKeySequence(key)) && qobject_cast<EditComponent*>(watched);
+      return before(QKeySequence(key), *keyEvent) && qobject_cast<EditComponent*>(watched);
     return false;
   }
 
 private:
-  std::function<bool(const QKeySequence&)> before;
+  std::function<bool(const QKeySequence&, const QKeyEvent&)> before;
 };
 
 }  // namespace
@@ -79,6 +82,13 @@ void TfrmMain::BuildPanels() {
   auto* cl = new QVBoxLayout(twiConsole);
   cl->setContentsMargins(0, 0, 0, 0);
   cl->addWidget(memConsole);
+  if (!BatchMode) {
+    edtConsoleInput = new TConsoleInput(TConsoleHistory::DefaultPath());
+    edtConsoleInput->setObjectName(QStringLiteral("edtConsoleInput"));
+    edtConsoleInput->setFont(memConsole->font());
+    connect(edtConsoleInput, &TConsoleInput::entered, this, &TfrmMain::ConsoleEvaluate);
+    cl->addWidget(edtConsoleInput);
+  }
 
   splProject = new QSplitter(Qt::Horizontal);
   splProject->setObjectName(QStringLiteral("splProject"));
@@ -116,7 +126,13 @@ void TfrmMain::BuildActions() {
   mnuEditCopy = MakeAction(QStringLiteral("&Kopírovat"), "edit-copy", K(Qt::CTRL | Qt::Key_C), &TfrmMain::CmdEditCopy);
   mnuEditPaste = MakeAction(QStringLiteral("V&ložit"), "edit-paste", K(Qt::CTRL | Qt::Key_V), &TfrmMain::CmdEditPaste);
   mnuEditFind = MakeAction(QStringLiteral("&Najít..."), "edit-find", K(Qt::CTRL | Qt::Key_F), &TfrmMain::CmdEditFind);
-  mnuEditReplace = MakeAction(QStringLiteral("Na&hradit..."), "edit-find-replace", {}, &TfrmMain::CmdEditReplace);
+  mnuEditReplace = MakeAction(QStringLiteral("Na&hradit..."), "edit-find-replace", K(Qt::CTRL | Qt::Key_H),
+                              &TfrmMain::CmdEditReplace);
+  mnuEditRedo =
+      MakeAction(QStringLiteral("Zn&ovu"), nullptr, K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TfrmMain::CmdEditRedo);
+  mnuEditFindNext = MakeAction(QStringLiteral("Najít &další"), nullptr, K(Qt::Key_F3), &TfrmMain::CmdEditFindNext);
+  mnuEditFindPrevious = MakeAction(QStringLiteral("Najít &předchozí"), nullptr, K(Qt::SHIFT | Qt::Key_F3),
+                                   &TfrmMain::CmdEditFindPrevious);
 
   mnuViewProject = MakeAction(QStringLiteral("Projekt"), nullptr, {}, &TfrmMain::CmdShowProject);
   mnuViewConsole = MakeAction(QStringLiteral("Konzole"), nullptr, {}, &TfrmMain::CmdShowConsole);
@@ -125,6 +141,14 @@ void TfrmMain::BuildActions() {
     a->setChecked(true);
   }
   mnuViewClearConsole = MakeAction(QStringLiteral("Smazat konzoli"), nullptr, {}, &TfrmMain::CmdClearConsole);
+  // Ctrl+0 is the key table's "go to bookmark 0", so the original size has Ctrl+/. Each of the
+  // three takes the keypad's key as well.
+  mnuViewZoomIn = MakeAction(QStringLiteral("Z&většit"), nullptr, K(Qt::CTRL | Qt::Key_Plus), &TfrmMain::CmdViewZoomIn);
+  mnuViewZoomIn->setShortcuts({K(Qt::CTRL | Qt::Key_Plus), K(Qt::CTRL | Qt::Key_Equal)});  // = is + unshifted
+  mnuViewZoomOut =
+      MakeAction(QStringLiteral("Z&menšit"), nullptr, K(Qt::CTRL | Qt::Key_Minus), &TfrmMain::CmdViewZoomOut);
+  mnuViewZoomReset = MakeAction(QStringLiteral("&Původní velikost"), nullptr, K(Qt::CTRL | Qt::Key_Slash),
+                                &TfrmMain::CmdViewZoomReset);
 
   mnuScriptLoad = MakeAction(QStringLiteral("&Načíst a spustit..."), nullptr, {}, &TfrmMain::CmdScriptLoad);
   mnuScriptRunEditor = MakeAction(QStringLiteral("Spustit z &editoru"), nullptr, K(Qt::CTRL | Qt::Key_E),
@@ -154,7 +178,7 @@ void TfrmMain::BuildActions() {
   tbtFileNew = button(QStringLiteral("Nový soubor"), "document-new", &TfrmMain::CmdFileNew);
   tbtFileOpen = button(QStringLiteral("Otevřít soubor..."), "document-open", &TfrmMain::CmdFileOpen);
   tbtFileSave = button(QStringLiteral("Uložit soubor"), "document-save", &TfrmMain::CmdFileSave);
-  tbtFilePrint = MakeAction(QString(), "document-print", {}, &TfrmMain::CmdFilePrint);
+  tbtFilePrint = button(QStringLiteral("Tisknout soubor..."), "document-print", &TfrmMain::CmdFilePrint);
   tbtEditCut = button(QStringLiteral("Vyjmout"), "edit-cut", &TfrmMain::CmdEditCut);
   tbtEditCopy = button(QStringLiteral("Kopírovat"), "edit-copy", &TfrmMain::CmdEditCopy);
   tbtEditPaste = button(QStringLiteral("Vložit"), "edit-paste", &TfrmMain::CmdEditPaste);
@@ -178,11 +202,11 @@ void TfrmMain::BuildMenus() {
   connect(mnuFile, &QMenu::aboutToShow, this, &TfrmMain::mnuFileClick);
 
   mnuEdit = bar->addMenu(QStringLiteral("Úpr&avy"));
-  mnuEdit->addAction(mnuEditUndo);
+  mnuEdit->addActions({mnuEditUndo, mnuEditRedo});
   mnuEdit->addSeparator();
   mnuEdit->addActions({mnuEditCut, mnuEditCopy, mnuEditPaste});
   mnuEdit->addSeparator();
-  mnuEdit->addActions({mnuEditFind, mnuEditReplace});
+  mnuEdit->addActions({mnuEditFind, mnuEditFindNext, mnuEditFindPrevious, mnuEditReplace});
   connect(mnuEdit, &QMenu::aboutToShow, this, &TfrmMain::mnuEditClick);
 
   mnuView = bar->addMenu(QStringLiteral("&Zobrazit"));
@@ -190,6 +214,8 @@ void TfrmMain::BuildMenus() {
   mnuView->addActions({mnuViewProject, mnuViewConsole});
   mnuView->addSeparator();
   mnuView->addAction(mnuViewClearConsole);
+  mnuView->addSeparator();
+  mnuView->addActions({mnuViewZoomIn, mnuViewZoomOut, mnuViewZoomReset});
   connect(mnuView, &QMenu::aboutToShow, this, &TfrmMain::mnuViewClick);
   connect(mnuViewPanel, &QMenu::aboutToShow, this, &TfrmMain::mnuViewPanelClick);
 
@@ -212,21 +238,28 @@ void TfrmMain::BuildMenus() {
 
   // A shortcut acts as opening its menu and choosing the item: the menu's rule decides first
   // whether the item is enabled, so an item disabled when the menu was last open still works.
-  // The edit menu's clipboard and undo items do what the editor's own keys do, so the editor
+  // The edit menu's clipboard, undo and redo items do what the editor's own keys do, so the editor
   // keeps those keys; any other menu shortcut (Ctrl+N) is the menu's.
-  auto* watch = new ShortcutWatch(this, [this](const QKeySequence& key) {
-    const std::pair<QMenu*, void (TfrmMain::*)()> rules[] = {
-        {mnuFile, &TfrmMain::mnuFileClick}, {mnuEdit, &TfrmMain::mnuEditClick}, {mnuScript, &TfrmMain::mnuScriptClick}};
+  // The zoom items take no key the key table maps: on a Czech keyboard + is on the key of 1,
+  // and Ctrl with it goes to bookmark 1.
+  auto* watch = new ShortcutWatch(this, [this](const QKeySequence& key, const QKeyEvent& event) {
+    const std::pair<QMenu*, void (TfrmMain::*)()> rules[] = {{mnuFile, &TfrmMain::mnuFileClick},
+                                                             {mnuEdit, &TfrmMain::mnuEditClick},
+                                                             {mnuView, &TfrmMain::mnuViewClick},
+                                                             {mnuScript, &TfrmMain::mnuScriptClick}};
     for (const auto& [menu, rule] : rules)
       for (QAction* a : menu->actions())
-        if (a->shortcut() == key) {
+        if (a->shortcuts().contains(key)) {
           (this->*rule)();
           break;
         }
-    const QList<QAction*> editorOwn = {mnuEditUndo, mnuEditCut, mnuEditCopy, mnuEditPaste};
+    const QList<QAction*> editorOwn = {mnuEditUndo, mnuEditRedo, mnuEditCut, mnuEditCopy, mnuEditPaste};
+    const QList<QAction*> zoom = {mnuViewZoomIn, mnuViewZoomOut, mnuViewZoomReset};
+    const bool tableKey = commandForKeyEvent(&event) != ecNone;
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
       for (QAction* a : menu->actions())
-        if (a->shortcut() == key && a->isEnabled() && !editorOwn.contains(a)) return true;
+        if (a->shortcuts().contains(key) && a->isEnabled() && !editorOwn.contains(a) && !(tableKey && zoom.contains(a)))
+          return true;
     return false;
   });
   qApp->installEventFilter(watch);
@@ -272,6 +305,8 @@ void TfrmMain::mnuEditClick() {
   TEditorForm* ed = ActiveEditor();
   for (QAction* a : {mnuEditFind, mnuEditReplace, mnuEditCopy, mnuEditCut, mnuEditPaste}) a->setEnabled(ed);
   mnuEditUndo->setEnabled(ed && ed->CanUndo());
+  mnuEditRedo->setEnabled(ed && ed->CanRedo());
+  for (QAction* a : {mnuEditFindNext, mnuEditFindPrevious}) a->setEnabled(ed);
 }
 
 void TfrmMain::mnuScriptClick() {
@@ -283,6 +318,7 @@ void TfrmMain::mnuScriptClick() {
 void TfrmMain::mnuViewClick() {
   mnuViewProject->setChecked(ProjectVisible());
   mnuViewConsole->setChecked(ConsoleVisible());
+  for (QAction* a : {mnuViewZoomIn, mnuViewZoomOut, mnuViewZoomReset}) a->setEnabled(ActiveEditor());
 }
 
 void TfrmMain::mnuViewPanelClick() {

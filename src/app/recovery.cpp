@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/userfolders.h"
 #include "editor/editorwindow.h"
+#include "editor/highlighterbyext.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
 
@@ -34,9 +35,20 @@ const char MagicFirst[] = "WOX-RECOVERY 1\n";  // the name on a line: kept reada
 const char Suffix[] = ".recovery";
 const char PartSuffix[] = ".part";  // a snapshot being written
 
+// A process that was killed stays a zombie until its parent collects it, and kill() still finds
+// it: a session that crashed would keep its texts from the next start. The state in /proc tells.
 bool ProcessAlive(qint64 pid)
 {
-    return pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    if (pid <= 0 || (kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    // "pid (name) state ...": the name may hold anything, the state follows its last ')'.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < line.size() ? line[close + 2] : 'R';
+    return state != 'Z' && state != 'X';
 }
 
 // The process a file of the folder belongs to, from its name; 0 when the name has none.
@@ -552,6 +564,8 @@ int TRecovery::OfferRestore()
         auto *editor = new TEditorForm(main);
         main->ApplyOptionsTo(editor);
         editor->RestoreText(f.content.fileName, format, f.content.text);
+        if (!f.content.fileName.isEmpty())
+            HighlightByExtension(editor, f.content.fileName);  // as opening does, before the hook
         Adopt(editor, f.path);
         main->CallHook("editor-on-create");
         main->ConsoleAddLine(QStringLiteral("Obnoven neuložený text '%1'").arg(Shown(f.content.fileName)));

@@ -86,6 +86,8 @@ void TScriptRunMonitor::Begin() {
   qApp->installEventFilter(monitor);
 }
 
+bool TScriptRunMonitor::Running() { return monitor && monitor->running; }
+
 void TScriptRunMonitor::Poll() {
   // Called every few thousand evaluation steps: the clock alone decides whether to do more.
   if (monitor && monitor->running && !monitor->polling && monitor->elapsed.elapsed() >= monitor->nextPollMs)

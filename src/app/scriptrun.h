@@ -38,6 +38,8 @@ public:
   // The stop window; null before the first long run (tests press its button).
   QDialog* StopWindow() const { return stopWindow; }
   QPushButton* StopButton() const { return stopButton; }
+  // Whether a script (or a hook) is running now: what comes over a socket meanwhile waits for its end.
+  static bool Running();
   // Whether the stop window is on screen; may be read from any thread (tests, benchmarks).
   bool StopWindowShown() const { return windowShown.load(); }
 

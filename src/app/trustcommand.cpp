@@ -2,7 +2,6 @@
 // wox --trust and wox --untrust.
 #include "app/trustcommand.h"
 
-#include "app/batch.h"
 #include "base/regularfile.h"
 #include "lisp/lisp.h"
 #include "project/project.h"
@@ -21,8 +20,9 @@ void Say(FILE* to, const QString& line) {
 }
 
 
-// The project's code when the file reads as a project, as the project's own load reads it.
-bool ProjectCode(FILE* f, std::string& code, QStringList& names) {
+}  // namespace
+
+bool ReadProjectCode(FILE* f, std::string& code, QStringList& names) {
   f = LISP_Utf8File(f);
   LISP_Object* list = LISP_ReadFile(f);
   std::fclose(f);
@@ -44,6 +44,15 @@ bool ProjectCode(FILE* f, std::string& code, QStringList& names) {
   LISP_Release(list);
   return project;
 }
+
+bool ReadsAsProject(const QString& path) {
+  FILE* f = base::OpenRegular(QFile::encodeName(path).constData());
+  std::string code;
+  QStringList names;
+  return f && ReadProjectCode(f, code, names);  // closes f
+}
+
+namespace {
 
 bool Trust(TTrustStore& store, const QString& name) {
   FILE* f = base::OpenRegular(QFile::encodeName(name).constData());
@@ -67,7 +76,7 @@ bool Trust(TTrustStore& store, const QString& name) {
   const QByteArray content = ReadCodeContent(f);
   std::string code;
   QStringList names;
-  const bool project = ProjectCode(f, code, names);  // closes f
+  const bool project = ReadProjectCode(f, code, names);  // closes f
   const QByteArray digest = TrustDigest(project ? QByteArray::fromStdString(code) : content);
   QString error;
   if (!store.Trust(origin.canonical, digest, &error)) {
@@ -98,15 +107,10 @@ bool Untrust(TTrustStore& store, const QString& name) {
 
 }  // namespace
 
-int RunTrustCommand(int argc, char* argv[]) {
-  const bool trust = std::strcmp(argv[1], "--trust") == 0;
-  if (argc < 3) {
-    std::fprintf(stderr, "wox: %s needs at least one FILE\n\n%s", argv[1], WoxUsage);
-    return 2;
-  }
+int RunTrustCommand(bool trust, const QStringList& files) {
   TTrustStore& store = TCodeTrust::Current().Store();
   int status = 0;
-  for (int i = 2; i < argc; ++i)
-    if (!(trust ? Trust(store, QFile::decodeName(argv[i])) : Untrust(store, QFile::decodeName(argv[i])))) status = 1;
+  for (const QString& name : files)
+    if (!(trust ? Trust(store, name) : Untrust(store, name))) status = 1;
   return status;
 }

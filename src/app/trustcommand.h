@@ -2,7 +2,17 @@
 // wox --trust FILE... and wox --untrust FILE...: the trust database from the command line.
 #pragma once
 
-// argv[1] is "--trust" or "--untrust", the FILEs follow. For each file one line on standard
-// output saying what was recorded or removed, or on standard error why not. Exit status 0 when
-// every file was done, 1 when one was not, 2 without FILEs. Needs no display.
-int RunTrustCommand(int argc, char* argv[]);
+#include <QStringList>
+#include <cstdio>
+#include <string>
+
+// Records trust in the FILEs (`trust`) or removes it. For each file one line on standard output
+// saying what was recorded or removed, or on standard error why not. Exit status 0 when every file
+// was done, 1 when one was not. Needs no display.
+int RunTrustCommand(bool trust, const QStringList& files);
+
+// The project's code when the file reads as a project, as the project's own load reads it, and
+// the names of its code properties. Closes the file.
+bool ReadProjectCode(std::FILE* f, std::string& code, QStringList& names);
+// Whether the file reads as a project file (a .wox named on the command line opens as one).
+bool ReadsAsProject(const QString& path);

@@ -4,6 +4,7 @@
 
 #include "app/mainwindow.h"
 #include "app/userfolders.h"
+#include "app/windowplace.h"
 #include "base/regularfile.h"
 #include "base/savefile.h"
 #include "options/optionsfile.h"
@@ -53,8 +54,10 @@ QString UserSettingsPath() { return UserConfigFolder() + QStringLiteral("/settin
 void LoadUserSettings(TfrmMain& main) {
   if (!main.Options) return;
   const QString path = UserSettingsPath();
-  if (LoadOptionsFile(*main.Options, path) == TOptionsFileResult::Damaged)
+  TWindowPlace place;
+  if (LoadOptionsFile(*main.Options, path, &place) == TOptionsFileResult::Damaged)
     main.ConsoleAddLine(QStringLiteral("Soubor s nastavením '%1' je poškozený, platí výchozí nastavení.").arg(path));
+  if (!TfrmMain::BatchMode) ApplyPlace(main, place);
 }
 
 void SaveUserSettings(TfrmMain& main) {
@@ -68,4 +71,10 @@ void SaveUserSettings(TfrmMain& main) {
   const std::string why = SaveErrorText(error, sysError);
   main.Dialogs().Error(&main, QStringLiteral("Nastavení nelze uložit do '%1'.").arg(path) +
                                   (why.empty() ? QString() : QLatin1Char('\n') + QString::fromStdString(why)));
+}
+
+void SaveUserWindowPlace(TfrmMain& main) {
+  if (TfrmMain::BatchMode) return;
+  MakeUserFolder(UserConfigFolder());
+  SaveWindowPlace(PlaceOf(main), UserSettingsPath());
 }

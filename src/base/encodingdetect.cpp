@@ -99,6 +99,7 @@ void EncodingDetector::feed(const char* data, size_t n)
                 ++czech.isoLetters;
             pendingIso = -1;
         }
+        czech.high += b >= 0x80;
         if (kind & ~Letter) {
             czech.c1 += (kind & C1) != 0;
             czech.cp1250Letters += (kind & Cp1250Letter) != 0;
@@ -132,10 +133,12 @@ EncodingGuess DecideEncoding(const std::string& detected, const CzechLetterCount
     const std::optional<TextEncoding> named = EncodingByName(detected);
     const bool central = named == TextEncoding::Windows1250 || named == TextEncoding::Iso8859_2;
     // UTF-8 or UTF-16 would have been read as such: a detector naming them here is wrong. On
-    // short texts it names code pages at random (Greek for "kůň"): Czech letters where the
-    // two Czech code pages put them make its answer a guess.
-    if (named && !central && IsSingleByte(*named))
-        return {*named, c.isoLetters == 0 && c.cp1250Letters == 0};
+    // short texts it names code pages at random (Greek for "kůň", IBM852 for "žluť"): where
+    // Š Ť Ž š ť ž of the two Czech code pages make a twentieth of the bytes outside ASCII, the
+    // rule decides; a few of them (Russian quotes « ») make the detector's answer a guess.
+    const uint64_t czechLetters = c.isoLetters + c.cp1250Letters;
+    if (named && !central && IsSingleByte(*named) && czechLetters * 20 < c.high)
+        return {*named, czechLetters == 0};
     // The control characters of ISO-8859-2 are no text: Windows-1250. Unsure only when Czech
     // letters of ISO-8859-2 outnumber those of Windows-1250 (two files put together).
     if (c.c1 > 0)

@@ -25,6 +25,7 @@ struct CzechLetterCounts {
     uint64_t isoLetters = 0;     // A9 AB AE B9 BB BE inside a word
     uint64_t cp1250Letters = 0;  // 8A 8D 8E 9A 9D 9E
     uint64_t c1 = 0;             // any byte 80-9F
+    uint64_t high = 0;           // any byte 80-FF
 };
 
 // Fed the bytes of a file in pieces: the statistical detector of uchardet on the first MB, the

@@ -3,7 +3,9 @@
 #include "editor/editorwindow.h"
 
 #include "editor/editorhooks.h"
+#include "editor/highlighterbyext.h"
 #include "editor/editorwindowfind.h"
+#include "editor/highlighterbyext.h"
 #include "editor/modifiedmark.h"
 #include "host/workbench.h"
 #include "lisp/lisp.h"
@@ -41,19 +43,51 @@ const char *const SaveFilter =
     "Pascal (*.pas)|*.pas|Textové soubory (*.txt)|*.txt|HTML (*.htm; *.html)|*.htm;*.html|"
     "Všechny soubory (*.*)|*.*";
 
+// The lowest number no other untitled window of the main window holds.
+int FreeUntitledNumber(Workbench *host)
+{
+    QList<int> taken;
+    if (QWidget *main = host ? host->Window() : nullptr)
+        for (const TEditorForm *other : main->findChildren<TEditorForm *>())
+            if (other->FileName().isEmpty())
+                taken << other->UntitledNumber();
+    int n = 1;
+    while (taken.contains(n))
+        ++n;
+    return n;
+}
+
 }  // namespace
 
 TEditorForm::TEditorForm(Workbench *host) : host_(host)
 {
     Build();
+    untitledNumber_ = FreeUntitledNumber(host);
+    if (untitledNumber_ > 1)
+        setWindowTitle(QStringLiteral("(nepojmenovaný %1)").arg(untitledNumber_));
     properties_ = LISP_NewPropList();
     Attach();
 }
 
-TEditorForm::TEditorForm(Workbench *host, const QString &path) : host_(host)
+TEditorForm::TEditorForm(Workbench *host, const QString &path, TOpenMode mode) : host_(host)
 {
     Build();
-    if (LoadFile(path)) {
+    if (mode == TOpenMode::TextOnly && QFileInfo(path).isFile() && smeEditor->loadFile(path).ok) {
+        // The text has no file of its own: closing the window asks before it is lost.
+        SetModified(true);
+        properties_ = LISP_NewPropList();
+        Attach();
+        return;
+    }
+    // Nothing at the path, not even a broken link: the file is made by the first save.
+    if (mode == TOpenMode::NewIfMissing && !QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
+        SetFileName(path);
+        host_->ConsoleAddLine(QStringLiteral("Nový soubor '%1'").arg(path));
+        properties_ = LISP_NewPropList();
+        Attach();
+        return;
+    }
+    if (mode != TOpenMode::TextOnly && LoadFile(path)) {
         SetFileName(path);
         properties_ = LISP_NewPropList();
         Attach();
@@ -182,9 +216,15 @@ QMdiSubWindow *TEditorForm::SubWindow() const
     return qobject_cast<QMdiSubWindow *>(parentWidget());
 }
 
+QString TEditorForm::Caption() const
+{
+    return fileName_.isEmpty() ? QString::fromUtf8(UntitledCaption) : QFileInfo(fileName_).fileName();
+}
+
 void TEditorForm::SetFileName(const QString &path)
 {
     fileName_ = path;
+    untitledNumber_ = 0;
     panels_[2]->setText(path);
     setWindowTitle(QFileInfo(path).fileName());
 }
@@ -204,7 +244,12 @@ bool TEditorForm::LoadFile(const QString &path)
     // editor or never end.
     if (!QFileInfo(path).isFile())
         return false;
-    if (!LoadWithEditorConfig(path))
+    // A file its extension will give a highlighter is read straight into a document that keeps
+    // styles; any other into one that does not, half the memory.
+    const TOptions* options = host_->GetOptions();
+    const bool highlighted =
+        options && options->HighlightByExtension && HighlighterForFile(path) != THighlighterKind::None;
+    if (!LoadWithEditorConfig(path, highlighted))
         return false;
     host_->ConsoleAddLine(QStringLiteral("Otevřen soubor '%1'").arg(path));
     UpdateFormatPanels();
@@ -256,6 +301,7 @@ bool TEditorForm::SaveTo(const QString &path)
     emit fileSaved(path);
     host_->ConsoleAddLine(QStringLiteral("'%1' uložen do souboru '%2'").arg(Caption(), path));
     SetFileName(path);
+    HighlightByExtension(this, path);  // as opening does; the hook may choose another
     CallSaveHook("editor-on-save-file-as");
     return true;
 }
@@ -278,9 +324,7 @@ bool TEditorForm::CloseQuery()
 {
     if (!Modified())
         return true;
-    DlgAnswer answer = host_->Dialogs().Message(
-        this, QStringLiteral("Soubor '%1' byl změněn, chcete ho uložit?").arg(Caption()),
-        DlgIcon::Question, DlgButtons::YesNoCancel);
+    DlgAnswer answer = host_->Dialogs().Message(this, CloseQuestion(), DlgIcon::Question, DlgButtons::YesNoCancel);
     if (answer == DlgAnswer::Cancel)
         return false;
     // Yes closes the window only once the text is safe: a cancelled save dialog or a failed write
@@ -288,6 +332,11 @@ bool TEditorForm::CloseQuery()
     if (answer == DlgAnswer::Yes)
         return Save();
     return true;
+}
+
+QString TEditorForm::CloseQuestion() const
+{
+    return QStringLiteral("Soubor '%1' byl změněn, chcete ho uložit?").arg(Title());
 }
 
 void TEditorForm::closeEvent(QCloseEvent *event)
@@ -380,6 +429,7 @@ void TEditorForm::RunCommand(EditCommand command)
 }
 
 void TEditorForm::CmdUndo() { RunCommand(ecUndo); }
+void TEditorForm::CmdRedo() { RunCommand(ecRedo); }
 void TEditorForm::CmdCut() { RunCommand(ecCut); }
 void TEditorForm::CmdCopy() { RunCommand(ecCopy); }
 void TEditorForm::CmdPaste() { RunCommand(ecPaste); }
@@ -391,21 +441,49 @@ void TEditorForm::MoveCaret(int x, int y)
     smeEditor->CommandProcessor(ecGotoXY, 0, data);
 }
 
-void TEditorForm::Find(const QString &text, bool down, bool matchCase)
+bool TEditorForm::Find(const QString& text, bool down, bool matchCase)
 {
-    const int caretY = CaretY();
-    const int lines = LineCount();
-    auto match = FindText(
-        text, down, matchCase, CaretX(), caretY,
-        lines,
-        [this](int y) { return GetLine(y - 1); });
+    return FindFrom(text, down, matchCase, CaretX(), CaretY());
+}
+
+bool TEditorForm::FindPastSelection(const QString& text, bool down, bool matchCase)
+{
+    int x = CaretX();
+    const QString selected = GetSelectedText();
+    if (!selected.isEmpty() && !selected.contains(QLatin1Char('\n')) && !selected.contains(QLatin1Char('\r'))) {
+        const long caret = smeEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const long anchor = smeEditor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+        const int length = int(selected.toUcs4().size());  // columns count characters
+        if (!down && caret > anchor)
+            x -= length;
+        else if (down && caret < anchor)
+            x += length;
+    }
+    return FindFrom(text, down, matchCase, x, CaretY());
+}
+
+bool TEditorForm::FindFromEnd(const QString& text, bool down, bool matchCase)
+{
+    // Searching up from the line after the last one covers the whole of the last line.
+    return FindFrom(text, down, matchCase, 1, down ? 1 : LineCount() + 1);
+}
+
+bool TEditorForm::HasMatch(const QString& text, bool matchCase) const
+{
+    return FindText(text, true, matchCase, 1, 1, LineCount(), [this](int y) { return GetLine(y - 1); }).has_value();
+}
+
+bool TEditorForm::FindFrom(const QString& text, bool down, bool matchCase, int x, int y)
+{
+    auto match = FindText(text, down, matchCase, x, y, LineCount(), [this](int line) { return GetLine(line - 1); });
     if (!match)
-        return;
+        return false;
     // Down: the caret ends after the match; up: at its start, ready for the next step.
     MoveCaret(down ? match->start : match->end, match->line);
     EditCommandData to;
     to.point = QPoint(down ? match->end : match->start, match->line);
     smeEditor->CommandProcessor(ecSelGotoXY, 0, to);
+    return true;
 }
 
 // ---- Highlighting
@@ -473,3 +551,4 @@ int TEditorForm::CaretY() const { return smeEditor->caretY(); }
 bool TEditorForm::Modified() const { return smeEditor->documentModified(); }
 void TEditorForm::SetModified(bool on) { smeEditor->setDocumentModified(on); }
 bool TEditorForm::CanUndo() const { return smeEditor->canUndo(); }
+bool TEditorForm::CanRedo() const { return smeEditor->canRedo(); }

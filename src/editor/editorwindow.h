@@ -29,6 +29,13 @@ class QsciLexerHTML;
 class QsciLexerPascal;
 class LispLexer;
 
+// How a window takes the file it is made for.
+enum class TOpenMode {
+    Existing,      // the file must be there and readable
+    NewIfMissing,  // when nothing is at the path yet: a new, empty document that saves there
+    TextOnly,      // the file's text in an untitled, modified window (a copy of standard input)
+};
+
 // The highlighters a window can colour its text with (the popup menu's radio group).
 enum class THighlighterKind { None, C, Pascal, HTML, LISP };
 
@@ -41,8 +48,9 @@ public:
     // A window for the file at path, put into the document area like the untitled one. When
     // the file cannot be read (missing, unreadable, not a regular file) the window reports it
     // (console line and error box), is never shown, and deletes itself once the current event
-    // has been handled; LoadFailed() tells the caller so, and Properties() is then null.
-    TEditorForm(Workbench *host, const QString &path);
+    // has been handled; LoadFailed() tells the caller so, and Properties() is then null. `mode`
+    // lets a file that is not there yet open as a new document, or takes the text without its name.
+    TEditorForm(Workbench *host, const QString &path, TOpenMode mode = TOpenMode::Existing);
     ~TEditorForm() override;
 
     Workbench *Host() const { return host_; }
@@ -51,8 +59,12 @@ public:
 
     // The document's file: full path, empty for an untitled window. Changed only by SaveTo.
     const QString &FileName() const { return fileName_; }
-    // The caption: "(nepojmenovaný)" or the file-name part of FileName().
-    QString Caption() const { return windowTitle(); }
+    // The name scripts see: "(nepojmenovaný)" or the file-name part of FileName().
+    QString Caption() const;
+    // The window's caption: Caption(), with untitled windows numbered from the second one on
+    // ("(nepojmenovaný 2)"), so that several can be told apart.
+    QString Title() const { return windowTitle(); }
+    int UntitledNumber() const { return untitledNumber_; }  // 0 once the window has a file
     bool LoadFailed() const { return loadFailed_; }
 
     // Files. LoadFile writes the console line "Otevřen soubor" on success and fails silently
@@ -69,9 +81,19 @@ public:
     void RestoreText(const QString &path, const base::TextFormat &format, const QByteArray &text);
     // The close question: true when the window may close: unmodified, No, or Yes and saved.
     bool CloseQuery();
+    // The text of that question, naming the window by its Title().
+    QString CloseQuestion() const;
 
-    // Selects the next match of text from the caret, downwards or upwards, without wrapping.
-    void Find(const QString &text, bool down, bool matchCase);
+    // Selects the next match of text from the caret, downwards or upwards, without wrapping;
+    // false when there is none.
+    bool Find(const QString& text, bool down, bool matchCase);
+    // The same from the selection's edge in the direction searched, where the caret may not be:
+    // the user's Find Next, which after a match found down finds the one before it up.
+    bool FindPastSelection(const QString& text, bool down, bool matchCase);
+    // The same from the start of the text (down) or its end (up), wherever the caret is.
+    bool FindFromEnd(const QString& text, bool down, bool matchCase);
+    // Whether the text holds a match anywhere; the caret stays.
+    bool HasMatch(const QString& text, bool matchCase) const;
 
     // Text access used by the scripting functions.
     int LineCount() const;                       // lines of the text file
@@ -88,10 +110,12 @@ public:
     bool Modified() const;
     void SetModified(bool on);
     bool CanUndo() const;
+    bool CanRedo() const;
 
     // The popup menu's edit commands, also used by the main window's Edit menu and tool bar.
     // Each goes through the command processor, so the command hook sees it.
     void CmdUndo();
+    void CmdRedo();
     void CmdCut();
     void CmdCopy();
     void CmdPaste();
@@ -186,12 +210,13 @@ private:
     void SetActive(bool active);
     // Reads .editorconfig for path; a damaged one is reported once on the console.
     void ReadEditorConfig(const QString &path);
-    bool LoadWithEditorConfig(const QString &path);
+    bool LoadWithEditorConfig(const QString &path, bool forHighlighter);
     void AdoptEditorConfig(const QString &path);
     // Before the write: trailing spaces off, a final line end, the line ends .editorconfig wants;
     // one undo step, through the command processor.
     void TidyForSave();
     void RunCommand(EditCommand command);  // through the command processor
+    bool FindFrom(const QString& text, bool down, bool matchCase, int x, int y);  // x, y: a caret place
 
     // Every command and key of the component passes through these: commandProcessing calls the
     // command hook, keyDown the keyboard hook, commandProcessed updates the status bar.
@@ -202,6 +227,7 @@ private:
 
     Workbench *host_;
     QString fileName_;
+    int untitledNumber_ = 0;  // 1, 2, ... while untitled; 0 once the window has a file
     LISP_Object *properties_ = nullptr;
     LISP_Object *keyboardHook_ = nullptr;
     LISP_Object *commandHook_ = nullptr;

@@ -111,7 +111,7 @@ bool TEditorForm::ReopenInEncoding(base::TextEncoding encoding)
         return false;
     }
     const int line = CaretY();
-    const TextFileResult r = smeEditor->loadFile(fileName_, encoding);
+    const TextFileResult r = smeEditor->loadFile(fileName_, highlighter_ != THighlighterKind::None, encoding);
     if (!r.ok) {
         Report(QStringLiteral("Soubor '%1' nelze otevřít v kódování %2!").arg(fileName_, name) + QLatin1Char('\n') +
                r.error);

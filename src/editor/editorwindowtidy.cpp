@@ -61,13 +61,13 @@ void TEditorForm::AdoptEditorConfig(const QString& path)
 
 // The charset .editorconfig names is the one the file is read in, unless the bytes are no text
 // of it (UTF-8 named for a Windows-1250 file): then the file's own is found as usual.
-bool TEditorForm::LoadWithEditorConfig(const QString& path)
+bool TEditorForm::LoadWithEditorConfig(const QString& path, bool forHighlighter)
 {
     ReadEditorConfig(path);
     const std::optional<TextEncoding> charset = editorConfig_.charset;
-    TextFileResult r = smeEditor->loadFile(path, charset);
+    TextFileResult r = smeEditor->loadFile(path, forHighlighter, charset);
     if (!r.ok && charset)
-        r = smeEditor->loadFile(path);
+        r = smeEditor->loadFile(path, forHighlighter);
     if (!r.ok)
         return false;
     if (editorConfig_.charsetBom && Encoding() == TextEncoding::Utf8)

@@ -2,6 +2,9 @@
 // The extension table of the highlighters.
 #include "editor/highlighterbyext.h"
 
+#include "host/workbench.h"
+#include "options/options.h"
+
 #include <QFileInfo>
 
 THighlighterKind HighlighterForFile(const QString& path) {
@@ -20,4 +23,11 @@ THighlighterKind HighlighterForFile(const QString& path) {
   for (const auto& row : table)
     if (suffix.compare(QLatin1String(row.extension), Qt::CaseInsensitive) == 0) return row.kind;
   return THighlighterKind::None;
+}
+
+void HighlightByExtension(TEditorForm* editor, const QString& path) {
+  const TOptions* options = editor && editor->Host() ? editor->Host()->GetOptions() : nullptr;
+  if (!options || !options->HighlightByExtension) return;
+  const THighlighterKind kind = HighlighterForFile(path);
+  if (kind != THighlighterKind::None) editor->SetHighlighter(kind);
 }

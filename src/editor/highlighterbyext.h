@@ -9,3 +9,9 @@
 // C/C++, Pascal, HTML or Zavolisp by the extension of the file name (any letter case); None for
 // any other extension and for none.
 THighlighterKind HighlighterForFile(const QString& path);
+
+// Gives the window the highlighter of path's extension when the options ask for it and the
+// extension names one; otherwise the window keeps the highlighter it has. Called wherever a window
+// gets its file (opening, Save As, a restore after a crash), before that step's hooks, so that a
+// hook's choice wins.
+void HighlightByExtension(TEditorForm* editor, const QString& path);

@@ -33,7 +33,7 @@ public:
     const bool modified = editor->Modified();
     label->setText(modified ? QString::fromUtf8(ModifiedText) : QString());
     if (QMdiSubWindow* sub = editor->SubWindow()) {
-      const QString title = modified ? editor->Caption() + QStringLiteral(" *") : editor->Caption();
+      const QString title = modified ? editor->Title() + QStringLiteral(" *") : editor->Title();
       if (sub->windowTitle() != title) sub->setWindowTitle(title);
     }
   }

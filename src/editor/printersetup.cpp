@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
@@ -60,7 +61,10 @@ TfrmPrinterSetup::TfrmPrinterSetup(QPrinter& printer, QWidget* parent) : QDialog
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("&Tiskárna:"), cmbPrinter);
-  form->addRow(QStringLiteral("&Soubor:"), fileRow);
+  // A row holding a layout gets a label without a buddy, which would show the '&' as text.
+  auto* fileLabel = new QLabel(QStringLiteral("&Soubor:"));
+  fileLabel->setBuddy(edtFile);
+  form->addRow(fileLabel, fileRow);
   form->addRow(QStringLiteral("P&apír:"), cmbPaper);
   form->addRow(QStringLiteral("Orientace:"), orientation);
 

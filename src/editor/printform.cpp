@@ -29,7 +29,7 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QDialog(parent), sepPrint(std::make_uniq
   chbSyntax = new QCheckBox(QStringLiteral("Zvýrazňovat syntaxi"));
   chbBaW = new QCheckBox(QStringLiteral("Černobílý tisk"));
   chbPrintSelection = new QCheckBox(QStringLiteral("Tisknout z výběru"));
-  chbPrintLineNumbers = new QCheckBox(QStringLiteral("Tisknout čísla řádek"));
+  chbPrintLineNumbers = new QCheckBox(QStringLiteral("Tisknout čísla řádků"));
   auto* form = new QFormLayout(grbPrint);
   form->addRow(QStringLiteral("Počet kopií:"), cseCopy);
   for (QCheckBox* c : {chbSyntax, chbBaW, chbPrintSelection, chbPrintLineNumbers}) form->addRow(c);

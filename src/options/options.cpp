@@ -179,6 +179,7 @@ void TOptions::Assign(const TOptions& other) {
   ConfirmAppExit = other.ConfirmAppExit;
   Highlighters.Assign(other.Highlighters);
   HighlightByExtension = other.HighlightByExtension;
+  MatchBraces = other.MatchBraces;
   Files = other.Files;
 }
 
@@ -194,7 +195,7 @@ bool TOptions::SameSettings(const TOptions& o) const {
          FontName == o.FontName && FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
          ConfirmRemoveEmptyFolder == o.ConfirmRemoveEmptyFolder && ConfirmRemoveFile == o.ConfirmRemoveFile &&
          ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters &&
-         HighlightByExtension == o.HighlightByExtension && Files == o.Files;
+         HighlightByExtension == o.HighlightByExtension && MatchBraces == o.MatchBraces && Files == o.Files;
 }
 
 LISP_Object* TOptions::GetList() const {
@@ -209,6 +210,7 @@ LISP_Object* TOptions::GetList() const {
 bool TOptions::SetList(LISP_Object* list) {
   TOptions read;  // the defaults stand where the list gives no usable value
   read.HighlightByExtension = HighlightByExtension;  // not in the list
+  read.MatchBraces = MatchBraces;
   read.Files = Files;
   LISP_Object* rest = list;
   LISP_Object* e;

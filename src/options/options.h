@@ -125,6 +125,9 @@ class TOptions {
   // A file opened in a window gets the highlighter its extension suggests. Kept out of the
   // settings list: scripts choose highlighters themselves, in the open hooks.
   bool HighlightByExtension = true;
+  // The brace at the caret and its match highlighted, an unmatched one marked. Kept out of the
+  // settings list too, whose ShowMatchingParen stays what scripts make it.
+  bool MatchBraces = true;
   TFileOptions Files;
   QWidget* Owner = nullptr;
 

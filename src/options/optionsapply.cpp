@@ -103,6 +103,7 @@ void TOptions::ApplyTo(const THighlighterTargets& targets) const {
     c->setTabWidth(TabWidth);
     c->setGutterVisible(ShowGutter);
     c->setLineNumbersInGutter(ShowLineNumbers);
+    c->setMatchBraces(MatchBraces);
     c->setFontName(FontName);
     c->setFontSize(FontSize);
   }

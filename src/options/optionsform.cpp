@@ -143,7 +143,6 @@ void TOptionsFrm::BuildEditorPage() {
   chbShowGutter = Check("Zobrazit lištu", view);
   chbShowLineNumbers = Check("Zobrazit čísla řádků", view);
   chbShowMatchingParen = Check("Zvýraznit odpovídající závorky", view);
-  chbShowMatchingParen->setEnabled(false);
   cmbFont = new QComboBox;
   cmbFont->setEditable(false);
   cseFontSize = Spin(10, MaxFontSize);

@@ -31,7 +31,7 @@ bool TOptions::RunDialog() {
   d.ShowNumber(d.cseTabSize, TabWidth, TOptionsFrm::MaxTabSize);
   d.chbShowGutter->setChecked(ShowGutter);
   d.chbShowLineNumbers->setChecked(ShowLineNumbers);
-  d.chbShowMatchingParen->setChecked(ShowMatchingParen);
+  d.chbShowMatchingParen->setChecked(MatchBraces);
   SelectFont(d.cmbFont, FontName);
   d.ShowNumber(d.cseFontSize, FontSize, TOptionsFrm::MaxFontSize);
   d.chbConfRemoveF->setChecked(ConfirmRemoveFolder);
@@ -52,7 +52,7 @@ bool TOptions::RunDialog() {
   if (d.cseTabSize->value() > 0) TabWidth = d.cseTabSize->value();
   ShowGutter = d.chbShowGutter->isChecked();
   ShowLineNumbers = d.chbShowLineNumbers->isChecked();
-  ShowMatchingParen = d.chbShowMatchingParen->isChecked();
+  MatchBraces = d.chbShowMatchingParen->isChecked();
   SetFontName(d.cmbFont->currentText());  // no entry chosen: throws, the rest stays as it was
   FontSize = d.cseFontSize->value();
   ConfirmRemoveFolder = d.chbConfRemoveF->isChecked();
@@ -77,7 +77,7 @@ bool TOptions::RunDialogForEditor(const THighlighterTargets& window) {
   d.ShowNumber(d.cseTabSize, c->tabWidth(), TOptionsFrm::MaxTabSize);
   d.chbShowGutter->setChecked(c->gutterVisible());
   d.chbShowLineNumbers->setChecked(c->lineNumbersInGutter());
-  d.chbShowMatchingParen->setChecked(false);
+  d.chbShowMatchingParen->setChecked(c->matchBraces());
   SelectFont(d.cmbFont, c->fontName());
   d.ShowNumber(d.cseFontSize, c->fontSize(), TOptionsFrm::MaxFontSize);
   d.Attributes.ReadFrom(window);
@@ -92,6 +92,7 @@ bool TOptions::RunDialogForEditor(const THighlighterTargets& window) {
     c->setTabWidth(d.cseTabSize->value());
     c->setGutterVisible(d.chbShowGutter->isChecked());
     c->setLineNumbersInGutter(d.chbShowLineNumbers->isChecked());
+    c->setMatchBraces(d.chbShowMatchingParen->isChecked());
     c->setFontName(d.cmbFont->currentText());  // the component keeps its font for a name it cannot find
     c->setFontSize(d.cseFontSize->value());
     d.Attributes.ApplyTo(window);

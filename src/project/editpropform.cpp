@@ -4,6 +4,7 @@
 #include "toolkit/dialogbuttons.h"
 
 #include "lisp/lisp.h"
+#include "project/propertytext.h"
 #include "toolkit/editcomponent.h"
 
 #include <QHBoxLayout>
@@ -31,11 +32,16 @@ TfrmEditProp::TfrmEditProp(QWidget* parent) : QDialog(parent) {
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Název vlastnosti:"), this));
   top->addWidget(edtPropName, 1);
-  QHBoxLayout* buttons = OkCancelRow(this, &btnOK, &btnCancel, false);  // OK accepts only a value that reads
+  lblStored = new QLabel(this);
+  lblStored->setObjectName(QStringLiteral("lblStored"));
+  lblStored->setTextFormat(Qt::PlainText);
+  connect(smePropText, &EditComponent::textEdited, this, &TfrmEditProp::ShowStored);
+  QHBoxLayout* buttons = OkCancelRow(this, &btnOK, &btnCancel, false);  // OK takes the value first
   connect(btnOK, &QPushButton::clicked, this, &TfrmEditProp::btnOKClick);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(smePropText, 1);
+  layout->addWidget(lblStored);
   layout->addLayout(buttons);
   resize(480, 360);
 }
@@ -56,14 +62,30 @@ void TfrmEditProp::SetValue(LISP_Object* v) {
   SetText(QString::fromStdString(text));
 }
 
-void TfrmEditProp::ClearText() { smePropText->clear(); }
+void TfrmEditProp::ClearText() {
+  smePropText->clear();
+  ShowStored();
+}
 QString TfrmEditProp::Text() const { return smePropText->text(); }
-void TfrmEditProp::SetText(const QString& text) { smePropText->setText(text); }
+void TfrmEditProp::SetText(const QString& text) {
+  smePropText->setText(text);
+  ShowStored();
+}
 
-// The text is read as if it ended with a line break, so that a number or symbol typed last
-// is complete: the reader wants a delimiter after an atom.
 void TfrmEditProp::btnOKClick() {
-  const std::string text = Text().toStdString() + "\n";
-  SetOwnedValue(LISP_ReadText(text.c_str()));
+  SetOwnedValue(PropertyValueFromText(Text().toStdString()).value);
   if (value) accept();
+}
+
+// A name typed without quotes would otherwise be stored as a symbol, or as a string, without
+// a word: the line under the text says which, and what the property list will show.
+void TfrmEditProp::ShowStored() {
+  const TPropertyText stored = PropertyValueFromText(Text().toStdString());
+  QString shown = stored.value ? QString::fromStdString(LISP_ToString(stored.value)) : QString();
+  LISP_Release(stored.value);
+  shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  constexpr int longest = 120;
+  if (shown.size() > longest) shown = shown.left(longest) + QStringLiteral("…");
+  lblStored->setText((stored.read ? QStringLiteral("Uloží se hodnota: ") : QStringLiteral("Uloží se jako text: ")) +
+                     shown);
 }

@@ -7,6 +7,7 @@
 struct LISP_Object;
 class EditComponent;
 class QsciLexer;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -23,20 +24,21 @@ public:
   QString Text() const;
   void SetText(const QString& text);
 
-  // OK: the text is read as one expression (anything after it is ignored). A value
-  // closes the dialog with OK; otherwise the dialog stays open and the reader's
-  // message is on the error channel.
+  // OK: the text becomes the value it reads as when it holds exactly one expression, else the
+  // text itself as a string (PropertyValueFromText); the dialog closes with OK.
   void btnOKClick();
 
-  // The value read at the last successful OK, or null. Owned.
+  // The value taken at the last OK, or null. Owned.
   LISP_Object* Value() const { return value; }
 
   QLineEdit* edtPropName;
   EditComponent* smePropText;
+  QLabel* lblStored;  // what OK will store, kept up to date while the user types
   QPushButton *btnOK, *btnCancel;
 
 private:
   void SetOwnedValue(LISP_Object* owned);
+  void ShowStored();
   QsciLexer* lexer;
   LISP_Object* value = nullptr;
 };

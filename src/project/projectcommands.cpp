@@ -193,14 +193,17 @@ void TProjectCommands::CmdPRemove() {
   if (TProjectFolder* folder = item->AsFolder()) {
     if (folder == project->Root()) return;
     if ((!o || o->ConfirmRemoveFolder) && ((o && o->ConfirmRemoveEmptyFolder) || !folder->IsEmpty())) {
-      const QString q = QStringLiteral("Opravdu chcete složku '") + Q(folder->Name()) + QStringLiteral("' odstranit?");
+      const QString q = QStringLiteral("Opravdu chcete složku '") + Q(folder->Name()) +
+                        QStringLiteral("' odebrat z projektu? Soubory na disku zůstanou.");
       if (dlg.Message(host.Window(), q, DlgIcon::Question, DlgButtons::YesNo) != DlgAnswer::Yes) return;
     }
     delete folder;
   } else if (TProjectFile* file = item->AsFile()) {
     if (!o || o->ConfirmRemoveFile) {
-      const QString q = QStringLiteral("Opravdu chcete soubor '") + Q(file->Name()) + QStringLiteral("' odstranit?");
-      if (dlg.Message(host.Window(), q, DlgIcon::Error, DlgButtons::YesNo) != DlgAnswer::Yes) return;
+      // Only the item goes: the file on disk stays, which the question must not leave in doubt.
+      const QString q = QStringLiteral("Opravdu chcete soubor '") + Q(file->Name()) +
+                        QStringLiteral("' odebrat z projektu? Soubor na disku zůstane.");
+      if (dlg.Message(host.Window(), q, DlgIcon::Question, DlgButtons::YesNo) != DlgAnswer::Yes) return;
     }
     delete file;
   }

@@ -23,7 +23,7 @@ QString Text(LISP_Object* string) { return QString::fromUtf8(string->data.text);
 
 TfrmProjectInfo::TfrmProjectInfo(TfrmEditProp* editor, QWidget* parent) : QDialog(parent), editor(editor) {
   setObjectName(QStringLiteral("frmProjectInfo"));
-  setWindowTitle(QStringLiteral("Vlastnosi projektu"));
+  setWindowTitle(QStringLiteral("Vlastnosti projektu"));
   lsvProperities = new QTreeWidget(this);
   lsvProperities->setObjectName(QStringLiteral("lsvProperities"));
   lsvProperities->setRootIsDecorated(false);
@@ -49,10 +49,23 @@ TfrmProjectInfo::TfrmProjectInfo(TfrmEditProp* editor, QWidget* parent) : QDialo
   connect(lsvProperities, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { pmnProp->exec(lsvProperities->viewport()->mapToGlobal(pos)); });
 
+  btnAdd = new QPushButton(QStringLiteral("&Přidat..."), this);
+  btnEdit = new QPushButton(QStringLiteral("&Upravit..."), this);
+  btnRemove = new QPushButton(QStringLiteral("&Odstranit"), this);
+  for (QPushButton* b : {btnAdd, btnEdit, btnRemove}) b->setAutoDefault(false);  // Enter stays OK's
+  connect(btnAdd, &QPushButton::clicked, this, &TfrmProjectInfo::CmdSetProp);
+  connect(btnEdit, &QPushButton::clicked, this, &TfrmProjectInfo::CmdEditProp);
+  connect(btnRemove, &QPushButton::clicked, this, &TfrmProjectInfo::CmdRemoveProp);
+  connect(lsvProperities, &QTreeWidget::itemSelectionChanged, this, &TfrmProjectInfo::pmnPropPopup);
+  connect(lsvProperities, &QTreeWidget::currentItemChanged, this, &TfrmProjectInfo::pmnPropPopup);
+
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setDefault(true);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnAdd);
+  buttons->addWidget(btnEdit);
+  buttons->addWidget(btnRemove);
   buttons->addStretch();
   buttons->addWidget(btnOK);
   auto* layout = new QVBoxLayout(this);
@@ -101,6 +114,7 @@ bool TfrmProjectInfo::Fill(LISP_Object* box) {
     if (ok) AddRow(entry);
   }
   lsvProperities->setUpdatesEnabled(true);
+  pmnPropPopup();
   return ok;
 }
 
@@ -118,6 +132,8 @@ void TfrmProjectInfo::pmnPropPopup() {
   pmnPropEdit->setEnabled(row);
   pmnPropRemove->setEnabled(row);
   pmnPropSet->setEnabled(true);
+  btnEdit->setEnabled(row);
+  btnRemove->setEnabled(row);
 }
 
 void TfrmProjectInfo::CmdEditProp() {

@@ -30,11 +30,13 @@ public:
   void CmdEditProp();     // the selected row, through the property editor
   void CmdSetProp();      // a new or replaced property, through the property editor
   void CmdRemoveProp();   // the selected row
-  void pmnPropPopup();    // enabling of the pop-up's items
+  void pmnPropPopup();    // enabling of the pop-up's items and of the buttons
 
   QTreeWidget* lsvProperities;
   QMenu* pmnProp;
   QAction *pmnPropEdit, *pmnPropSet, *pmnPropRemove;
+  // The pop-up's commands as buttons too, so that an empty table shows how to fill it.
+  QPushButton *btnAdd, *btnEdit, *btnRemove;
   QPushButton* btnOK;
   LISP_Object* PropBox = nullptr;   // the project's box; no reference of its own
 

@@ -4,6 +4,7 @@
 #include "project/projectcommands.h"
 #include "project/projecttree.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTreeWidget>
 
@@ -18,7 +19,11 @@ public:
     auto* key = static_cast<QKeyEvent*>(event);
     QTreeWidget* view = tree->Tree();
     QTreeWidgetItem* node = tree->Selected();
-    if (!node) return false;  // keys typed into the in-place editor go to that editor
+    if (!node) return false;
+    // A key the in-place editor passed on (its Enter ends the edit) belongs to the edit, not to
+    // the item: opening the file would take the focus, and the next key would edit the document.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != view && view->isAncestorOf(focus)) return false;
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     switch (key->key()) {
       case Qt::Key_Delete:

@@ -41,6 +41,7 @@ EditComponent::EditComponent(QWidget *parent)
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &EditComponent::onScnModified);
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] { emitModifiedIfChanged(); });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] { emitModifiedIfChanged(); });
+    connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] { m_view.zoomed(); });
 }
 
 EditComponent::~EditComponent() = default;
@@ -126,13 +127,13 @@ void EditComponent::setDocumentModified(bool modified)
 // ---------------------------------------------------------------------------------------
 // Files
 
-TextFileResult EditComponent::loadFile(const QString &path, std::optional<TextEncoding> encoding)
+TextFileResult EditComponent::loadFile(const QString& path, bool forHighlighter, std::optional<TextEncoding> encoding)
 {
     flushPendingLines();
     // The load empties the undo history: an undo step still open (a script run's edits, when the
     // run reloads the file) ends first, or the document would be asked to end a step it forgot.
     m_undo.closeStep();
-    const TextFileResult r = m_document.load(path, encoding);
+    const TextFileResult r = m_document.load(path, forHighlighter || highlighter(), encoding);
     if (r.ok) {
         m_commands.clearMarkers();
         m_view.fitGutter();
@@ -140,6 +141,20 @@ TextFileResult EditComponent::loadFile(const QString &path, std::optional<TextEn
     }
     emitModifiedIfChanged();
     return r;
+}
+
+void EditComponent::setHighlighter(QsciLexer* lexer)
+{
+    if (m_document.hasStyleBytes() != (lexer != nullptr)) {
+        // The new document starts no undo step: what the open group changed so far is a step,
+        // and the typing before does not go on into the next key.
+        flushPendingLines();
+        m_undo.closeStep();
+        m_undo.breakTyping();
+        m_document.setStyleBytes(lexer != nullptr);
+    }
+    m_view.setHighlighter(lexer);
+    emitModifiedIfChanged();
 }
 
 TextFileResult EditComponent::saveFile(const QString &path, bool asUtf8)

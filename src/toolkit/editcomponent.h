@@ -120,6 +120,11 @@ public:
         flushPendingLines();
         return SendScintilla(SCI_CANUNDO) != 0;
     }
+    bool canRedo() const
+    {
+        flushPendingLines();
+        return SendScintilla(SCI_CANREDO) != 0;
+    }
     bool insertMode() const { return m_commands.insertMode(); }
     void setInsertMode(bool insert) { m_commands.setInsertMode(insert); }
 
@@ -154,11 +159,20 @@ public:
     // editor's colours, the others keep their own. So set the editor's font and colours first,
     // then a highlighter's attributes.
     QsciLexer *highlighter() const { return m_view.highlighter(); }
-    void setHighlighter(QsciLexer *lexer) { m_view.setHighlighter(lexer); }
+    // A text with a highlighter keeps a style byte per byte; one without it does not, so setting
+    // or removing one may move the text into a new document (undo, caret and markers kept).
+    void setHighlighter(QsciLexer* lexer);
+    // The brace at the caret and its match highlighted, an unmatched one marked (editview.h).
+    bool matchBraces() const { return m_view.matchBraces(); }
+    void setMatchBraces(bool on) { m_view.setMatchBraces(on); }
 
     // Files. loadFile replaces the text, empties undo and clears the modified flag; saveFile
     // clears it on success. Both remember the encoding and line ends (new documents: UTF-8, LF).
-    TextFileResult loadFile(const QString &path, std::optional<TextEncoding> encoding = std::nullopt);
+    // forHighlighter: a highlighter is about to be set, so the text is read into a document with
+    // style bytes at once instead of being moved into one afterwards. With an encoding, the file
+    // is read in that one.
+    TextFileResult loadFile(const QString& path, bool forHighlighter = false,
+                            std::optional<TextEncoding> encoding = std::nullopt);
     // asUtf8: leave an encoding that cannot hold the text.
     TextFileResult saveFile(const QString &path, bool asUtf8 = false);
     TextFormat textFormat() const { return m_document.format(); }

@@ -2,12 +2,14 @@
 // editdocument.cpp — the document's lines and text, where a column of a line lies, its file.
 #include "toolkit/editdocument.h"
 
+#include "toolkit/documentswap.h"
 #include "toolkit/longlines.h"
 
 #include <algorithm>
 
 EditDocument::EditDocument(QsciScintilla &editor) : ScintillaPart(editor)
 {
+    useEmptyDocument(m_ed, false, 0);  // plain text until a highlighter is set
     m_ed.setUtf8(true);
     send(Sci::SCI_SETEOLMODE, (unsigned long)Sci::SC_EOL_LF);
 }
@@ -187,13 +189,13 @@ void EditDocument::setFormat(const TextFormat &format)
     send(Sci::SCI_SETEOLMODE, (unsigned long)mode);
 }
 
-TextFileResult EditDocument::load(const QString &path, std::optional<TextEncoding> encoding)
+TextFileResult EditDocument::load(const QString& path, bool styleBytes, std::optional<TextEncoding> encoding)
 {
     TextFormat format = m_format;
     const bool hadBreaks = m_displayBreaks;
     m_displayBreaks = false;  // the load makes its own
     DisplayBreaker breaker(m_ed);
-    const TextFileResult r = loadTextFile(m_ed, path, format, &breaker, encoding);
+    const TextFileResult r = loadTextFile(m_ed, path, format, &breaker, styleBytes, encoding);
     if (!r.ok) {
         m_displayBreaks = hadBreaks;
         m_breaksDirty = true;
@@ -273,6 +275,18 @@ LineEnd EditDocument::firstLineEnd() const
     const int c = int(send(Sci::SCI_GETCHARAT, (unsigned long)at));
     const int next = int(send(Sci::SCI_GETCHARAT, (unsigned long)(at + 1)));
     return c == '\r' ? (next == '\n' ? LineEnd::CRLF : LineEnd::CR) : LineEnd::LF;
+}
+
+bool EditDocument::hasStyleBytes() const { return ::hasStyleBytes(m_ed); }
+
+void EditDocument::setStyleBytes(bool styleBytes)
+{
+    if (hasStyleBytes() == styleBytes)
+        return;
+    flushPendingLines();
+    // No state of the history being the saved one, every state is modified.
+    if (moveToNewDocument(m_ed, styleBytes) == MoveResult::MovedUnsaved)
+        m_forcedModified = true;
 }
 
 TextFileResult EditDocument::save(const QString &path, bool asUtf8)

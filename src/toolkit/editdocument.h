@@ -61,7 +61,15 @@ public:
     // on success. Both remember the encoding and line ends.
     TextFormat format() const { return m_format; }
     void setFormat(const TextFormat &format);
-    TextFileResult load(const QString &path, std::optional<TextEncoding> encoding = std::nullopt);
+    // The text goes into a document with style bytes when styleBytes is set (for a highlighter);
+    // with an encoding, the file is read in that one.
+    TextFileResult load(const QString& path, bool styleBytes, std::optional<TextEncoding> encoding = std::nullopt);
+
+    // Whether the text keeps a style byte for each of its bytes: only a highlighter needs them.
+    bool hasStyleBytes() const;
+    // Moves the text into a document of the kind, keeping its undo history, the modified state,
+    // the caret, the scroll position and the markers.
+    void setStyleBytes(bool styleBytes);
     // Whether the encoding is a guess nothing confirmed; set by a load, cleared by a choice.
     bool encodingUnsure() const { return m_encodingUnsure; }
     void setEncodingUnsure(bool unsure) { m_encodingUnsure = unsure; }

@@ -17,6 +17,7 @@ EditView::EditView(QsciScintilla &editor, const EditDocument &document)
     // A highlighter styles the lines shown as they are painted and the rest of the text in idle
     // time, forward from the last styled line, so that a jump to the end finds it styled.
     send(Sci::SCI_SETIDLESTYLING, (unsigned long)Sci::SC_IDLESTYLING_ALL);
+    attachLexer(m_ed, nullptr);  // plain text until a highlighter is set
 
     defineMarkers();
     m_font = QFont(defaultFontFamily(), 10);
@@ -126,7 +127,26 @@ void EditView::applyFont(const QColor &oldFore, const QColor &oldBack)
         for (unsigned long style : {0UL, (unsigned long)Sci::STYLE_DEFAULT})
             send(Sci::SCI_STYLESETUNDERLINE, style, long(m_font.underline()));
     }
+    applyBraceColors();
     updateGutter();
+}
+
+void EditView::setMatchBraces(bool on)
+{
+    m_matchBraces = on;
+    m_ed.setBraceMatching(on ? QsciScintilla::SloppyBraceMatch : QsciScintilla::NoBraceMatch);
+}
+
+// The brace styles are Scintilla's own, which clearing the styles for plain text resets: they
+// are given again with every change of font or colours.
+void EditView::applyBraceColors()
+{
+    m_ed.setMatchedBraceForegroundColor(m_fontColor);
+    m_ed.setMatchedBraceBackgroundColor(QColor(0xb4, 0xdc, 0xff));
+    m_ed.setUnmatchedBraceForegroundColor(QColor(0xff, 0xff, 0xff));
+    m_ed.setUnmatchedBraceBackgroundColor(QColor(0xe0, 0x30, 0x30));
+    send(Sci::SCI_STYLESETBOLD, (unsigned long)Sci::STYLE_BRACELIGHT, 1L);
+    send(Sci::SCI_STYLESETBOLD, (unsigned long)Sci::STYLE_BRACEBAD, 1L);
 }
 
 void EditView::setHighlighter(QsciLexer *lexer)

@@ -42,6 +42,8 @@ public:
     int markerId(int marker) const { return m_markerIds[marker]; }  // Scintilla's number of marker 0-9
     // The text changed: the line-number gutter widens or narrows with the last line's number.
     void fitGutter();
+    // The text was zoomed: the gutter is measured again in the zoomed font.
+    void zoomed() { updateGutter(); }
 
     // Font and colours.
     QFont font() const { return m_font; }
@@ -57,6 +59,11 @@ public:
     QsciLexer *highlighter() const { return m_highlighter; }
     void setHighlighter(QsciLexer *lexer);
 
+    // The brace at the caret (or just before it) and its match drawn highlighted, a brace
+    // without a match marked; with a highlighter, only braces it styles as such count.
+    bool matchBraces() const { return m_matchBraces; }
+    void setMatchBraces(bool on);
+
     // The caret stays in sight when the text area gets shorter (caretsight.cpp): the sight is
     // taken before the resize and kept after it.
     CaretSight caretSight() const;
@@ -66,6 +73,7 @@ private:
     void defineMarkers();
     void applyFont();
     void applyFont(const QColor &oldFore, const QColor &oldBack);
+    void applyBraceColors();
     void updateGutter();
     int lineNumberDigits() const;
     QObject *watchShownLineNumbers();
@@ -84,4 +92,5 @@ private:
     QColor m_fontColor;
     QColor m_background;
     QsciLexer *m_highlighter = nullptr;
+    bool m_matchBraces = false;
 };

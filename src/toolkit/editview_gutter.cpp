@@ -86,12 +86,11 @@ void EditView::updateGutter()
     m_ed.setMarginWidth(1, m_gutterVisible ? 18 : 0);
 }
 
-// Digits the line-number gutter is made wide for: those of the last line's number, at least six
-// so that the gutter keeps one width in ordinary files.
+// Digits the line-number gutter is made wide for: those of the last line's number.
 int EditView::lineNumberDigits() const
 {
     const long lines = m_document.hasDisplayBreaks() ? m_document.lineCount() + 1 : send(Sci::SCI_GETLINECOUNT);
-    return std::max(6, int(QString::number(lines).size()));
+    return int(QString::number(lines).size());
 }
 
 // Widens (or narrows) the gutter when the number of the last line gains or loses a digit.

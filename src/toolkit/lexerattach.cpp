@@ -19,6 +19,10 @@ void attachLexer(QsciScintilla &ed, QsciLexer *lexer)
     styleJumpsAhead(ed, lexer ? lexer->lexer() : nullptr);
     if (!lexer) {
         ed.setLexer(nullptr);
+        // QScintilla leaves a text without highlighter to the container, which then asks for
+        // styles (SCN_STYLENEEDED) that nobody gives: idle styling never reaches the end and
+        // asks again without pause, a whole core. The null lexer gives all text the default style.
+        ed.SendScintilla(Sci::SCI_SETLEXER, (unsigned long)Sci::SCLEX_NULL);
         return;
     }
     const long anchor = ed.SendScintilla(Sci::SCI_GETANCHOR);

@@ -7,5 +7,6 @@ class QsciScintilla;
 
 // As QsciScintilla::setLexer, but the text is only marked as needing styles: the lines shown
 // are styled when they are painted and the rest in idle time, so a highlighter set on a large
-// file costs nothing up front. A null lexer is set directly.
+// file costs nothing up front. With a null lexer the text is plain, every character in the
+// default style.
 void attachLexer(QsciScintilla &editor, QsciLexer *lexer);

@@ -126,16 +126,25 @@ void DisplayBreaker::take(const char *b, qsizetype m, bool last)
 {
     qsizetype i = 0, plain = 0;  // b[plain, i) goes in as it is
     while (i < m) {
-        const auto *nl = static_cast<const char *>(std::memchr(b + i, '\n', size_t(m - i)));
-        const qsizetype end = nl ? nl - b : m;
-        if (!m_inLong && end - i <= longLineBytes) {
-            if (!nl && !last)
+        if (!m_inLong) {
+            // Short lines are passed over a window at a time, not a line at a time: every line
+            // that ends within the next longLineBytes + 1 bytes is short.
+            const qsizetype window = std::min(m - i, longLineBytes + 1);
+            if (const auto* nl = static_cast<const char*>(memrchr(b + i, '\n', size_t(window)))) {
+                i = nl - b + 1;
+                continue;
+            }
+            if (window <= longLineBytes) {  // what is left may still be the start of a long line
+                if (last)
+                    i = m;
                 break;
-            m_line += nl ? 1 : 0;
-            i = nl ? end + 1 : m;
-            continue;
+            }
         }
+        const auto* nl = static_cast<const char*>(std::memchr(b + i, '\n', size_t(m - i)));
+        const qsizetype end = nl ? nl - b : m;
         write(b + plain, i - plain);
+        if (!m_inLong)  // everything before the line is in the document: it is the last line there
+            m_line = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
         m_inLong = true;
         m_out.clear();
         qsizetype s = i;
@@ -153,7 +162,6 @@ void DisplayBreaker::take(const char *b, qsizetype m, bool last)
         }
         m_out.append(b + s, size_t(end - s + (nl ? 1 : 0)));
         write(m_out.data(), qsizetype(m_out.size()));
-        m_line += nl ? 1 : 0;
         m_inLong = false;
         i = plain = nl ? end + 1 : m;
     }

@@ -39,7 +39,7 @@ private:
     QsciScintillaBase &m_editor;
     bool m_plain = false;   // a CR was seen: the rest goes in as it is
     bool m_inLong = false;  // the line being read is long and its pieces have begun
-    long m_line = 0;        // document line the text being taken starts on
+    long m_line = 0;        // document line of the long line's piece being written
     std::string m_carry;    // the end of a line that may still turn out long, or a piece's start
     std::string m_work;
     std::string m_out;

@@ -2,6 +2,7 @@
 // Text files: the bytes base reads and writes, in and out of the editing component.
 #include "textfile.h"
 
+#include "documentswap.h"
 #include "longlines.h"
 #include "savemessages.h"
 
@@ -11,6 +12,8 @@
 #include <Qsci/qsciscintillabase.h>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 TextFileResult failure(const QString &why) { return {false, false, why, QString()}; }
@@ -19,15 +22,22 @@ TextFileResult failure(const QString &why) { return {false, false, why, QString(
 class DocumentSink : public base::TextSink
 {
 public:
-    DocumentSink(QsciScintillaBase &editor, DisplayBreaker *breaker) : ed(editor), breaker(breaker) {}
+    DocumentSink(QsciScintillaBase& editor, DisplayBreaker* breaker, bool styleBytes)
+        : ed(editor), breaker(breaker), styleBytes(styleBytes)
+    {}
 
     void begin(uint64_t size) override
     {
+        // Room for the file and a little for editing it: typing moves the gap, not the text, and
+        // only an insertion of more than the spare room makes Scintilla copy the text to a larger
+        // buffer (of a small file that costs nothing). An eighth of a large file would be many
+        // megabytes held for nothing.
+        const uint64_t room = size + std::min<uint64_t>(size / 8, spareBytes);
+        if (hasStyleBytes(ed) != styleBytes)
+            useEmptyDocument(ed, styleBytes, long(room));
         ed.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
         ed.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-        // Room for the file and for editing it: without spare room the first key typed after
-        // loading a large file has to move the whole text to a larger buffer.
-        ed.SendScintilla(QsciScintillaBase::SCI_ALLOCATE, (unsigned long)(size + size / 8 + 65536));
+        ed.SendScintilla(QsciScintillaBase::SCI_ALLOCATE, (unsigned long)room);
     }
     void append(const char *p, size_t n) override
     {
@@ -55,8 +65,11 @@ public:
     }
 
 private:
+    static constexpr uint64_t spareBytes = uint64_t(1) << 20;
+
     QsciScintillaBase &ed;
     DisplayBreaker *breaker;
+    bool styleBytes;
 };
 
 QString readErrorText(const base::ReadResult &r)
@@ -77,10 +90,10 @@ QString readErrorText(const base::ReadResult &r)
 
 } // namespace
 
-TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextFormat &format, DisplayBreaker *breaker,
-                            std::optional<TextEncoding> encoding)
+TextFileResult loadTextFile(QsciScintillaBase& ed, const QString& path, TextFormat& format, DisplayBreaker* breaker,
+                            bool styleBytes, std::optional<TextEncoding> encoding)
 {
-    DocumentSink sink(ed, breaker);
+    DocumentSink sink(ed, breaker, styleBytes);
     const std::string name = QFile::encodeName(path).toStdString();
     const base::ReadResult r = encoding ? base::ReadTextFileAs(name, sink, *encoding) : base::ReadTextFile(name, sink);
     const bool ok = r.error == base::ReadError::None;
@@ -92,11 +105,11 @@ TextFileResult loadTextFile(QsciScintillaBase &ed, const QString &path, TextForm
     return TextFileResult{true, false, QString(), QString(), r.unsure};
 }
 
-QString checkTextFile(const QString &path, TextEncoding encoding)
+QString checkTextFile(const QString& path, TextEncoding encoding)
 {
     struct Discard : base::TextSink {
         void begin(uint64_t) override {}
-        void append(const char *, size_t) override {}
+        void append(const char*, size_t) override {}
         void restart() override {}
     } sink;
     return readErrorText(base::ReadTextFileAs(QFile::encodeName(path).toStdString(), sink, encoding));

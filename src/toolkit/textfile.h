@@ -30,12 +30,14 @@ struct TextFileResult {
 // Replaces the whole document by the file's content, with undo collection off, an empty undo
 // history and the save point set. Valid UTF-8 is taken as is, anything else in the code page it
 // most likely is (base/textread.h); with an encoding, the file is read in that one. With a
-// breaker, the text goes in through it (longlines.h).
-TextFileResult loadTextFile(QsciScintillaBase &editor, const QString &path, TextFormat &format,
-                            DisplayBreaker *breaker = nullptr, std::optional<TextEncoding> encoding = std::nullopt);
+// breaker, the text goes in through it (longlines.h). The text goes into a document with style
+// bytes or without them (documentswap.h), a new one when the present one is of the other kind.
+TextFileResult loadTextFile(QsciScintillaBase& editor, const QString& path, TextFormat& format,
+                            DisplayBreaker* breaker = nullptr, bool styleBytes = true,
+                            std::optional<TextEncoding> encoding = std::nullopt);
 
 // Reads the file in the encoding without keeping its text: why it cannot be read so, or "".
-QString checkTextFile(const QString &path, TextEncoding encoding);
+QString checkTextFile(const QString& path, TextEncoding encoding);
 
 // Writes the document in its format through the common save path (see base/savefile.h), so a
 // failed save leaves the old file intact. A document holding characters its encoding lacks is

@@ -4,6 +4,7 @@
 
 #include "options/options.h"
 
+#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace {
@@ -117,4 +118,97 @@ TEST_F(AppTest, WindowOpenedDuringCloseIsAsked) {
   EXPECT_EQ(dialogs.Messages(), (QStringList{"Soubor 'a.txt' byl změněn, chcete ho uložit?",
                                              "Soubor '(nepojmenovaný)' byl změněn, chcete ho uložit?"}));
   EXPECT_EQ(w->EditorCount(), 2);
+}
+
+namespace {
+// Answers of one window's question when several are modified, by the buttons' order.
+enum { kYes, kYesToAll, kNo, kNoToAll, kCancel };
+const QStringList kAllLabels{"&Ano", "Ano &všem", "&Ne", "Ne vš&em", "Storno"};
+
+struct ManyCase {
+  const char* name;
+  std::vector<int> choices;      // the questions with "to all" buttons, in window order
+  std::vector<DlgAnswer> plain;  // the plain question once only one modified window is left
+  bool closes;
+  QByteArray saved;  // per window in the order asked: a letter when its new text is on disk, '-' when not
+};
+
+const ManyCase kMany[] = {
+    {"YesToAllSavesEveryWindowAskingOnce", {kYesToAll}, {}, true, "abc"},
+    {"NoThenYesToAll", {kNo, kYesToAll}, {}, true, "-bc"},
+    {"NoToAllSavesNothing", {kNoToAll}, {}, true, "---"},
+    {"YesThenCancelStops", {kYes, kCancel}, {}, false, "a--"},
+    {"LastWindowGetsThePlainQuestion", {kNo, kNo}, {DlgAnswer::Yes}, true, "--c"},
+};
+
+class ManyUnsavedTest : public AppTest, public ::testing::WithParamInterface<ManyCase> {};
+}  // namespace
+
+// Quitting with several modified windows: "Ano všem" and "Ne všem" answer for the rest; an
+// unmodified window is not asked.
+TEST_P(ManyUnsavedTest, Quit) {
+  const ManyCase& c = GetParam();
+  Start();
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) EditorWith(name, "old\n")->PutLine(0, "new");
+  EditorWith("same.txt", "same\n");
+  QStringList names;  // the modified windows in the order they are asked
+  for (TEditorForm* ed : w->EditorWindows())
+    if (ed->Modified()) names << ed->Caption();
+  ASSERT_EQ(names.size(), 3);
+  dialogs.choiceAnswers.assign(c.choices.begin(), c.choices.end());
+  dialogs.answers.assign(c.plain.begin(), c.plain.end());
+
+  EXPECT_EQ(w->close(), c.closes);
+  EXPECT_EQ(dialogs.unanswered, 0);
+  EXPECT_TRUE(dialogs.choiceAnswers.empty() && dialogs.answers.empty()) << "questions not asked";
+  ASSERT_EQ(dialogs.requests.size(), c.choices.size() + c.plain.size());
+  for (size_t i = 0; i < dialogs.requests.size(); ++i) {
+    const auto& r = dialogs.requests[i];
+    EXPECT_EQ(r.text, QStringLiteral("Soubor '%1' byl změněn, chcete ho uložit?").arg(names[i]));
+    EXPECT_EQ(r.icon, DlgIcon::Question);
+    EXPECT_EQ(r.kind,
+              i < c.choices.size() ? ScriptedDialogService::Request::Choice : ScriptedDialogService::Request::Message);
+    if (r.kind == ScriptedDialogService::Request::Choice) {
+      EXPECT_EQ(r.labels, kAllLabels);
+    }
+  }
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(ReadFile(Path(names[i])), c.saved[i] == '-' ? "old\n" : "new\n") << names[i].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ManyUnsavedTest, ::testing::ValuesIn(kMany),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Untitled windows are numbered in their captions and questions, from the second one on; a
+// freed number is given again; scripts see the name as before.
+TEST_F(AppTest, UntitledWindowsAreNumberedInTheirCaptions) {
+  Start();
+  QList<TEditorForm*> eds;
+  for (int i = 0; i < 3; ++i) {
+    w->CmdFileNew();
+    eds << w->ActiveEditor();
+  }
+  EXPECT_EQ(eds[0]->SubWindow()->windowTitle(), "(nepojmenovaný)");
+  EXPECT_EQ(eds[1]->SubWindow()->windowTitle(), "(nepojmenovaný 2)");
+  EXPECT_EQ(eds[2]->SubWindow()->windowTitle(), "(nepojmenovaný 3)");
+  for (TEditorForm* ed : eds) EXPECT_EQ(ed->Caption(), "(nepojmenovaný)");
+  const int before = w->ConsoleLines().size();
+  EXPECT_TRUE(w->RunScriptText("(print (editor-get-name))"));
+  EXPECT_EQ(LinesFrom(before).value(0), "\"(nepojmenovaný)\"");
+
+  // Saved under a name, the second window frees its number for the next new one.
+  eds[1]->AddLine("x");
+  dialogs.saveAnswers = {Path("named.txt")};
+  ASSERT_TRUE(eds[1]->SaveAs());
+  EXPECT_EQ(eds[1]->SubWindow()->windowTitle(), "named.txt");
+  w->CmdFileNew();
+  TEditorForm* again = w->ActiveEditor();
+  EXPECT_EQ(again->Title(), "(nepojmenovaný 2)");
+
+  eds[2]->AddLine("x");
+  Flush();
+  EXPECT_EQ(eds[2]->SubWindow()->windowTitle(), "(nepojmenovaný 3) *");
+  dialogs.answers = {DlgAnswer::Cancel};
+  eds[2]->SubWindow()->close();
+  EXPECT_EQ(dialogs.Messages().last(), "Soubor '(nepojmenovaný 3)' byl změněn, chcete ho uložit?");
 }

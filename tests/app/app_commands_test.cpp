@@ -122,6 +122,20 @@ TEST_F(CommandsTest, ToolButtonsFollowEditorActivation) {
   EXPECT_FALSE(w->tbtEditSearch->isEnabled());
 }
 
+// A button shows only an icon: its tooltip is the one word it has.
+TEST_F(CommandsTest, EveryToolButtonHasATooltip) {
+  Start();
+  int buttons = 0;
+  for (QToolBar* bar : w->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (!a->isSeparator() && !a->menu()) {
+        ++buttons;
+        EXPECT_FALSE(a->toolTip().isEmpty())
+            << bar->windowTitle().toStdString() << ": " << a->objectName().toStdString();
+      }
+  EXPECT_GE(buttons, 4);
+}
+
 TEST_F(CommandsTest, PanelsHideWithTheirSplitterDisabledAndMenuChecksFollow) {
   Start();
   Open(w->mnuView);
@@ -395,7 +409,7 @@ TEST_F(CommandsTest, AboutBoxIsModalCentredAndClosesWithOk) {
       [this] { QTest::keyClick(w->frmAbout, Qt::Key_Escape); },
   };
   for (const auto& close : closings) {
-    QString title, name, version;
+    QString title, name, version, licence;
     bool modal = false;
     QPoint centre, screenCentre;
     w->frmAbout->setResult(-1);
@@ -403,6 +417,7 @@ TEST_F(CommandsTest, AboutBoxIsModalCentredAndClosesWithOk) {
       title = w->frmAbout->windowTitle();
       name = w->frmAbout->lblTitle->text();
       version = w->frmAbout->lblVersion->text();
+      licence = w->frmAbout->lblLicence->isVisible() ? w->frmAbout->lblLicence->text() : QString();
       modal = QApplication::activeModalWidget() == w->frmAbout;
       centre = w->frmAbout->frameGeometry().center();
       screenCentre = w->frmAbout->screen()->availableGeometry().center();
@@ -411,7 +426,8 @@ TEST_F(CommandsTest, AboutBoxIsModalCentredAndClosesWithOk) {
     w->mnuHelpAbout->trigger();
     EXPECT_EQ(title, "O programu Wox");
     EXPECT_EQ(name, "Wox");
-    EXPECT_EQ(version, "0.1");
+    EXPECT_TRUE(licence.contains("GPL-3.0-or-later")) << licence.toStdString();
+    EXPECT_EQ(version, "1.0");  // the project's version, as the program and the package say
     EXPECT_TRUE(modal);
     EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
     EXPECT_EQ(w->frmAbout->result(), QDialog::Accepted);

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +150,18 @@ TEST(Czech, FilterReadsAsWrittenAndMatchesEveryFile) {
             });
 }
 
+// What a view draws in a cell: the text its delegate puts into the style option.
+struct DrawnText : QStyledItemDelegate {
+  static QString Of(QAbstractItemView* view, const QModelIndex& index) {
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(view->itemDelegateForIndex(index));
+    if (!delegate) return index.data().toString();
+    QStyleOptionViewItem option;
+    const auto init = &DrawnText::initStyleOption;  // protected, reached through a derived class
+    (delegate->*init)(&option, index);
+    return option.text;
+  }
+};
+
 TEST(Czech, FileSizesAndDatesInCzech) {
   QtDialogService dialogs;
   QTemporaryDir dir;
@@ -167,7 +180,7 @@ TEST(Czech, FileSizesAndDatesInCzech) {
               QAbstractItemModel* model = view->model();
               ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 10000));
               const QModelIndex name = model->index(0, 0, view->rootIndex());
-              for (int column = 0; column < 4; ++column) row << name.siblingAtColumn(column).data().toString();
+              for (int column = 0; column < 4; ++column) row << DrawnText::Of(view, name.siblingAtColumn(column));
             });
   ASSERT_EQ(row.size(), 4);
   EXPECT_EQ(row[0], QStringLiteral("a.c"));

@@ -61,6 +61,39 @@ TEST_F(DesktopTest, OpenedFileGetsItsHighlighterBeforeTheOpenHooks) {
   EXPECT_EQ(int(EditorWith("d.cpp", "int x;")->Highlighter()), int(THighlighterKind::None));
 }
 
+// Save As gives a window the highlighter of its new name's extension, as opening does; an
+// extension that names none keeps the window's own, and the save-as hook still has the last word.
+TEST_F(DesktopTest, SaveAsChoosesTheHighlighterByTheNewExtension) {
+  Start();
+  using K = THighlighterKind;
+  const struct {
+    const char* name;
+    K before;
+    bool byExtension;
+    const char* hook;
+    K after;
+  } cases[] = {
+      {"new1.c", K::None, true, nullptr, K::C},
+      {"new2.lsp", K::Pascal, true, nullptr, K::LISP},
+      {"notes.txt", K::Pascal, true, nullptr, K::Pascal},
+      {"new3.c", K::None, false, nullptr, K::None},
+      {"new4.c", K::None, true, "'(editor-set-highlighter \"pascal\")", K::Pascal},
+  };
+  for (const auto& c : cases) {
+    w->Options->HighlightByExtension = c.byExtension;
+    ASSERT_TRUE(w->RunScriptText(QStringLiteral("(setq editor-on-save-file-as %1)")
+                                     .arg(c.hook ? QString::fromUtf8(c.hook) : QStringLiteral("nil"))));
+    w->CmdFileNew();
+    TEditorForm* ed = w->ActiveEditor();
+    ASSERT_NE(ed, nullptr);
+    ed->SetHighlighter(c.before);
+    ed->AddLine(QStringLiteral("x"));
+    dialogs.saveAnswers = {Path(c.name)};
+    ASSERT_TRUE(ed->SaveAs()) << c.name;
+    EXPECT_EQ(int(ed->Highlighter()), int(c.after)) << c.name;
+  }
+}
+
 TEST_F(DesktopTest, RecentFilesAreNumberedKeptAndMissingOnesDropped) {
   Start();
   QStringList paths;

@@ -87,7 +87,9 @@ TEST_F(StartupTest, HooksRunInOrderForEachFile) {
 TEST_F(StartupTest, FileThatCannotBeOpenedIsReportedAndLeavesNoWindow) {
   WriteUserStartup("(setq editor-on-open-file '(print 'open))");
   QDir(dir.path()).mkdir("folder");
+  // A file that is not there at all opens as a new document; a link to nothing cannot be opened.
   const QString missing = Path("missing.txt");
+  ASSERT_TRUE(QFile::link(Path("nowhere.txt"), missing));
   const QString folder = Path("folder");
   Start({missing, folder});
   const QString m1 = "Nepodařilo se otevřít soubor '" + missing + "'!";

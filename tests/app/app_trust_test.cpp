@@ -275,19 +275,22 @@ TEST(EditorCommandLine, QtSeesOnlyTheOptionsBeforeTheFirstFile) {
       {{"wox", "-style", "fusion", "a.txt", "--"}, {"-style", "fusion"}, {"a.txt", "--"}, false},
       {{"wox", "-platform", "offscreen", "--", "-style=x.txt"}, {"-platform", "offscreen"}, {"-style=x.txt"}, false},
       {{"wox", "--startup-time", "-reverse", "--style=fusion", "x"}, {"-reverse", "--style=fusion"}, {"x"}, true},
-      {{"wox", "-", "-x"}, {}, {"-", "-x"}, false},  // "-" alone is a name
+      {{"wox", "-", "-x"}, {}, {"-", "-x"}, false},  // "-" alone is no option: standard input
   };
   for (const auto& c : cases) {
     std::vector<char*> argv;
     for (const char* a : c.argv) argv.push_back(const_cast<char*>(a));
-    const TEditorCommandLine split = SplitEditorCommandLine(int(argv.size()), argv.data());
+    const TCommandLine split = ParseCommandLine(int(argv.size()), argv.data());
+    EXPECT_EQ(split.error, "") << c.argv[1];
+    QStringList files;
+    for (const TFileArgument& f : split.files) files << (f.standardInput ? QStringLiteral("-") : f.name);
     QStringList qt;
     ASSERT_GE(split.qtArgs.size(), 2u);
     EXPECT_EQ(split.qtArgs.front(), argv[0]);
     EXPECT_EQ(split.qtArgs.back(), nullptr);
     for (size_t i = 1; i + 1 < split.qtArgs.size(); ++i) qt << QString::fromLocal8Bit(split.qtArgs[i]);
     EXPECT_EQ(qt, c.qt) << c.argv[1];
-    EXPECT_EQ(split.files, c.files) << c.argv[1];
+    EXPECT_EQ(files, c.files) << c.argv[1];
     EXPECT_EQ(split.startupTime, c.timing) << c.argv[1];
   }
 }

@@ -171,7 +171,7 @@ TEST_F(UserSettingsTest, DamagedFileGivesAMessageAndTheDefaults) {
       "\xff\xfe garbage )",                    // not an expression
       QByteArray(text).replace(" 6 ", " x "),  // a symbol for the tab width
       wrongFont,                               // a font that is not installed
-      QByteArray(text).replace(" t (trim-", " 5 (trim-"),  // the switch is not t or nil
+      QByteArray(text).replace(") t (", ") 5 ("),  // the switch is not t or nil
       QByteArray(text).replace("(\"lisp\" nil 2)", "(lisp nil 2)"),  // a language that is no string
       QByteArray(text).replace("(\"lisp\" nil 2)", "(\"lisp\" nil 0)"),  // no width
       "((t t t t 4) t)",                       // a list too short

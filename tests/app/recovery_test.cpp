@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -221,6 +222,55 @@ TEST_F(RecoveryTest, NamesOfAnyBytesAndFilesOfTheFirstFormatAreRestored) {
   // Saved where it was before the crash, line feed and all.
   ASSERT_TRUE(EditorOn(lineFeed.fileName)->Save());
   EXPECT_EQ(ReadFile(lineFeed.fileName), "a\n");
+}
+
+// A session killed a moment ago may still be a zombie, its parent not having collected it yet:
+// its texts are offered all the same.
+TEST_F(RecoveryTest, TextsOfAZombieSessionAreOffered) {
+  const pid_t zombie = fork();
+  ASSERT_GE(zombie, 0);
+  if (zombie == 0) _exit(0);
+  ASSERT_TRUE(WaitFor([&] {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(zombie));
+    return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+  }));
+  TRecoveryFile f;
+  f.fileName = Path("zombie.txt");
+  f.text = "kept\n";
+  PutDead(QStringLiteral("%1-1.recovery").arg(zombie), QByteArray::fromStdString(f.Serialize()));
+  Start();
+  TRecovery recovery(w, Folder());
+  dialogs.answers = {DlgAnswer::Yes, DlgAnswer::Ok};
+  EXPECT_EQ(recovery.OfferRestore(), 1);
+  waitpid(zombie, nullptr, 0);
+  TEditorForm* ed = EditorOn(Path("zombie.txt"));
+  ASSERT_NE(ed, nullptr);
+  EXPECT_EQ(ed->smeEditor->text(), "kept\n");
+}
+
+// A restored window gets the highlighter of its file's extension, as an opened one does.
+TEST_F(RecoveryTest, RestoredWindowsAreHighlightedByTheirExtension) {
+  using K = THighlighterKind;
+  const struct {
+    const char* name;  // empty: untitled
+    K kind;
+  } cases[] = {{"hello.c", K::C}, {"prog.pas", K::Pascal}, {"notes.txt", K::None}, {"", K::None}};
+  int n = 0;
+  for (const auto& c : cases) {
+    TRecoveryFile f;
+    f.fileName = *c.name ? Path(c.name) : QString();
+    f.text = "x\n";
+    PutDead(QStringLiteral("999999992-%1.recovery").arg(++n), QByteArray::fromStdString(f.Serialize()));
+  }
+  Start();
+  TRecovery recovery(w, Folder());
+  dialogs.answers = {DlgAnswer::Yes, DlgAnswer::Ok};
+  ASSERT_EQ(recovery.OfferRestore(), 4);
+  for (const auto& c : cases) {
+    TEditorForm* ed = EditorOn(*c.name ? Path(c.name) : QString());
+    ASSERT_NE(ed, nullptr) << c.name;
+    EXPECT_EQ(int(ed->Highlighter()), int(c.kind)) << c.name;
+  }
 }
 
 // A large text is copied over several turns of the event loop; an edit in between must not leave

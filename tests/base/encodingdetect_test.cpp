@@ -36,6 +36,7 @@ TEST(EncodingDetectTest, CzechCodePagesAreToldApartAndUnsureCasesSaySo)
         {"Ťuk", TextEncoding::Iso8859_2, TextEncoding::Iso8859_2, true},
         {"Ťuk", TextEncoding::Windows1250, TextEncoding::Windows1250, true},
         {"kůň", TextEncoding::Iso8859_2, TextEncoding::Windows1250, false},
+        {"žluť", TextEncoding::Windows1250, TextEncoding::Windows1250, true},  // said to be IBM852
         // Windows-1250 quotes and symbols beside words are no ISO-8859-2 letters...
         {"»Dobrý den«, řekl © 2024.", TextEncoding::Windows1250, TextEncoding::Windows1250, false},
         // ... and quotation marks of Windows-1250 are controls in ISO-8859-2.
@@ -62,17 +63,20 @@ TEST(EncodingDetectTest, OtherCodePagesComeFromTheDetector)
     const struct {
         std::string text;
         TextEncoding written;
+        bool sure;
     } cases[] = {
-        {czech, TextEncoding::Ibm852},
-        {russian, TextEncoding::Koi8R},
-        {russian, TextEncoding::Windows1251},
+        {czech, TextEncoding::Ibm852, true},
+        {russian, TextEncoding::Koi8R, true},
+        {russian, TextEncoding::Windows1251, true},
+        // Quotes beside words stand where ISO-8859-2 has Ť and ť: a guess, still Cyrillic.
+        {"«" + russian + "»", TextEncoding::Windows1251, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(base::InfoOf(c.written).name);
         const std::string bytes = encoded(c.text, c.written);
         const base::EncodingGuess g = base::GuessEncoding(bytes.data(), bytes.size());
         EXPECT_EQ(base::InfoOf(g.encoding).name, std::string(base::InfoOf(c.written).name));
-        EXPECT_TRUE(g.sure);
+        EXPECT_EQ(g.sure, c.sure);
     }
 }
 

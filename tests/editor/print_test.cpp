@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -278,6 +279,27 @@ TEST_F(PrintTest, NoPhantomLineAfterTheLastLine)
 
 // The set-up dialog is a set-up, not a print: it points the printer at a PDF file and turns
 // the page.
+// A mnemonic is shown as a letter to underline, never as an '&' in the text: every label that has
+// one has a buddy to jump to. The line-number switch reads as Czech.
+TEST_F(PrintTest, LabelsOfThePrintDialogsReadAsWritten)
+{
+    TfrmPrint &dlg = TfrmPrint::Of(main);
+    EXPECT_EQ(dlg.chbPrintLineNumbers->text(), QStringLiteral("Tisknout čísla řádků"));
+    TfrmPrinterSetup setup(*dlg.sepPrint, main);
+    bool fileLabel = false;
+    for (QWidget *d : {static_cast<QWidget *>(&dlg), static_cast<QWidget *>(&setup)})
+        for (QLabel *label : d->findChildren<QLabel *>()) {
+            if (label->text().contains(QLatin1Char('&'))) {
+                EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+            }
+            if (label->text() == QStringLiteral("&Soubor:")) {
+                fileLabel = true;
+                EXPECT_EQ(label->buddy(), setup.edtFile);
+            }
+        }
+    EXPECT_TRUE(fileLabel);
+}
+
 TEST_F(PrintTest, PrinterSetupDialogSetsThePrinterUp)
 {
     TfrmPrint &dlg = TfrmPrint::Of(main);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The zavolisp runner on a terminal (a pseudo-terminal here): prompt, expressions over several lines,
-// history; and through a pipe, without any of it.
+// history; and through a pipe, without any of it. Also the rules both interactive loops share.
+#include "lisp/interactive.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -133,6 +135,32 @@ TEST_F(ReplTest, HistoryIsKeptBetweenRuns)
     EXPECT_TRUE(t.enter("\x1b[A\r", "1337\r\n")) << t.seen;
 }
 
+// A home without ~/.local yet: the data folder is made with its parents, all private.
+TEST_F(ReplTest, HistoryFolderMadeWithItsParents)
+{
+    char name[] = "/tmp/wox-repl-home-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const fs::path home = name;
+    const std::string oldData = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", home.c_str(), 1);
+    {
+        Terminal t(runnerPath().string());
+        ASSERT_TRUE(t.waitFor("zavolisp> ")) << t.seen;
+        ASSERT_TRUE(t.enter("(plus 20 22)\r", "42\r\n")) << t.seen;
+        t.type("\x04");
+        EXPECT_EQ(t.exitStatus(), 0) << t.seen;
+        EXPECT_EQ(t.seen.find("no history kept"), std::string::npos) << t.seen;
+    }
+    setenv("HOME", oldHome.c_str(), 1);
+    setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+    EXPECT_TRUE(fs::exists(home / ".local/share/wox/zavolisp_history"));
+    for (const char* dir : {".local", ".local/share", ".local/share/wox"})
+        EXPECT_EQ(fs::status(home / dir).permissions(), fs::perms::owner_all) << dir;
+    fs::remove_all(home);
+}
+
 // The history lives in the data folder: an open folder of the user's is closed first, and one
 // that is a link is not used at all.
 TEST_F(ReplTest, HistoryOnlyInAPrivateFolder)
@@ -172,6 +200,43 @@ TEST_F(ReplTest, HistoryOnlyInAPrivateFolder)
     }
     setenv("XDG_DATA_HOME", oldData.c_str(), 1);
     fs::remove_all(root);
+}
+
+TEST(InteractiveInput, CompleteWhenNothingIsLeftOpen)
+{
+    const struct {
+        const char* text;
+        bool complete;
+    } cases[] = {
+        {"", true},
+        {"(plus 1 2)\n", true},
+        {"(plus 1\n", false},
+        {"(str-cat \"(\" # (\n", false},  // the string's and the comment's parentheses do not count
+        {"(str-cat \"(\" # (\n\")\")\n", true},
+        {"\"open\n", false},
+        {"\"a\\\"\n", false},  // an escaped quote closes nothing
+        {"'\n", false},        // a quote waits for its expression
+        {"'x\n", true},
+        {"(a))\n", true},  // too many closing: complete, the reader reports it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LISP_InputComplete(c.text), c.complete) << c.text;
+}
+
+TEST(InteractiveInput, HistoryEntryJoinsLinesAndDropsComments)
+{
+    const struct {
+        const char* text;
+        const char* entry;
+    } cases[] = {
+        {"(plus 1\n 2)\n", "(plus 1  2)"},  // lines joined, the blank at the end dropped
+        {"(str-cat \"#a\nb\" # note\n \"c\")\n", "(str-cat \"#a\nb\"   \"c\")"},  // strings kept whole
+        {"# only a comment\n", ""},
+        {"   \n", ""},
+        {"(a \"\\\"#\")\n", "(a \"\\\"#\")"},  // an escaped quote ends no string
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LISP_HistoryEntry(c.text), c.entry) << c.text;
 }
 
 TEST_F(ReplTest, PipeGetsNoPromptAndTheSameBytes)

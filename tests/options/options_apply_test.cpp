@@ -154,10 +154,12 @@ TEST(OptionsApply, SettingsReachTheComponent) {
   o.TabWidth = 7;
   o.ShowGutter = false;
   o.ShowLineNumbers = false;
+  o.MatchBraces = false;
   o.FontName = QFontDatabase::families().value(0);
   o.FontSize = 14;
   o.Highlighters = Distinct();
   Window w;
+  w.component.setMatchBraces(true);
   w.component.setHighlighter(&w.c);
   o.ApplyTo(w.Targets());
   EXPECT_FALSE(w.component.autoIndent());
@@ -167,15 +169,18 @@ TEST(OptionsApply, SettingsReachTheComponent) {
   EXPECT_EQ(w.component.tabWidth(), 7);
   EXPECT_FALSE(w.component.gutterVisible());
   EXPECT_FALSE(w.component.lineNumbersInGutter());
+  EXPECT_FALSE(w.component.matchBraces());
   EXPECT_EQ(w.component.fontName(), o.FontName);
   EXPECT_EQ(w.component.fontSize(), 14);
   EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, QsciLexerCPP::Keyword), long(o.Highlighters.Slot(6).Foreground));
 
   o.AutoIndent = o.SmartTabs = o.SmartTabDelete = o.TabsToSpaces = o.ShowGutter = o.ShowLineNumbers = true;
+  o.MatchBraces = true;
   o.TabWidth = 3;
   o.ApplyTo(w.Targets());
   EXPECT_TRUE(w.component.autoIndent() && w.component.smartTabs() && w.component.smartTabDelete() &&
-              w.component.tabsToSpaces() && w.component.gutterVisible() && w.component.lineNumbersInGutter());
+              w.component.tabsToSpaces() && w.component.gutterVisible() && w.component.lineNumbersInGutter() &&
+              w.component.matchBraces());
   EXPECT_EQ(w.component.tabWidth(), 3);
 }
 

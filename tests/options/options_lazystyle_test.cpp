@@ -64,6 +64,10 @@ TEST(LazyStyling, HighlighterSetAfterTheTextLooksAsWithQScintillasSetLexer) {
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.text);
     Window before, after;
+    // The reference gets a document of QScintilla's own kind, with style bytes: the component
+    // starts with one without them, which only a highlighter set through it replaces.
+    before.component.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, static_cast<void*>(nullptr));
+    before.component.setUtf8(true);
     for (Window* w : {&before, &after}) w->component.setText(QString::fromUtf8(f.text));
     before.component.QsciScintilla::setLexer(before.Lexer(f.kind));  // styles the whole text at once
     after.component.setHighlighter(after.Lexer(f.kind));

@@ -316,6 +316,38 @@ TEST_F(OptionsFormTest, WindowRunHidesTheApplicationPageAndChangesThatWindowOnly
   EXPECT_EQ(a->Editor()->fontSize(), 10);
 }
 
+// "Zvýraznit odpovídající závorky" switches brace matching in every window, or in one; the settings
+// list's ShowMatchingParen, which scripts set, stays as it is.
+TEST_F(OptionsFormTest, BraceMatchingBoxSwitchesTheWindowsButNotTheListsSwitch) {
+  TEditorForm* a = Open("a.c", "f(x);\n");
+  TEditorForm* b = Open("b.c", "g(y);\n");
+  ASSERT_TRUE(a && b);
+  TOptions& o = *main->Options;
+  ASSERT_TRUE(o.MatchBraces);
+  EXPECT_TRUE(a->Editor()->matchBraces());
+  o.ShowMatchingParen = true;
+  bool shown = false, enabled = false;
+  TOptionsFrm::ExecOverride = [&](TOptionsFrm& d) {
+    shown = d.chbShowMatchingParen->isChecked();
+    enabled = d.chbShowMatchingParen->isEnabled();
+    d.chbShowMatchingParen->setChecked(!shown);
+    return int(QDialog::Accepted);
+  };
+  main->CmdToolsOptions();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(enabled);
+  EXPECT_FALSE(o.MatchBraces);
+  EXPECT_TRUE(o.ShowMatchingParen);
+  EXPECT_FALSE(a->Editor()->matchBraces());
+  EXPECT_FALSE(b->Editor()->matchBraces());
+
+  main->EditEditorOptions(a);  // the window's own run shows and sets the window's switch
+  EXPECT_FALSE(shown);
+  EXPECT_TRUE(a->Editor()->matchBraces());
+  EXPECT_FALSE(b->Editor()->matchBraces());
+  EXPECT_FALSE(o.MatchBraces);
+}
+
 TEST_F(OptionsFormTest, StyleBackgroundsSurviveAHighlighterChangeAndFontChanges) {
   TEditorForm* w = Open("page.htm", "<p><% x = 1 %></p>\n");
   ASSERT_TRUE(w);

@@ -156,7 +156,7 @@ TEST_F(TreeTest, RemoveFolderConfirmation) {
     c->CmdPRemove();
     EXPECT_EQ(dialogs.requests.size(), k.asks ? 1u : 0u);
     if (k.asks) {
-      EXPECT_EQ(dialogs.requests[0].text, "Opravdu chcete složku 'd' odstranit?");
+      EXPECT_EQ(dialogs.requests[0].text, "Opravdu chcete složku 'd' odebrat z projektu? Soubory na disku zůstanou.");
       EXPECT_EQ(dialogs.requests[0].icon, DlgIcon::Question);
       EXPECT_EQ(project->Root()->FirstFolder(), f);
       dialogs.answers = {DlgAnswer::Yes};
@@ -167,7 +167,8 @@ TEST_F(TreeTest, RemoveFolderConfirmation) {
   }
 }
 
-TEST_F(TreeTest, RemoveFileAsksWithErrorIconAndRootIsNeverRemoved) {
+// The question says the item leaves the project, not the disk, and asks with the question icon.
+TEST_F(TreeTest, RemoveFileAsksWithQuestionIconAndRootIsNeverRemoved) {
   Write("x", "");
   project->Root()->AddFile("x", StdPath("x"));
   w->RefreshProjectTree();
@@ -175,8 +176,8 @@ TEST_F(TreeTest, RemoveFileAsksWithErrorIconAndRootIsNeverRemoved) {
   dialogs.answers = {DlgAnswer::No, DlgAnswer::Yes};
   c->CmdPRemove();
   ASSERT_EQ(dialogs.requests.size(), 1u);
-  EXPECT_EQ(dialogs.requests[0].text, "Opravdu chcete soubor 'x' odstranit?");
-  EXPECT_EQ(dialogs.requests[0].icon, DlgIcon::Error);
+  EXPECT_EQ(dialogs.requests[0].text, "Opravdu chcete soubor 'x' odebrat z projektu? Soubor na disku zůstane.");
+  EXPECT_EQ(dialogs.requests[0].icon, DlgIcon::Question);
   EXPECT_NE(project->Root()->FirstFile(), nullptr);
   c->CmdPRemove();
   EXPECT_EQ(project->Root()->FirstFile(), nullptr);
@@ -429,10 +430,47 @@ TEST_F(TreeTest, KeysDeleteEnterAndF2) {
   dialogs.answers = {DlgAnswer::No, DlgAnswer::Yes};
   QTest::keyClick(tree, Qt::Key_Delete);
   ASSERT_EQ(dialogs.requests.size(), 1u);
-  EXPECT_EQ(dialogs.requests[0].text, "Opravdu chcete soubor 'y' odstranit?");
+  EXPECT_EQ(dialogs.requests[0].text, "Opravdu chcete soubor 'y' odebrat z projektu? Soubor na disku zůstane.");
   EXPECT_NE(project->Root()->FirstFile(), nullptr);
   QTest::keyClick(tree, Qt::Key_Delete);
   EXPECT_EQ(project->Root()->FirstFile(), nullptr);
 }
 
 }  // namespace
+
+// F2, a new name and Enter rename the item and nothing else: the item's file is not opened, the
+// tree keeps the focus, and the next key (Delete) acts on the tree, never on a document.
+TEST_F(TreeTest, RenameInPlaceKeepsTheFocusInTheTree) {
+  Write("hello.pas", "program Hello;\n");
+  project->Root()->AddFile("hello.pas", StdPath("hello.pas"));
+  w->show();
+  QApplication::setActiveWindow(w);
+  TEditorForm* ed = w->OpenFile(Path("hello.pas"));
+  ASSERT_NE(ed, nullptr);
+  ed->MoveCaret(1, 1);
+  w->RefreshProjectTree();
+  Select(Child(Top(), "hello.pas"));
+  tree->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), tree);
+
+  auto typeIntoFocus = [](Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QCoreApplication::processEvents();
+  };
+  typeIntoFocus(Qt::Key_F2);
+  ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+  QTest::keyClicks(QApplication::focusWidget(), "main.pas");
+  typeIntoFocus(Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  EXPECT_EQ(project->Root()->FirstFile()->Name(), "main.pas");
+  EXPECT_EQ(QApplication::focusWidget(), tree);
+  EXPECT_EQ(w->EditorCount(), 1);
+  w->Options->ConfirmRemoveFile = true;
+  dialogs.answers = {DlgAnswer::No};
+  typeIntoFocus(Qt::Key_Delete);
+  EXPECT_EQ(dialogs.requests.size(), 1u);  // the tree's remove question
+  EXPECT_EQ(ed->GetLine(0), "program Hello;");
+  EXPECT_FALSE(ed->Modified());
+}

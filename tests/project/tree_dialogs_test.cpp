@@ -2,6 +2,7 @@
 // The notes, file, property list and property editor dialogs: OK and Cancel paths.
 #include "tree_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QSet>
@@ -63,35 +64,85 @@ TEST_F(TreeTest, FileChooserSetsPathAndBareName) {
   EXPECT_EQ(d->edtName->text(), "chosen.c");
 }
 
-TEST_F(TreeTest, PropertyEditorParsesOnOkAndStaysOpenOnBadText) {
+// OK takes what the line under the text announced: the value of exactly one expression, or the
+// text as typed; nothing goes to the console, and the dialog always closes.
+TEST_F(TreeTest, PropertyEditorStoresTheValueReadOrTheTextTyped) {
   TfrmEditProp* e = c->frmEditProp;
   LISP_Ref nested(LISP_ReadText("(a (b c))"));
   e->SetValue(nested.get());
   EXPECT_EQ(e->Text().toStdString(), "(\n a\n (\n  b\n  c\n )\n)\n");
+  EXPECT_EQ(e->lblStored->text(), "Uloží se hodnota: (a (b c))");
   const int from = w->ConsoleLines().size();
-  int step = 0;
-  std::function<void(QWidget*)> answer = [&](QWidget*) {
-    if (step++ == 0) {
-      e->SetText("(\"unclosed\"");
-      e->btnOK->click();
-      EXPECT_TRUE(e->isVisible());   // stays open
-      e->SetText("(x y) ignored");
-      e->btnOK->click();
-    }
+  const struct {
+    const char* typed;
+    const char* shown;
+    const char* stored;
+  } cases[] = {
+      {"(x y) ignored", "Uloží se jako text: \"(x y) ignored\"", "\"(x y) ignored\""},
+      {"(\"unclosed\"", "Uloží se jako text: \"(\\\"unclosed\\\"\"", "\"(\\\"unclosed\\\"\""},
+      {"", "Uloží se jako text: \"\"", "\"\""},
+      {"42", "Uloží se hodnota: 42", "42"},
   };
-  WhenModal(answer);
-  EXPECT_EQ(e->exec(), QDialog::Accepted);
-  EXPECT_FALSE(LinesFrom(from).isEmpty());   // the reader's message
-  ASSERT_NE(e->Value(), nullptr);
-  EXPECT_EQ(LISP_ToString(e->Value()), "(x y)");
+  for (const auto& k : cases) {
+    WhenModal([&](QWidget*) {
+      e->SetText(QString::fromUtf8(k.typed));
+      EXPECT_EQ(e->lblStored->text(), QString::fromUtf8(k.shown));
+      e->btnOK->click();
+    });
+    EXPECT_EQ(e->exec(), QDialog::Accepted) << k.typed;
+    ASSERT_NE(e->Value(), nullptr);
+    EXPECT_EQ(LISP_ToString(e->Value()), k.stored);
+  }
+  EXPECT_EQ(LinesFrom(from), QStringList{});
 
-  WhenModal([&](QWidget*) {
-    e->SetText("");
-    e->btnOK->click();
-    EXPECT_TRUE(e->isVisible());
-    e->btnCancel->click();
-  });
+  // Typing updates the line as well.
+  e->ClearText();
+  QTest::keyClicks(e->smePropText, "Jan Nov");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(e->lblStored->text(), "Uloží se jako text: \"Jan Nov\"");
+  WhenModal([&](QWidget*) { e->btnCancel->click(); });
   EXPECT_EQ(e->exec(), QDialog::Rejected);
+}
+
+// The table's own buttons: "Přidat..." sets a property as "Nastavit..." does, and a name typed
+// without quotes is stored as the string typed, not read as a symbol.
+TEST_F(TreeTest, PropertyTableAddButtonStoresPlainTextAsAString) {
+  TfrmProjectInfo* d = c->frmProjectInfo;
+  TfrmEditProp* e = c->frmEditProp;
+  int step = 0;
+  WhenModal([&](QWidget* modal) {
+    ASSERT_EQ(modal, d);
+    EXPECT_TRUE(d->btnAdd->isVisible());
+    EXPECT_FALSE(d->btnEdit->isEnabled());  // no row yet
+    EXPECT_FALSE(d->btnRemove->isEnabled());
+    WhenModal([&](QWidget* editor) {
+      ASSERT_EQ(editor, e);
+      ++step;
+      e->edtPropName->setText("author");
+      e->SetText(QStringLiteral("Jan Novák"));
+      e->btnOK->click();
+    });
+    d->btnAdd->click();
+    EXPECT_EQ(Rows(d), QStringList{"author=\"Jan Novák\""});
+    d->lsvProperities->setCurrentItem(d->lsvProperities->topLevelItem(0));
+    EXPECT_TRUE(d->btnEdit->isEnabled());
+    d->btnRemove->click();
+    EXPECT_TRUE(Rows(d).isEmpty());
+    WhenModal([&](QWidget*) {
+      ++step;
+      e->edtPropName->setText("author");
+      e->SetText(QStringLiteral("Jan Novák"));
+      e->btnOK->click();
+    });
+    d->btnAdd->click();
+    d->btnOK->click();
+  });
+  c->CmdProjectProperities();
+  EXPECT_EQ(step, 2);
+  LISP_Ref author(project->GetProperty("author"));
+  ASSERT_NE(author.get(), nullptr);
+  ASSERT_EQ(author.get()->type, LISP_STRING);
+  EXPECT_EQ(LISP_ToString(author.get()), "\"Jan Novák\"");
 }
 
 // The property editor colours its text as the editor windows colour LISP: comments, strings,
@@ -188,7 +239,7 @@ TEST_F(TreeTest, PropertiesDialogShowsOnlyAWellFormedBox) {
   bool shown = false;
   WhenModal([&](QWidget* d) {
     shown = true;
-    EXPECT_EQ(d->windowTitle(), "Vlastnosi projektu");
+    EXPECT_EQ(d->windowTitle(), "Vlastnosti projektu");
     qobject_cast<TfrmProjectInfo*>(d)->btnOK->click();
   });
   c->mnuProjectProperities->trigger();

@@ -57,6 +57,11 @@ TEST_F(TreeTest, TitleShowsTheProjectAndItsModifiedMark) {
   c->CmdPRemove();
   EXPECT_TRUE(w->isWindowModified());
   EXPECT_TRUE(project->Modified());
+  // A new editor window leaves the mark as it is.
+  w->CmdFileNew();
+  EXPECT_TRUE(w->isWindowModified());
+  w->OpenFile(Path("x"));
+  EXPECT_TRUE(w->isWindowModified());
 }
 
 // Nový and Otevřít ask when the project differs from its file: Storno stops, Ne goes on without

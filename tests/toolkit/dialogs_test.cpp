@@ -4,9 +4,15 @@
 #include "toolkit/dialogservice.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -80,6 +86,62 @@ TEST(Dialogs, ChoiceAnswersTheIndexOfTheButton)
     EXPECT_EQ(scripted.requests[0].labels, labels);
     EXPECT_EQ(scripted.unanswered, 1);
     EXPECT_EQ(BatchDialogService().Choice(nullptr, QStringLiteral("dávka"), DlgIcon::Warning, labels, 0, 1), 1);
+}
+
+// Several quoted names typed into the name field, one key at a time, and Enter: every one of them
+// is opened, also when a name is the start of another (hello.c, hello2.c) and in a locale other
+// than the desktop's, as the program runs.
+TEST(Dialogs, QuotedNamesTypedAndEnterOpenThemAll)
+{
+    ensureApplication();
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    QTemporaryDir dir;
+    for (const char *name : {"a.c", "b.c", "hello.c", "hello2.c", "prog.pas"}) {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char *typed;
+        QStringList opened;
+    } cases[] = {
+        {"\"a.c\" \"b.c\"", {"a.c", "b.c"}},
+        {"\"hello.c\" \"prog.pas\" \"b.c\"", {"hello.c", "prog.pas", "b.c"}},
+        {"\"hello2.c\" \"hello.c\"", {"hello2.c", "hello.c"}},
+    };
+    QtDialogService dialogs;
+    FileDialogRequest req;
+    req.filter = QStringLiteral("Všechny soubory (*.*)|*.*");
+    req.multiSelect = true;
+    for (const auto &c : cases) {
+        req.fileName = dir.filePath(QStringLiteral("a.c"));  // opens in that folder
+        QTimer::singleShot(0, [&c] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *name = modal ? modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!name) {
+                if (modal)
+                    modal->close();
+                return;
+            }
+            name->setFocus();
+            name->clear();
+            for (QChar ch : QString::fromUtf8(c.typed)) {
+                QTest::keyClicks(name, QString(ch));
+                QCoreApplication::processEvents();
+            }
+            QTest::keyClick(name, Qt::Key_Return);
+            if (QApplication::activeModalWidget() == modal)
+                modal->close();
+        });
+        QStringList opened;
+        for (const QString &path : dialogs.OpenFiles(nullptr, req))
+            opened << QFileInfo(path).fileName();
+        std::sort(opened.begin(), opened.end());
+        QStringList expected = c.opened;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(opened, expected) << c.typed;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(Dialogs, FiltersTakeQtsForm)

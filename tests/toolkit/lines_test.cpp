@@ -330,27 +330,41 @@ TEST_F(LinesTest, FontAndGutterSettings)
     EXPECT_EQ(ed->marginWidth(1), 0);
 }
 
-// The line-number gutter is as wide as the number of the last line: from line 1,000,000 on
-// a six-digit gutter would cut the first digit off. Line counts grow by edits and by loading.
+// The line-number gutter is as wide as the number of the last line needs, with a little room
+// (at most one digit) and no more: from line 1,000,000 on a narrower one would cut the first
+// digit off, and a wider one takes room from the text. Line counts grow and shrink by edits and
+// grow by loading.
 TEST_F(LinesTest, GutterFitsTheLastLineNumber)
 {
     ed->setLineNumbersInGutter(true);
-    // Scintilla pads the right-aligned number with 3 pixels on the right.
-    auto fits = [this](const char *digits) {
-        return ed->marginWidth(0) >= 3 + ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
-                                                            (unsigned long)QsciScintillaBase::STYLE_LINENUMBER, digits);
+    auto textWidth = [this](const char* text) {
+        return int(ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                     (unsigned long)QsciScintillaBase::STYLE_LINENUMBER, text));
     };
-    const int sixDigits = ed->marginWidth(0);
-    EXPECT_TRUE(fits("999999"));
+    // Scintilla pads the right-aligned number with 3 pixels on the right.
+    auto expectFits = [&](const char* digits) {
+        const int needed = 3 + textWidth(digits);
+        EXPECT_GE(ed->marginWidth(0), needed) << digits;
+        EXPECT_LE(ed->marginWidth(0), needed + textWidth("0")) << digits;
+    };
+    expectFits("0");  // an empty text has one line
 
-    ed->setText(QString(1'000'000, QLatin1Char('\n')));  // 1,000,001 lines with the empty last one
+    const struct {
+        int lineBreaks;
+        const char* digits;  // as many as the last line's number
+    } cases[] = {{1, "0"}, {8, "0"}, {9, "00"}, {99, "000"}, {1'000'000, "0000000"}, {2, "0"}};
+    for (const auto& c : cases) {
+        ed->setText(QString(c.lineBreaks, QLatin1Char('\n')));
+        QCoreApplication::processEvents();
+        expectFits(c.digits);
+    }
+    const int oneDigit = ed->marginWidth(0);
+    ed->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    for (int i = 0; i < 7; ++i)
+        ed->CommandProcessor(ecLineBreak);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(fits("1000001"));
-    EXPECT_GT(ed->marginWidth(0), sixDigits);
-
-    ed->setText("a\nb\n");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ed->marginWidth(0), sixDigits);
+    expectFits("00");  // line 10 typed
+    EXPECT_GT(ed->marginWidth(0), oneDigit);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lines.txt"));
@@ -360,10 +374,13 @@ TEST_F(LinesTest, GutterFitsTheLastLineNumber)
         f.write(QByteArray(1'000'000, '\n'));
     }
     ASSERT_TRUE(ed->loadFile(path).ok);  // no event loop needed after a load
-    EXPECT_TRUE(fits("1000001"));
-    EXPECT_GT(ed->marginWidth(0), sixDigits);
+    expectFits("0000000");
     ed->setFontSize(30);  // the gutter is measured in the new font
-    EXPECT_TRUE(fits("1000001"));
+    expectFits("0000000");
+    ed->zoomIn(4);  // and zoomed with the text
+    expectFits("0000000");
+    ed->zoomTo(-5);
+    expectFits("0000000");
 }
 
 } // namespace

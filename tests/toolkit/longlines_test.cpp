@@ -169,7 +169,8 @@ TEST_F(LongLinesTest, OnlyLongLinesOfLfTextsAreBroken)
 TEST_F(LongLinesTest, BreaksMadeWhileReadingDoNotDependOnTheParts)
 {
     const QByteArray limit(16384, 'a'), over = QByteArray(16384, 'b') + "\xc5\x99";
-    const QByteArray all = "short\n" + line + '\n' + limit + '\n' + over + '\n' + longLine(5) + "\n\nlast";
+    const QByteArray all =
+        longLine(3) + "\nshort\n" + line + '\n' + limit + '\n' + over + '\n' + longLine(5) + "\n\nlast";
     const QByteArray expected = withDisplayBreaks(all);
     ASSERT_GT(expected.size(), all.size());
     auto read = [&](const QByteArray &bytes, qsizetype part) {

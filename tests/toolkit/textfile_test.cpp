@@ -30,10 +30,11 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
     }
 
-    // Loads bytes, saves them elsewhere and returns what was written.
-    QByteArray roundTrip(const QByteArray &bytes)
+    // Loads bytes (into a document with style bytes or without), saves them elsewhere and
+    // returns what was written.
+    QByteArray roundTrip(const QByteArray& bytes, bool styled = false)
     {
-        EXPECT_TRUE(ed->loadFile(write("in", bytes)).ok);
+        EXPECT_TRUE(ed->loadFile(write("in", bytes), styled).ok);
         EXPECT_TRUE(ed->saveFile(path("out")).ok);
         return read(path("out"));
     }
@@ -49,17 +50,19 @@ TEST_F(TextFileTest, RoundTripsKeepEveryByte)
     const QByteArray cases[] = {
         "",
         "one\ntwo\n",
-        "one\ntwo",                                      // no final line break
+        "one\ntwo",  // no final line break
         "one\r\ntwo\r\n",
         "mixed\r\nends\nhere\r",
         "P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD\n",  // UTF-8
-        "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD\r\n",     // Windows-1250
-        QByteArray("a\0b\nc\0", 6),                      // NUL bytes, valid UTF-8
-        all,                                             // binary, every byte value
-        all + all + QByteArray(5 << 20, 'x') + "\xC5",   // invalid only after the first chunk
+        "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD\r\n",                            // Windows-1250
+        QByteArray("a\0b\nc\0", 6),                                             // NUL bytes, valid UTF-8
+        all,                                                                    // binary, every byte value
+        all + all + QByteArray(5 << 20, 'x') + "\xC5",                          // invalid only after the first chunk
+        "short\n" + QByteArray(40000, 'y') + "\nshort\n",                       // a long line shown in pieces
     };
-    for (const QByteArray &bytes : cases)
-        EXPECT_EQ(roundTrip(bytes), bytes) << bytes.left(40).toStdString();
+    for (bool styled : {false, true})
+        for (const QByteArray& bytes : cases)
+            EXPECT_EQ(roundTrip(bytes, styled), bytes) << bytes.left(40).toStdString() << (styled ? " styled" : "");
 }
 
 TEST_F(TextFileTest, Utf8WithCrLf)
