@@ -277,6 +277,8 @@ private:
   void RunStartupScript(std::FILE* f);  // its first expression; closes the file
   void BuildActions();
   void BuildMenus();
+  // Reopen and save in an encoding, the line ends (mainwindow_encoding.cpp), placed before `before`.
+  void BuildEncodingMenu(QMenu* file, QAction* before);
   void BuildToolBars();
   void BuildPanels();
   // The language servers' client, its "Problémy" panel and log (mainwindow_lsp.cpp).

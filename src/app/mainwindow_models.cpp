@@ -41,6 +41,7 @@ bool TfrmMain::SetOptionsList(LISP_Object* list) { return Options && Options->Se
 void TfrmMain::ApplyOptionsTo(TEditorForm* editor) {
   if (!Options || !editor || editor->LoadFailed()) return;
   Options->ApplyTo(editor->HighlighterTargets());
+  editor->ApplyIndentation();  // by language and .editorconfig
 }
 
 void TfrmMain::ApplyOptionsToEditors() {

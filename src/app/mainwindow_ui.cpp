@@ -195,6 +195,7 @@ void TfrmMain::BuildMenus() {
   mnuFile = bar->addMenu(QStringLiteral("&Soubor"));
   mnuFile->addActions({mnuFileNew, mnuFileOpen, mnuFileSave, mnuFileSaveAs, mnuFileSaveAll});
   mnuFile->addSeparator();
+  BuildEncodingMenu(mnuFile, mnuFile->addSeparator());
   mnuFile->addActions({mnuFilePrint, mnuFilePrintSetup});
   mnuFile->addSeparator();
   mnuFile->addAction(mnuFileExit);

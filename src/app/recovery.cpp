@@ -218,7 +218,7 @@ bool TRecoveryFile::Parse(const QByteArray &bytes)
     } else {
         return false;
     }
-    if (enc > int(TextEncoding::Utf16BE) || end > int(LineEnd::CR) || withBom > 1)
+    if (enc > int(TextEncoding::Last) || end > int(LineEnd::CR) || withBom > 1)
         return false;
     encoding = int(enc);
     lineEnd = int(end);

@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -15,21 +16,7 @@ namespace {
 iconv_t handle(void* cd) { return static_cast<iconv_t>(cd); }
 bool opened(void* cd) { return handle(cd) != iconv_t(-1); }
 
-// iconv's name of an encoding; nullptr for UTF-8, which needs no conversion.
-const char* iconvName(TextEncoding e)
-{
-    switch (e) {
-    case TextEncoding::Utf8:
-        return nullptr;
-    case TextEncoding::Windows1250:
-        return "CP1250";
-    case TextEncoding::Utf16LE:
-        return "UTF-16LE";
-    case TextEncoding::Utf16BE:
-        return "UTF-16BE";
-    }
-    return nullptr;
-}
+const char* iconvName(TextEncoding e) { return InfoOf(e).iconvName; }
 
 void* openIconv(const char* to, const char* from)
 {
@@ -91,6 +78,67 @@ bool convert(iconv_t cd, const char* in, size_t n, std::string& out, std::string
 
 } // namespace
 
+const std::vector<EncodingInfo>& EncodingInfos()
+{
+    // clang-format off
+    static const std::vector<EncodingInfo> infos = {
+        {TextEncoding::Utf8,        "UTF-8",        "UTF-8",        nullptr},
+        {TextEncoding::Utf16LE,     "UTF-16LE",     "UTF-16LE",     "UTF-16LE"},
+        {TextEncoding::Utf16BE,     "UTF-16BE",     "UTF-16BE",     "UTF-16BE"},
+        {TextEncoding::Windows1250, "windows-1250", "Windows-1250", "CP1250"},
+        {TextEncoding::Iso8859_2,   "ISO-8859-2",   "ISO-8859-2",   "ISO-8859-2"},
+        {TextEncoding::Ibm852,      "IBM852",       "IBM852 (DOS)", "IBM852"},
+        {TextEncoding::Windows1252, "windows-1252", "Windows-1252", "CP1252"},
+        {TextEncoding::Iso8859_1,   "ISO-8859-1",   "ISO-8859-1",   "ISO-8859-1"},
+        {TextEncoding::Iso8859_15,  "ISO-8859-15",  "ISO-8859-15",  "ISO-8859-15"},
+        {TextEncoding::Windows1251, "windows-1251", "Windows-1251", "CP1251"},
+        {TextEncoding::Koi8R,       "KOI8-R",       "KOI8-R",       "KOI8-R"},
+    };
+    // clang-format on
+    return infos;
+}
+
+const EncodingInfo& InfoOf(TextEncoding encoding)
+{
+    for (const EncodingInfo& info : EncodingInfos())
+        if (info.encoding == encoding)
+            return info;
+    return EncodingInfos().front();
+}
+
+std::optional<TextEncoding> EncodingByName(std::string_view name)
+{
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    };
+    for (const EncodingInfo& info : EncodingInfos())
+        if (same(name, info.name) || (info.iconvName && same(name, info.iconvName)))
+            return info.encoding;
+    static const struct {
+        const char* alias;
+        TextEncoding encoding;
+    } aliases[] = {
+        {"utf8", TextEncoding::Utf8},           {"latin2", TextEncoding::Iso8859_2},
+        {"iso8859-2", TextEncoding::Iso8859_2}, {"cp852", TextEncoding::Ibm852},
+        {"latin1", TextEncoding::Iso8859_1},    {"iso8859-1", TextEncoding::Iso8859_1},
+        {"latin9", TextEncoding::Iso8859_15},   {"iso8859-15", TextEncoding::Iso8859_15},
+    };
+    for (const auto& a : aliases)
+        if (same(name, a.alias))
+            return a.encoding;
+    return std::nullopt;
+}
+
+bool IsSingleByte(TextEncoding encoding)
+{
+    return encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf16LE && encoding != TextEncoding::Utf16BE;
+}
+
 std::string_view ByteOrderMark(TextEncoding encoding)
 {
     switch (encoding) {
@@ -100,8 +148,7 @@ std::string_view ByteOrderMark(TextEncoding encoding)
         return "\xFF\xFE";
     case TextEncoding::Utf16BE:
         return "\xFE\xFF";
-    case TextEncoding::Windows1250:
-        break;
+    default: break;
     }
     return {};
 }
@@ -246,11 +293,15 @@ bool Decoder::decode(const char* data, size_t n, std::string& out)
     if (!opened(cd))
         return false;
     auto giveUp = [](const char*, size_t, std::string&, size_t*) { return false; };
-    if (from != TextEncoding::Windows1250)
+    if (!IsSingleByte(from))
         return convert(handle(cd), data, n, out, rest, giveUp);
-    // The bytes the code page leaves undefined, one at a time; every other byte converts.
+    // The bytes the code page leaves undefined, one at a time; every other byte converts. (The
+    // code pages listed leave only bytes of the C1 range undefined.)
     const bool keep = undefined == Undefined::Keep;
     return convert(handle(cd), data, n, out, rest, [keep](const char* p, size_t, std::string& o, size_t* used) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80 || byte > 0x9F)
+            return false;
         if (keep)
             appendUtf8(o, char32_t(static_cast<unsigned char>(*p)));
         else
@@ -260,7 +311,25 @@ bool Decoder::decode(const char* data, size_t n, std::string& out)
     });
 }
 
-Encoder::Encoder(TextEncoding to) : to(to), cd(openIconv(iconvName(to), "UTF-8")) {}
+Encoder::Encoder(TextEncoding to) : to(to), cd(openIconv(iconvName(to), "UTF-8"))
+{
+    if (!IsSingleByte(to))
+        return;
+    // Which C1 bytes the code page leaves undefined: only their C1 controls stand for them.
+    iconv_t test = iconv_open("UTF-8", iconvName(to));
+    if (test == iconv_t(-1))
+        return;
+    for (unsigned b = 0x80; b <= 0x9F; ++b) {
+        char in = char(b), outBuf[8];
+        char* ip = &in;
+        char* op = outBuf;
+        size_t left = 1, room = sizeof outBuf;
+        iconv(test, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(test, &ip, &left, &op, &room) == size_t(-1))
+            undefinedC1 |= 1u << (b - 0x80);
+    }
+    iconv_close(test);
+}
 
 Encoder::~Encoder()
 {
@@ -278,16 +347,17 @@ bool Encoder::encode(const char* data, size_t n, std::string& out)
     }
     if (!opened(cd))
         return false;
-    // C1 controls stand for the Windows-1250 bytes the code page leaves undefined (see Decoder).
-    const bool cp1250 = to == TextEncoding::Windows1250;
-    return convert(handle(cd), data, n, out, rest, [cp1250](const char* p, size_t left, std::string& o, size_t* used) {
-        const auto b1 = left >= 2 ? static_cast<unsigned char>(p[1]) : 0;
-        if (!cp1250 || static_cast<unsigned char>(p[0]) != 0xC2 || b1 < 0x80 || b1 > 0x9F)
-            return false;
-        o += char(b1);
-        *used = 2;
-        return true;
-    });
+    // C1 controls stand for the bytes the code page leaves undefined (see Decoder).
+    const uint32_t undefined = undefinedC1;
+    return convert(
+        handle(cd), data, n, out, rest, [undefined](const char* p, size_t left, std::string& o, size_t* used) {
+            const auto b1 = left >= 2 ? static_cast<unsigned char>(p[1]) : 0;
+            if (static_cast<unsigned char>(p[0]) != 0xC2 || b1 < 0x80 || b1 > 0x9F || !(undefined >> (b1 - 0x80) & 1))
+                return false;
+            o += char(b1);
+            *used = 2;
+            return true;
+        });
 }
 
 } // namespace base

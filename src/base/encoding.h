@@ -3,19 +3,37 @@
 //
 // Inside the program all text is UTF-8. A file's encoding, its byte-order mark and its line-end
 // style are kept beside the text (TextFormat), so that a save writes the file back the way it was
-// read. Known today: UTF-8, Windows-1250 (through iconv) and UTF-16 in either byte order.
+// read. UTF-8 is taken as it is; the others go through iconv: UTF-16 in either byte order and the
+// single-byte code pages a Czech user meets (EncodingInfos lists them).
 //
 // The names of this folder live in namespace base: it lies below the interpreter, whose names
 // carry the LISP_ prefix, and below everything with a window.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace base {
 
-enum class TextEncoding { Utf8, Windows1250, Utf16LE, Utf16BE };
+// The numbers are kept in crash-recovery files: new encodings go at the end.
+enum class TextEncoding {
+    Utf8,
+    Windows1250,
+    Utf16LE,
+    Utf16BE,
+    Iso8859_2,
+    Ibm852,
+    Windows1252,
+    Iso8859_1,
+    Iso8859_15,
+    Windows1251,
+    Koi8R,
+    Last = Koi8R
+};
 enum class LineEnd { LF, CRLF, CR };  // taken from the first line break of a file
 
 // How a text is stored on disk. A byte-order mark belongs to the encoding, not to the text: it is
@@ -27,7 +45,23 @@ struct TextFormat {
     bool bom = false;  // the file starts with a byte-order mark
 };
 
-// The byte-order mark of an encoding: EF BB BF, FF FE, FE FF; "" for Windows-1250, which has none.
+// What the program calls an encoding: the name scripts use (IANA's, as in "windows-1250"), the
+// one the window shows ("Windows-1250") and iconv's; nullptr for UTF-8, which needs no iconv.
+struct EncodingInfo {
+    TextEncoding encoding;
+    const char* name;
+    const char* caption;
+    const char* iconvName;
+};
+// Every encoding, in the order a menu lists them.
+const std::vector<EncodingInfo>& EncodingInfos();
+const EncodingInfo& InfoOf(TextEncoding encoding);
+// The encoding of a name, in any case, or of one of its usual aliases ("cp1250", "latin2", "utf8").
+std::optional<TextEncoding> EncodingByName(std::string_view name);
+// One byte per character: every byte is some character (or an undefined one, see Decoder).
+bool IsSingleByte(TextEncoding encoding);
+
+// The byte-order mark of an encoding: EF BB BF, FF FE, FE FF; "" for the single-byte ones.
 std::string_view ByteOrderMark(TextEncoding encoding);
 // The mark the bytes start with, as its encoding; false when they start with none.
 bool FindByteOrderMark(const char* data, size_t n, TextEncoding* encoding);
@@ -57,7 +91,7 @@ private:
 // completed by the next.
 class Decoder {
 public:
-    // What becomes of the five bytes Windows-1250 leaves undefined (81 83 88 90 98).
+    // What becomes of the bytes a code page leaves undefined (Windows-1250: 81 83 88 90 98).
     enum class Undefined {
         Keep,     // the C1 control character of the same number, which Encoder turns back into the byte
         Replace,  // U+FFFD, for text that is only read
@@ -70,7 +104,7 @@ public:
     // False when the system offers no such conversion.
     bool ok() const;
     // Appends the UTF-8 of the next piece to out. False when the piece is no text of the encoding
-    // (malformed UTF-8, a lone UTF-16 surrogate); Windows-1250 never fails.
+    // (malformed UTF-8, a lone UTF-16 surrogate); the single-byte code pages never fail.
     bool decode(const char* data, size_t n, std::string& out);
     // True when the input so far ended on a whole character.
     bool complete() const { return rest.empty(); }
@@ -102,6 +136,7 @@ private:
     TextEncoding to;
     void* cd;  // iconv_t, for all but UTF-8
     std::string rest;
+    uint32_t undefinedC1 = 0;  // bit b: byte 0x80 + b is undefined in the code page
 };
 
 } // namespace base

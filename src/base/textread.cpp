@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // textread.cpp - detecting a file's encoding while its text goes to the sink: UTF-16 by its mark,
-// then UTF-8, and Windows-1250 when the bytes are no UTF-8.
+// then UTF-8, and the likely code page when the bytes are no UTF-8; or reading it in a chosen one.
 #include "base/textread.h"
 
+#include "base/encodingdetect.h"
 #include "base/regularfile.h"
 
 #include <sys/stat.h>
@@ -61,8 +62,8 @@ int readPieces(int fd, off_t at, std::vector<char>& buf, Feed feed)
 
 ReadResult failed(ReadError e, int sys, bool begun) { return {e, sys, TextFormat(), begun}; }
 
-// UTF-16 after its mark: true when the whole file converts.
-bool readUtf16(int fd, TextEncoding encoding, TextSink& sink, LineEndSniffer& lineEnd, std::vector<char>& buf,
+// UTF-16 from `at` on: true when the whole file converts.
+bool readUtf16(int fd, off_t at, TextEncoding encoding, TextSink& sink, LineEndSniffer& lineEnd, std::vector<char>& buf,
                int* sysError)
 {
     Decoder decoder(encoding);
@@ -70,7 +71,7 @@ bool readUtf16(int fd, TextEncoding encoding, TextSink& sink, LineEndSniffer& li
         return false;
     bool whole = true;
     std::string out;
-    const int r = readPieces(fd, 2, buf, [&](const char* p, size_t n) {
+    const int r = readPieces(fd, at, buf, [&](const char* p, size_t n) {
         out.clear();
         whole = decoder.decode(p, n, out);
         lineEnd.feed(out.data(), out.size());
@@ -113,27 +114,83 @@ bool readUtf8(int fd, off_t at, TextSink& sink, LineEndSniffer& lineEnd, std::ve
     }
 }
 
-} // namespace
+// Opens the file and tells the sink its size: the descriptor, or -1 with the failure in *result.
+int openForReading(const std::string& path, TextSink& sink, ReadResult* result)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        *result = failed(ReadError::Missing, errno, false);
+        return -1;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        *result = failed(ReadError::Folder, 0, false);
+        return -1;
+    }
+    const int fd = OpenRegularFd(path.c_str());
+    if (fd < 0) {
+        const int e = errno;
+        const ReadError why = e == EISDIR ? ReadError::Folder : e == ENODEV ? ReadError::NotRegular : ReadError::Open;
+        *result = failed(why, e, false);
+        return -1;
+    }
+    if (fstat(fd, &st) != 0) {
+        *result = failed(ReadError::Open, errno, false);
+        close(fd);
+        return -1;
+    }
+    sink.begin(uint64_t(st.st_size));
+    result->begun = true;
+    return fd;
+}
+
+// The whole file from `at` on in a single-byte code page, which every byte converts from.
+ReadResult readSingleByte(int fd, off_t at, TextEncoding encoding, TextSink& sink, std::vector<char>& buf)
+{
+    LineEndSniffer lineEnd;
+    Decoder decoder(encoding, Decoder::Undefined::Keep);
+    if (!decoder.ok())
+        return failed(ReadError::NoConverter, 0, true);
+    std::string out;
+    bool whole = true;
+    const int r = readPieces(fd, at, buf, [&](const char* p, size_t n) {
+        lineEnd.feed(p, n);
+        out.clear();
+        whole = decoder.decode(p, n, out) && whole;
+        sink.append(out.data(), out.size());
+        return true;
+    });
+    if (r < 0)
+        return failed(ReadError::Read, errno, true);
+    if (!whole)
+        return failed(ReadError::Malformed, 0, true);
+    ReadResult result;
+    result.begun = true;
+    result.format = {encoding, lineEnd.lineEnd(), false};
+    return result;
+}
+
+// The code page of a file that is no UTF-8, from all of its bytes.
+bool detect(int fd, std::vector<char>& buf, EncodingGuess* guess)
+{
+    EncodingDetector detector;
+    const int r = readPieces(fd, 0, buf, [&](const char* p, size_t n) {
+        detector.feed(p, n);
+        return true;
+    });
+    if (r < 0)
+        return false;
+    *guess = detector.guess();
+    return true;
+}
+
+}  // namespace
 
 ReadResult ReadTextFile(const std::string& path, TextSink& sink)
 {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return failed(ReadError::Missing, errno, false);
-    if (S_ISDIR(st.st_mode))
-        return failed(ReadError::Folder, 0, false);
-    Fd file{OpenRegularFd(path.c_str())};
-    if (file.fd < 0) {
-        const int e = errno;
-        const ReadError why = e == EISDIR ? ReadError::Folder : e == ENODEV ? ReadError::NotRegular : ReadError::Open;
-        return failed(why, e, false);
-    }
-    if (fstat(file.fd, &st) != 0)
-        return failed(ReadError::Open, errno, false);
-    sink.begin(uint64_t(st.st_size));
-
     ReadResult result;
-    result.begun = true;
+    Fd file{openForReading(path, sink, &result)};
+    if (file.fd < 0)
+        return result;
     std::vector<char> buf;
     LineEndSniffer lineEnd;
     int sys = 0;
@@ -146,7 +203,7 @@ ReadResult ReadTextFile(const std::string& path, TextSink& sink)
     off_t textStart = 0;
     if (hasMark && marked != TextEncoding::Utf8) {
         // Only a file that converts whole counts as UTF-16; anything else is read byte for byte.
-        if (readUtf16(file.fd, marked, sink, lineEnd, buf, &sys)) {
+        if (readUtf16(file.fd, 2, marked, sink, lineEnd, buf, &sys)) {
             result.format = {marked, lineEnd.lineEnd(), true};
             return result;
         }
@@ -166,23 +223,50 @@ ReadResult ReadTextFile(const std::string& path, TextSink& sink)
     if (sys)
         return failed(ReadError::Read, sys, true);
 
-    // Start again and read the whole file as Windows-1250, a leading mark included.
+    // Start again and read the whole file, a leading mark included, in the code page it most
+    // likely is.
     sink.restart();
-    lineEnd = LineEndSniffer();
-    Decoder decoder(TextEncoding::Windows1250, Decoder::Undefined::Keep);
-    if (!decoder.ok())
-        return failed(ReadError::NoConverter, 0, true);
-    std::string out;
-    const int r = readPieces(file.fd, 0, buf, [&](const char* p, size_t n) {
-        lineEnd.feed(p, n);
-        out.clear();
-        decoder.decode(p, n, out);
-        sink.append(out.data(), out.size());
-        return true;
-    });
-    if (r < 0)
+    EncodingGuess guess;
+    if (!detect(file.fd, buf, &guess))
         return failed(ReadError::Read, errno, true);
-    result.format = {TextEncoding::Windows1250, lineEnd.lineEnd(), false};
+    ReadResult read = readSingleByte(file.fd, 0, guess.encoding, sink, buf);
+    read.unsure = !guess.sure;
+    return read;
+}
+
+ReadResult ReadTextFileAs(const std::string& path, TextSink& sink, TextEncoding encoding)
+{
+    ReadResult result;
+    Fd file{openForReading(path, sink, &result)};
+    if (file.fd < 0)
+        return result;
+    std::vector<char> buf;
+    char head[3];
+    const ssize_t headSize = pread(file.fd, head, sizeof head, 0);
+    if (headSize < 0)
+        return failed(ReadError::Read, errno, true);
+    if (IsSingleByte(encoding))
+        return readSingleByte(file.fd, 0, encoding, sink, buf);
+    // The encoding's own mark is taken off and put back by a save; another one is text.
+    const std::string_view mark = ByteOrderMark(encoding);
+    const bool hasMark = std::string_view(head, size_t(headSize)).starts_with(mark);
+    const off_t textStart = hasMark ? off_t(mark.size()) : 0;
+    LineEndSniffer lineEnd;
+    int sys = 0;
+    bool ok;
+    if (encoding == TextEncoding::Utf8) {
+        ok = readUtf8(file.fd, textStart, sink, lineEnd, buf, &sys);
+    } else {
+        Decoder probe(encoding);
+        if (!probe.ok())
+            return failed(ReadError::NoConverter, 0, true);
+        ok = readUtf16(file.fd, textStart, encoding, sink, lineEnd, buf, &sys);
+    }
+    if (sys)
+        return failed(ReadError::Read, sys, true);
+    if (!ok)
+        return failed(ReadError::Malformed, 0, true);
+    result.format = {encoding, lineEnd.lineEnd(), hasMark};
     return result;
 }
 

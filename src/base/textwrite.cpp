@@ -51,9 +51,9 @@ WriteResult WriteTextFile(const std::string& path, const char* text, size_t leng
     };
     if (!file.open())
         return failed();
-    // UTF-16 is known by its mark alone: it always gets one. (Windows-1250 has none to write.)
-    const bool mark = format.encoding != TextEncoding::Utf8 || format.bom;
-    const std::string_view bom = mark ? ByteOrderMark(format.encoding) : std::string_view();
+    // The mark as the file had it: a UTF-16 file read without one was read so by the user's
+    // choice. (The single-byte code pages have none to write.)
+    const std::string_view bom = format.bom ? ByteOrderMark(format.encoding) : std::string_view();
     Written w = Written::Failed;
     if (bom.empty() || file.write(bom.data(), bom.size()))
         w = format.encoding == TextEncoding::Utf8 ? writeAsIs(file, text, length)

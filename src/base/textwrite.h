@@ -19,8 +19,8 @@ struct WriteResult {
     int warningError = 0;
 };
 
-// Writes the text in the format: its byte-order mark where the format has one (UTF-16 always,
-// Windows-1250 never), the text converted from UTF-8 - bytes of a UTF-8 file go out exactly as
+// Writes the text in the format: its byte-order mark where the format has one (the single-byte
+// code pages never), the text converted from UTF-8 - bytes of a UTF-8 file go out exactly as
 // they are. A failed or unfit save leaves the old file as it was.
 WriteResult WriteTextFile(const std::string& path, const char* text, size_t length, const TextFormat& format);
 

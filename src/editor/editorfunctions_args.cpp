@@ -73,4 +73,5 @@ void AddEditorBuiltins(BuiltinList &list, Workbench *host)
     editorapi::AddTextFunctions(list, host);
     editorapi::AddCommandFunctions(list, host);
     editorapi::AddLanguageServerFunctions(list, host);
+    editorapi::AddEncodingFunctions(list, host);
 }

@@ -54,5 +54,6 @@ bool LinesMayWait();
 void AddTextFunctions(BuiltinList &list, void *context);     // lines, caret, selection, word, clipboard, flags
 void AddCommandFunctions(BuiltinList &list, void *context);  // commands, hooks, highlighter, properties
 void AddLanguageServerFunctions(BuiltinList& list, void* context);  // diagnostics, lsp-request
+void AddEncodingFunctions(BuiltinList &list, void *context);  // encoding and line ends
 
 }  // namespace editorapi

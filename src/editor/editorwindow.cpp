@@ -32,6 +32,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 const char *const UntitledCaption = "(nepojmenovaný)";
@@ -136,6 +138,11 @@ void TEditorForm::Build()
         stbEditor->addWidget(panels_[i], i == 2 ? 1 : 0);  // the path takes the rest
     }
     panels_[1]->setText(QString::fromUtf8(InsertText));
+    for (int i = 3; i < 5; ++i) {
+        panels_[i] = new QLabel(stbEditor);
+        stbEditor->addPermanentWidget(panels_[i]);
+    }
+    UpdateFormatPanels();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -244,9 +251,10 @@ bool TEditorForm::LoadFile(const QString &path)
     const TOptions* options = host_->GetOptions();
     const bool highlighted =
         options && options->HighlightByExtension && HighlighterForFile(path) != THighlighterKind::None;
-    if (!smeEditor->loadFile(path, highlighted).ok)
+    if (!LoadWithEditorConfig(path, highlighted))
         return false;
     host_->ConsoleAddLine(QStringLiteral("Otevřen soubor '%1'").arg(path));
+    UpdateFormatPanels();
     return true;
 }
 
@@ -285,6 +293,8 @@ bool TEditorForm::SaveTo(const QString &path)
 {
     if (!host_->MayWriteFile(this, path))
         return false;
+    if (fileName_.isEmpty())  // a new file: what .editorconfig says of its name
+        AdoptEditorConfig(path);
     QString reason;
     if (!WriteDocument(path, reason)) {
         ReportSaveFailure(QStringLiteral("Nepodařilo se uložit do souboru '%1'!").arg(path), reason);
@@ -353,7 +363,7 @@ void TEditorForm::SetActive(bool active)
 
 QString TEditorForm::StatusPanelText(int panel) const
 {
-    return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
+    return panel >= 0 && panel < int(std::size(panels_)) ? panels_[panel]->text() : QString();
 }
 
 void TEditorForm::UpdateCaretPanel()
@@ -369,6 +379,7 @@ void TEditorForm::commandProcessed(EditCommand command, char32_t, const EditComm
         emit undoAvailable(CanUndo());
     if (!smeEditor->inBulkEdit())  // a bulk run shows the caret's place when it ends
         UpdateCaretPanel();
+    UpdateFormatPanels();
 }
 
 // Every command below the user commands passes here before the component runs it; the command
@@ -492,6 +503,7 @@ void TEditorForm::SetHighlighter(THighlighterKind kind)
     smeEditor->setHighlighter(lexer);
     highlighter_ = kind;
     synActions_[int(kind)]->setChecked(true);
+    ApplyIndentation();
 }
 
 void TEditorForm::CmdCSyn() { SetHighlighter(THighlighterKind::C); }

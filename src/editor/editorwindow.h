@@ -2,6 +2,7 @@
 // editorwindow.h — the editor window: one document in a child window of the main window.
 #pragma once
 
+#include "base/editorconfig.h"
 #include "toolkit/editcommands.h"
 #include "toolkit/editcomponentlistener.h"
 
@@ -123,9 +124,36 @@ public:
     void SetHighlighter(THighlighterKind kind);
     THighlighterKind Highlighter() const { return highlighter_; }
 
-    // The status bar: panel 0 line:column, panel 1 insert/overwrite, panel 2 the file's path.
+    // The status bar: panel 0 line:column, panel 1 insert/overwrite, panel 2 the file's path,
+    // panel 3 the encoding ("Windows-1250?" when it is a guess), panel 4 the line ends.
     QString StatusPanelText(int panel) const;
     void UpdateCaretPanel();
+
+    // Encoding and line ends (editorwindowencoding.cpp).
+    base::TextEncoding Encoding() const;
+    // The encoding the next save writes; a UTF-16 file gets its mark, as it is known by it.
+    void SetEncoding(base::TextEncoding encoding, bool bom);
+    base::LineEnd LineEndStyle() const;
+    // Converts every line end through the command processor (one undo step the command hook
+    // sees); false when the document cannot take them (reported) or a hook cancelled it.
+    bool ConvertLineEnds(base::LineEnd end);
+    // Reads the file again in the encoding, after asking whether to drop the changes; false when
+    // untitled, declined, or the file is no text of that encoding (reported; the text stays).
+    bool ReopenInEncoding(base::TextEncoding encoding);
+    // The menu's dialogs: a list of encodings, then ReopenInEncoding or SetEncoding and Save.
+    void CmdReopenInEncoding();
+    void CmdSaveInEncoding();
+    void UpdateFormatPanels();
+
+    // .editorconfig and the save's clean-up (editorwindowtidy.cpp).
+    // The language the indentation options are kept under: the highlighter's script name.
+    QString LanguageName() const;
+    // Tabs or spaces and their width: the options' for the language, then .editorconfig's.
+    void ApplyIndentation();
+    // What .editorconfig says of the window's file (read when it is opened or first saved).
+    const base::EditorConfig &EditorConfig() const { return editorConfig_; }
+    // The long-line marker's column from max_line_length; 0 for none.
+    int MaxLineLength() const { return editorConfig_.maxLineLength.value_or(0); }
 
     // Script values, each holding one reference of its own. Properties() is the property-list
     // box (borrowed; null when the file could not be opened). The hooks are null when empty;
@@ -180,6 +208,13 @@ private:
     bool WriteDocument(const QString &path, QString &reason);
     void ReportSaveFailure(const QString &message, const QString &reason);
     void SetActive(bool active);
+    // Reads .editorconfig for path; a damaged one is reported once on the console.
+    void ReadEditorConfig(const QString &path);
+    bool LoadWithEditorConfig(const QString &path, bool forHighlighter);
+    void AdoptEditorConfig(const QString &path);
+    // Before the write: trailing spaces off, a final line end, the line ends .editorconfig wants;
+    // one undo step, through the command processor.
+    void TidyForSave();
     void RunCommand(EditCommand command);  // through the command processor
     bool FindFrom(const QString& text, bool down, bool matchCase, int x, int y);  // x, y: a caret place
 
@@ -197,10 +232,12 @@ private:
     LISP_Object *keyboardHook_ = nullptr;
     LISP_Object *commandHook_ = nullptr;
     THighlighterKind highlighter_ = THighlighterKind::None;
-    QLabel *panels_[3] = {};
+    QLabel *panels_[5] = {};
     QActionGroup *synGroup_ = nullptr;
     QAction *synActions_[5] = {};
     bool active_ = false;
     bool loadFailed_ = false;
     bool saveCancelled_ = false;
+    base::EditorConfig editorConfig_;
+    int shownFormat_ = -1;  // what the encoding panels show, as UpdateFormatPanels keys it
 };

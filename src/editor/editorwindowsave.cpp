@@ -11,21 +11,13 @@
 
 namespace {
 
-QString EncodingName(TextEncoding e)
-{
-    switch (e) {
-    case TextEncoding::Windows1250: return QStringLiteral("Windows-1250");
-    case TextEncoding::Utf16LE: return QStringLiteral("UTF-16LE");
-    case TextEncoding::Utf16BE: return QStringLiteral("UTF-16BE");
-    case TextEncoding::Utf8: break;
-    }
-    return QStringLiteral("UTF-8");
-}
+QString EncodingName(TextEncoding e) { return QString::fromUtf8(base::InfoOf(e).caption); }
 
 }  // namespace
 
 bool TEditorForm::WriteDocument(const QString &path, QString &reason)
 {
+    TidyForSave();
     TextFileResult r = smeEditor->saveFile(path);
     if (r.unfit) {
         // Never re-encode behind the user's back: every unedited Czech byte would change.
@@ -46,6 +38,7 @@ bool TEditorForm::WriteDocument(const QString &path, QString &reason)
         }
         r = smeEditor->saveFile(path, true);
     }
+    UpdateFormatPanels();
     reason = r.error;
     if (r.ok && !r.warning.isEmpty())
         host_->ConsoleAddLine(r.warning);
@@ -71,7 +64,10 @@ void TEditorForm::RestoreText(const QString &path, const TextFormat &format, con
     ed->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
     ed->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);  // undo must not take the text away
     ed->setTextFormat(format);
-    if (!path.isEmpty())
+    UpdateFormatPanels();
+    if (!path.isEmpty()) {
         SetFileName(path);
+        ReadEditorConfig(path);  // its indentation and save rules; the text keeps its format
+    }
     ed->setDocumentModified(true);
 }

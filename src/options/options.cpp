@@ -181,6 +181,12 @@ void TOptions::Assign(const TOptions& other) {
   HighlightByExtension = other.HighlightByExtension;
   MatchBraces = other.MatchBraces;
   LanguageServers = other.LanguageServers;
+  Files = other.Files;
+}
+
+TIndentOptions TOptions::IndentFor(const QString& language) const {
+  const auto own = Files.LanguageIndent.find(language);
+  return own != Files.LanguageIndent.end() ? own->second : TIndentOptions{!TabsToSpaces, TabWidth};
 }
 
 bool TOptions::SameSettings(const TOptions& o) const {
@@ -191,7 +197,7 @@ bool TOptions::SameSettings(const TOptions& o) const {
          ConfirmRemoveEmptyFolder == o.ConfirmRemoveEmptyFolder && ConfirmRemoveFile == o.ConfirmRemoveFile &&
          ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters &&
          HighlightByExtension == o.HighlightByExtension && MatchBraces == o.MatchBraces &&
-         LanguageServers == o.LanguageServers;
+         LanguageServers == o.LanguageServers && Files == o.Files;
 }
 
 LISP_Object* TOptions::GetList() const {
@@ -208,6 +214,7 @@ bool TOptions::SetList(LISP_Object* list) {
   read.HighlightByExtension = HighlightByExtension;  // not in the list
   read.MatchBraces = MatchBraces;
   read.LanguageServers = LanguageServers;            // nor these
+  read.Files = Files;
   LISP_Object* rest = list;
   LISP_Object* e;
   // Reads a switch: anything but nil is true.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "options/languageservers.h"
@@ -81,6 +82,24 @@ class THighlighterOptions {
   std::array<TAttributeOptions, SlotCount> Slots;
 };
 
+// How a language indents: with tabs or spaces, and how wide.
+struct TIndentOptions {
+  bool Tabs = false;
+  int Width = 4;  // always above 0
+  bool operator==(const TIndentOptions&) const = default;
+};
+
+// Indentation by language and what a save does to the text before it is written. Kept in the
+// settings file, out of the settings list.
+struct TFileOptions {
+  // By language name (the highlighters' names "c++", "pascal", "html", "lisp" and "none"); a
+  // language without its own takes TabsToSpaces and TabWidth.
+  std::map<QString, TIndentOptions> LanguageIndent;
+  bool TrimTrailingSpaces = false;
+  bool AddFinalNewline = false;
+  bool operator==(const TFileOptions&) const = default;
+};
+
 class TOptions {
  public:
   // Options with the defaults and no owner: for temporaries and for use without a window.
@@ -113,7 +132,11 @@ class TOptions {
   bool MatchBraces = true;
   // The language servers and their limits; kept out of the settings list like the above.
   TLanguageServers LanguageServers;
+  TFileOptions Files;
   QWidget* Owner = nullptr;
+
+  // The indentation of a language: its own, or the general tab settings.
+  TIndentOptions IndentFor(const QString& language) const;
 
   // Takes an installed family (any letter case; stored in the installed spelling);
   // throws std::runtime_error("Font nenalezen!") for any other name.

@@ -48,6 +48,24 @@ bool ReadSwitch(LISP_Object* values, bool& flag) {
   return true;
 }
 
+// (indent ("language" TABS WIDTH) ...): the indentation by language.
+bool ReadIndents(LISP_Object* values, TFileOptions& files) {
+  for (; values != LISP_NIL; values = values->link.cdr) {
+    if (values->type != LISP_CONS) return false;
+    LISP_Object* l = values->data.car;
+    if (l->type != LISP_CONS || l->data.car->type != LISP_STRING) return false;
+    LISP_Object* tabs = l->link.cdr;
+    if (tabs->type != LISP_CONS || (tabs->data.car != LISP_T && tabs->data.car != LISP_NIL)) return false;
+    LISP_Object* width = tabs->link.cdr;
+    if (width->type != LISP_CONS || width->data.car->type != LISP_NUMBER || width->link.cdr != LISP_NIL ||
+        width->data.car->data.number <= 0 || width->data.car->data.number > 16)
+      return false;
+    files.LanguageIndent[QString::fromUtf8(l->data.car->data.text)] = {tabs->data.car == LISP_T,
+                                                                       int(width->data.car->data.number)};
+  }
+  return true;
+}
+
 // The options' own parts. A known key of another shape damages the file.
 bool ReadOptionParts(LISP_Object* parts, TOptions& loaded) {
   for (LISP_Object* p = parts; p != LISP_NIL; p = p->link.cdr) {
@@ -57,6 +75,9 @@ bool ReadOptionParts(LISP_Object* parts, TOptions& loaded) {
     if (key == "language-servers" &&
         (values->type != LISP_CONS || values->link.cdr != LISP_NIL || !loaded.LanguageServers.SetList(values->data.car)))
       return false;
+    if (key == "trim-trailing-spaces" && !ReadSwitch(values, loaded.Files.TrimTrailingSpaces)) return false;
+    if (key == "final-newline" && !ReadSwitch(values, loaded.Files.AddFinalNewline)) return false;
+    if (key == "indent" && !ReadIndents(values, loaded.Files)) return false;
   }
   return true;
 }
@@ -64,8 +85,18 @@ bool ReadOptionParts(LISP_Object* parts, TOptions& loaded) {
 // Every part the options own, an empty text for one left out: the servers are written only when
 // they are not the defaults, so that a file keeps up with new defaults.
 std::vector<Part> OptionParts(const TOptions& options) {
-  std::vector<Part> parts = {{"match-braces", std::string("(match-braces ") + (options.MatchBraces ? "t" : "nil") + ")"},
-                             {"language-servers", ""}};
+  const TFileOptions& files = options.Files;
+  std::string indent = "(indent";
+  for (const auto& [language, own] : files.LanguageIndent) {
+    Owned name{LISP_MakeString(language.toUtf8().constData())};
+    indent += " (" + LISP_ToString(name.value) + (own.Tabs ? " t " : " nil ") + std::to_string(own.Width) + ")";
+  }
+  std::vector<Part> parts = {
+      {"match-braces", std::string("(match-braces ") + (options.MatchBraces ? "t" : "nil") + ")"},
+      {"trim-trailing-spaces", std::string("(trim-trailing-spaces ") + (files.TrimTrailingSpaces ? "t" : "nil") + ")"},
+      {"final-newline", std::string("(final-newline ") + (files.AddFinalNewline ? "t" : "nil") + ")"},
+      {"indent", indent + ")"},
+      {"language-servers", ""}};
   if (!(options.LanguageServers == TLanguageServers())) {
     Owned servers{options.LanguageServers.GetList()};
     if (servers.value) parts.back().second = "(language-servers " + LISP_ToString(servers.value) + ")";

@@ -106,6 +106,7 @@ TOptionsFrm::TOptionsFrm(QWidget* parent) : QDialog(parent) {
   BuildApplicationPage();
   tbsLanguageServers = new TLanguageServersPage;
   pgcOptions->addTab(tbsLanguageServers, QStringLiteral("Jazykové servery"));
+  BuildFilesPage();
 
   QHBoxLayout* buttons = OkCancelRow(this, &btnOK, &btnCancel);
   // Help opens the options' page of the help; the title bar's "?" only gave an empty
@@ -252,6 +253,7 @@ void TOptionsFrm::ShowNumber(QSpinBox* box, int value, int maximum) {
 void TOptionsFrm::SetApplicationPageVisible(bool visible) {
   pgcOptions->setTabVisible(pgcOptions->indexOf(tbsApplication), visible);
   pgcOptions->setTabVisible(pgcOptions->indexOf(tbsLanguageServers), visible);
+  pgcOptions->setTabVisible(pgcOptions->indexOf(tbsFiles), visible);
 }
 
 

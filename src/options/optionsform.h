@@ -14,6 +14,7 @@ class QComboBox;
 class QGroupBox;
 class QSpinBox;
 class QTabWidget;
+class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TLanguageServersPage;
@@ -79,6 +80,13 @@ class TOptionsFrm : public QDialog {
   QCheckBox* chbHighlightByExtension;
   TLanguageServersPage* tbsLanguageServers;
   QPushButton *btnOK, *btnCancel, *btnHelp;
+  // The page "Soubory" (optionsform_files.cpp): indentation by language, the save's clean-up.
+  QWidget* tbsFiles;
+  QTableWidget* tblIndent;
+  QCheckBox *chbTrimTrailingSpaces, *chbAddFinalNewline;
+  void ShowFileOptions(const TFileOptions& files);
+  // What the page says now; languages the table does not list keep what `shown` gave them.
+  TFileOptions ReadFileOptions(const TFileOptions& shown) const;
 
   // Shows or hides the pages "Aplikace" and "Jazykové servery".
   void SetApplicationPageVisible(bool visible);
@@ -87,5 +95,6 @@ class TOptionsFrm : public QDialog {
   void BuildEditorPage();
   void BuildHighlighterPage();
   void BuildApplicationPage();
+  void BuildFilesPage();
   void FillSyntaxTree();
 };

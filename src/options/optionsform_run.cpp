@@ -40,6 +40,7 @@ bool TOptions::RunDialog() {
   d.chbConfRemoveFile->setChecked(ConfirmRemoveFile);
   d.chbConfAppExit->setChecked(ConfirmAppExit);
   d.chbHighlightByExtension->setChecked(HighlightByExtension);
+  d.ShowFileOptions(Files);
   d.Attributes.Assign(Highlighters);
   d.tbsLanguageServers->Show(LanguageServers);
   d.CmdTSSelectionChanged();  // the selected node shows the fresh values
@@ -61,6 +62,7 @@ bool TOptions::RunDialog() {
   ConfirmRemoveFile = d.chbConfRemoveFile->isChecked();
   ConfirmAppExit = d.chbConfAppExit->isChecked();
   HighlightByExtension = d.chbHighlightByExtension->isChecked();
+  Files = d.ReadFileOptions(Files);
   Highlighters.Assign(d.Attributes);
   LanguageServers = d.tbsLanguageServers->Read();
   return true;

@@ -124,6 +124,19 @@ bool QtDialogService::PrinterSetup(QWidget* parent) {
   return dlg.exec() == QDialog::Accepted;
 }
 
+int QtDialogService::ChooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                                int current) {
+  QInputDialog dlg(parent);
+  dlg.setWindowTitle(title);
+  dlg.setLabelText(label);
+  dlg.setComboBoxItems(items);
+  dlg.setComboBoxEditable(false);
+  dlg.setMinimumWidth(320);  // room for the title
+  if (current >= 0 && current < items.size()) dlg.setTextValue(items[current]);
+  if (dlg.exec() != QDialog::Accepted) return -1;
+  return int(items.indexOf(dlg.textValue()));
+}
+
 int QtDialogService::Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels,
                             int defaultIndex, int escapeIndex) {
   static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Question,
@@ -166,7 +179,18 @@ int BatchDialogService::Choice(QWidget* parent, const QString& text, DlgIcon ico
   return escapeIndex;
 }
 
+int BatchDialogService::ChooseItem(QWidget*, const QString&, const QString&, const QStringList&, int) { return -1; }
+
 // ---------------------------------------------------------------- scripted
+
+int ScriptedDialogService::ChooseItem(QWidget*, const QString& title, const QString&, const QStringList& items,
+                                      int) {
+  requests.push_back({Request::Item, title, DlgIcon::Question, DlgButtons::Ok, {}, items});
+  if (itemAnswers.empty()) { ++unanswered; return -1; }
+  const int a = itemAnswers.front();
+  itemAnswers.pop_front();
+  return a;
+}
 
 QStringList ScriptedDialogService::Messages() const {
   QStringList out;

@@ -52,6 +52,9 @@ public:
   // defaultIndex is the button Enter presses.
   virtual int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels,
                      int defaultIndex, int escapeIndex) = 0;
+  // One item of a list (an encoding, say), `current` chosen at first: its index; -1 on Cancel.
+  virtual int ChooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                         int current) = 0;
 
   // Shorthands over Message().
   void Info(QWidget* parent, const QString& text) { Message(parent, text, DlgIcon::Information, DlgButtons::Ok); }
@@ -81,6 +84,8 @@ public:
   bool PrinterSetup(QWidget* parent) override;
   int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels, int defaultIndex,
              int escapeIndex) override;
+  int ChooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                 int current) override;
 };
 
 // Batch runs: nobody is there to answer. Each message goes to standard error; questions answer No
@@ -95,6 +100,8 @@ public:
   bool PrinterSetup(QWidget* parent) override;
   int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels, int defaultIndex,
              int escapeIndex) override;
+  int ChooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                 int current) override;
 };
 
 // Tests: answers come from queues filled beforehand, and every request is recorded.
@@ -102,12 +109,12 @@ public:
 class ScriptedDialogService : public DialogService {
 public:
   struct Request {
-    enum Kind { Message, Open, Save, Prompt, Color, Printer, Choice } kind;
+    enum Kind { Message, Open, Save, Prompt, Color, Printer, Choice, Item } kind;
     QString text;                 // message text, dialog title or prompt
     DlgIcon icon = DlgIcon::Information;
     DlgButtons buttons = DlgButtons::Ok;
     FileDialogRequest file;       // for Open and Save
-    QStringList labels;           // for Choice: its buttons
+    QStringList labels;           // for Choice: its buttons; for Item: the items
   };
 
   std::deque<DlgAnswer> answers;                 // Message()
@@ -117,6 +124,7 @@ public:
   std::deque<std::optional<QColor>> colorAnswers;    // ChooseColor()
   std::deque<bool> printerAnswers;               // PrinterSetup()
   std::deque<int> choiceAnswers;                 // Choice(): the index of the button pressed
+  std::deque<int> itemAnswers;                   // ChooseItem(): the index chosen, -1 Cancel
 
   std::vector<Request> requests;  // every call, in order
   int unanswered = 0;             // calls that found their queue empty
@@ -132,6 +140,8 @@ public:
   bool PrinterSetup(QWidget* parent) override;
   int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels, int defaultIndex,
              int escapeIndex) override;
+  int ChooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                 int current) override;
 };
 
 // Installs a service for the lifetime of a scope (tests).

@@ -133,6 +133,11 @@ void EditCommander::ExecuteCommand(EditCommand c, char32_t character, const Edit
     case ecToggleCase:
     case ecTitleCase: changeCase(c); break;
     case ecAutoCompletion: m_ed.autoCompleteFromDocument(); break;
+    case ecLineEndsLF: m_document.convertLineEnds(LineEnd::LF); break;
+    case ecLineEndsCRLF: m_document.convertLineEnds(LineEnd::CRLF); break;
+    case ecLineEndsCR: m_document.convertLineEnds(LineEnd::CR); break;
+    case ecTrimTrailingSpaces: m_document.trimTrailingSpaces(); break;
+    case ecFinalNewline: m_document.addFinalNewline(); break;
     default: break;  // ecNone, user commands and unassigned numbers do nothing here
     }
 }

@@ -40,6 +40,9 @@ enum : EditCommand {
     ecUpperCase = 620, ecLowerCase, ecToggleCase, ecTitleCase,
     ecString = 630,
     ecAutoCompletion = 650,
+    ecLineEndsLF = 720, ecLineEndsCRLF, ecLineEndsCR,  // convert every line end of the document
+    ecTrimTrailingSpaces = 723,  // spaces and tabs before every line end
+    ecFinalNewline = 724,        // a line end after the last line, when it has none
     ecUserFirst = 1001,  // user commands: never shown to the process-command event
 };
 

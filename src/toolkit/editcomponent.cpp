@@ -127,13 +127,13 @@ void EditComponent::setDocumentModified(bool modified)
 // ---------------------------------------------------------------------------------------
 // Files
 
-TextFileResult EditComponent::loadFile(const QString& path, bool forHighlighter)
+TextFileResult EditComponent::loadFile(const QString& path, bool forHighlighter, std::optional<TextEncoding> encoding)
 {
     flushPendingLines();
     // The load empties the undo history: an undo step still open (a script run's edits, when the
     // run reloads the file) ends first, or the document would be asked to end a step it forgot.
     m_undo.closeStep();
-    const TextFileResult r = m_document.load(path, forHighlighter || highlighter());
+    const TextFileResult r = m_document.load(path, forHighlighter || highlighter(), encoding);
     if (r.ok) {
         m_commands.clearMarkers();
         m_view.fitGutter();

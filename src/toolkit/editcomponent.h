@@ -169,8 +169,10 @@ public:
     // Files. loadFile replaces the text, empties undo and clears the modified flag; saveFile
     // clears it on success. Both remember the encoding and line ends (new documents: UTF-8, LF).
     // forHighlighter: a highlighter is about to be set, so the text is read into a document with
-    // style bytes at once instead of being moved into one afterwards.
-    TextFileResult loadFile(const QString& path, bool forHighlighter = false);
+    // style bytes at once instead of being moved into one afterwards. With an encoding, the file
+    // is read in that one.
+    TextFileResult loadFile(const QString& path, bool forHighlighter = false,
+                            std::optional<TextEncoding> encoding = std::nullopt);
     // asUtf8: leave an encoding that cannot hold the text.
     TextFileResult saveFile(const QString &path, bool asUtf8 = false);
     TextFormat textFormat() const { return m_document.format(); }
@@ -179,6 +181,12 @@ public:
     bool hasDisplayBreaks() const { return m_document.hasDisplayBreaks(); }
     QByteArray documentBytes() const { return m_document.documentBytes(); }  // the text as a file holds it
     void setTextFormat(const TextFormat &format) { m_document.setFormat(format); }
+    // Whether the encoding of the loaded file is a guess nothing in it confirmed.
+    bool encodingUnsure() const { return m_document.encodingUnsure(); }
+    void setEncodingUnsure(bool unsure) { m_document.setEncodingUnsure(unsure); }
+    // The style of the first line end in the text (the format's in a text of one line): after
+    // an undo of a conversion it tells what the text holds again.
+    LineEnd firstLineEnd() const { return m_document.firstLineEnd(); }
 
     // Undo steps (editundo.cpp). While an edit group is open (a script run, a hook, a command),
     // everything it changes in a document is one undo step; a document it does not change gets

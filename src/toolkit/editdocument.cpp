@@ -189,22 +189,92 @@ void EditDocument::setFormat(const TextFormat &format)
     send(Sci::SCI_SETEOLMODE, (unsigned long)mode);
 }
 
-TextFileResult EditDocument::load(const QString& path, bool styleBytes)
+TextFileResult EditDocument::load(const QString& path, bool styleBytes, std::optional<TextEncoding> encoding)
 {
     TextFormat format = m_format;
     const bool hadBreaks = m_displayBreaks;
     m_displayBreaks = false;  // the load makes its own
     DisplayBreaker breaker(m_ed);
-    const TextFileResult r = loadTextFile(m_ed, path, format, &breaker, styleBytes);
+    const TextFileResult r = loadTextFile(m_ed, path, format, &breaker, styleBytes, encoding);
     if (!r.ok) {
         m_displayBreaks = hadBreaks;
         m_breaksDirty = true;
         return r;
     }
     setFormat(format);
+    m_encodingUnsure = r.unsure;
     useDisplayBreaks(breaker.brokenLines());
     m_forcedModified = false;
     return r;
+}
+
+bool EditDocument::convertLineEnds(LineEnd end)
+{
+    if (m_displayBreaks && end != LineEnd::LF)
+        return false;
+    TextFormat format = m_format;
+    format.lineEnd = end;
+    setFormat(format);
+    if (m_displayBreaks)  // LF line ends only, and each CR LF a display break to keep
+        return true;
+    flushPendingLines();
+    const long mode = send(Sci::SCI_GETEOLMODE);
+    // Scintilla's conversion is one undo action, and changes nothing where nothing differs.
+    send(Sci::SCI_CONVERTEOLS, (unsigned long)mode);
+    return true;
+}
+
+bool EditDocument::trimTrailingSpaces()
+{
+    flushPendingLines();
+    const long length = send(Sci::SCI_GETLENGTH);
+    const char *text = reinterpret_cast<const char *>(send(Sci::SCI_GETCHARACTERPOINTER));
+    if (!text || length == 0)
+        return false;
+    // Found in one pass over the text, taken out from the end so the earlier places stay put.
+    std::vector<std::pair<long, long>> runs;
+    const char *const stop = text + length;
+    for (const char *p = text; p < stop;) {
+        const char *eol = p;
+        while (eol < stop && *eol != '\n' && *eol != '\r')
+            ++eol;
+        const bool crlf = eol + 1 < stop && eol[0] == '\r' && eol[1] == '\n';
+        if (!(m_displayBreaks && crlf)) {
+            const char *blank = eol;
+            while (blank > p && (blank[-1] == ' ' || blank[-1] == '\t'))
+                --blank;
+            if (blank < eol)
+                runs.emplace_back(long(blank - text), long(eol - blank));
+        }
+        p = eol + (crlf ? 2 : 1);
+    }
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+        send(Sci::SCI_DELETERANGE, (unsigned long)it->first, it->second);
+    return !runs.empty();
+}
+
+bool EditDocument::addFinalNewline()
+{
+    flushPendingLines();
+    const long length = send(Sci::SCI_GETLENGTH);
+    if (length == 0)
+        return false;
+    const int last = int(send(Sci::SCI_GETCHARAT, (unsigned long)(length - 1)));
+    if (last == '\n' || last == '\r')
+        return false;
+    const QByteArray end = eol().toUtf8();
+    send(Sci::SCI_APPENDTEXT, (unsigned long)end.size(), end.constData());
+    return true;
+}
+
+LineEnd EditDocument::firstLineEnd() const
+{
+    if (send(Sci::SCI_GETLINECOUNT) < 2 || m_displayBreaks)
+        return m_format.lineEnd;
+    const long at = send(Sci::SCI_GETLINEENDPOSITION, 0UL);
+    const int c = int(send(Sci::SCI_GETCHARAT, (unsigned long)at));
+    const int next = int(send(Sci::SCI_GETCHARAT, (unsigned long)(at + 1)));
+    return c == '\r' ? (next == '\n' ? LineEnd::CRLF : LineEnd::CR) : LineEnd::LF;
 }
 
 bool EditDocument::hasStyleBytes() const { return ::hasStyleBytes(m_ed); }

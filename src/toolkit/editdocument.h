@@ -61,14 +61,28 @@ public:
     // on success. Both remember the encoding and line ends.
     TextFormat format() const { return m_format; }
     void setFormat(const TextFormat &format);
-    // The text goes into a document with style bytes when styleBytes is set (for a highlighter).
-    TextFileResult load(const QString& path, bool styleBytes);
+    // The text goes into a document with style bytes when styleBytes is set (for a highlighter);
+    // with an encoding, the file is read in that one.
+    TextFileResult load(const QString& path, bool styleBytes, std::optional<TextEncoding> encoding = std::nullopt);
 
     // Whether the text keeps a style byte for each of its bytes: only a highlighter needs them.
     bool hasStyleBytes() const;
     // Moves the text into a document of the kind, keeping its undo history, the modified state,
     // the caret, the scroll position and the markers.
     void setStyleBytes(bool styleBytes);
+    // Whether the encoding is a guess nothing confirmed; set by a load, cleared by a choice.
+    bool encodingUnsure() const { return m_encodingUnsure; }
+    void setEncodingUnsure(bool unsure) { m_encodingUnsure = unsure; }
+    // Every line end becomes `end`, and so do the ones typed from now on. False when the document
+    // shows very long lines in pieces, which needs LF line ends (editdocument_breaks.cpp).
+    bool convertLineEnds(LineEnd end);
+    // The style of the document's first line end; the format's when it has none.
+    LineEnd firstLineEnd() const;
+    // Takes the spaces and tabs off the ends of lines (a display break is no line end); true
+    // when there were any.
+    bool trimTrailingSpaces();
+    // Ends a last line that has no line end with one; true when it had none.
+    bool addFinalNewline();
     TextFileResult save(const QString &path, bool asUtf8);
 
 private:
@@ -82,6 +96,7 @@ private:
 
     bool m_forcedModified = false;
     TextFormat m_format;
+    bool m_encodingUnsure = false;
     bool m_displayBreaks = false;  // see editdocument_breaks.cpp
     mutable bool m_breaksDirty = true;
     mutable std::vector<long> m_brokenLines;

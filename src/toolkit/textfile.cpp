@@ -82,7 +82,8 @@ QString readErrorText(const base::ReadResult &r)
         return QString::fromStdString(SaveErrorText(base::SaveError::NotRegular, 0));
     case base::ReadError::Open:
     case base::ReadError::Read: return qt_error_string(r.sysError);
-    case base::ReadError::NoConverter: return QStringLiteral("Převod z kódování Windows-1250 není k dispozici.");
+    case base::ReadError::NoConverter: return QStringLiteral("Převod z kódování souboru není k dispozici.");
+    case base::ReadError::Malformed: return QStringLiteral("Soubor není platný text v tomto kódování.");
     }
     return QString();
 }
@@ -90,17 +91,28 @@ QString readErrorText(const base::ReadResult &r)
 } // namespace
 
 TextFileResult loadTextFile(QsciScintillaBase& ed, const QString& path, TextFormat& format, DisplayBreaker* breaker,
-                            bool styleBytes)
+                            bool styleBytes, std::optional<TextEncoding> encoding)
 {
     DocumentSink sink(ed, breaker, styleBytes);
-    const base::ReadResult r = base::ReadTextFile(QFile::encodeName(path).toStdString(), sink);
+    const std::string name = QFile::encodeName(path).toStdString();
+    const base::ReadResult r = encoding ? base::ReadTextFileAs(name, sink, *encoding) : base::ReadTextFile(name, sink);
     const bool ok = r.error == base::ReadError::None;
     if (r.begun)
         sink.finish(ok);
     if (!ok)
         return failure(readErrorText(r));
     format = r.format;
-    return TextFileResult{true, false, QString(), QString()};
+    return TextFileResult{true, false, QString(), QString(), r.unsure};
+}
+
+QString checkTextFile(const QString& path, TextEncoding encoding)
+{
+    struct Discard : base::TextSink {
+        void begin(uint64_t) override {}
+        void append(const char*, size_t) override {}
+        void restart() override {}
+    } sink;
+    return readErrorText(base::ReadTextFileAs(QFile::encodeName(path).toStdString(), sink, encoding));
 }
 
 TextFileResult saveTextFile(QsciScintillaBase &ed, const QString &path, const TextFormat &format)

@@ -9,6 +9,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 class DisplayBreaker;
 class QsciScintillaBase;
 
@@ -22,14 +24,20 @@ struct TextFileResult {
     bool unfit = false;  // the text holds characters its encoding cannot store; nothing was written
     QString error;       // a readable reason when not ok
     QString warning;     // when ok: something the user should still hear of (folder not synced)
+    bool unsure = false;  // loaded: the encoding is a guess nothing in the file confirmed
 };
 
 // Replaces the whole document by the file's content, with undo collection off, an empty undo
-// history and the save point set. Valid UTF-8 is taken as is, anything else as Windows-1250.
-// With a breaker, the text goes in through it (longlines.h). The text goes into a document with
-// style bytes or without them (documentswap.h), a new one when the present one is of the other kind.
+// history and the save point set. Valid UTF-8 is taken as is, anything else in the code page it
+// most likely is (base/textread.h); with an encoding, the file is read in that one. With a
+// breaker, the text goes in through it (longlines.h). The text goes into a document with style
+// bytes or without them (documentswap.h), a new one when the present one is of the other kind.
 TextFileResult loadTextFile(QsciScintillaBase& editor, const QString& path, TextFormat& format,
-                            DisplayBreaker* breaker = nullptr, bool styleBytes = true);
+                            DisplayBreaker* breaker = nullptr, bool styleBytes = true,
+                            std::optional<TextEncoding> encoding = std::nullopt);
+
+// Reads the file in the encoding without keeping its text: why it cannot be read so, or "".
+QString checkTextFile(const QString& path, TextEncoding encoding);
 
 // Writes the document in its format through the common save path (see base/savefile.h), so a
 // failed save leaves the old file intact. A document holding characters its encoding lacks is

@@ -152,6 +152,8 @@ TEST_F(UserSettingsTest, DamagedFileGivesAMessageAndTheDefaults) {
   // A good file to spoil: the defaults with tab width 6.
   Start();
   w->Options->TabWidth = 6;
+  w->Options->Files.TrimTrailingSpaces = true;
+  w->Options->Files.LanguageIndent[QStringLiteral("lisp")] = {false, 2};
   TOptionsFrm::ExecOverride = [](TOptionsFrm&) { return int(QDialog::Accepted); };
   w->CmdToolsOptions();
   QFile good(ConfigFile(QStringLiteral("settings.lsp")));
@@ -170,6 +172,8 @@ TEST_F(UserSettingsTest, DamagedFileGivesAMessageAndTheDefaults) {
       QByteArray(text).replace(" 6 ", " x "),  // a symbol for the tab width
       wrongFont,                               // a font that is not installed
       QByteArray(text).replace(") t (", ") 5 ("),  // the switch is not t or nil
+      QByteArray(text).replace("(\"lisp\" nil 2)", "(lisp nil 2)"),  // a language that is no string
+      QByteArray(text).replace("(\"lisp\" nil 2)", "(\"lisp\" nil 0)"),  // no width
       "((t t t t 4) t)",                       // a list too short
   };
   for (const QByteArray& damaged : cases) {
@@ -183,6 +187,10 @@ TEST_F(UserSettingsTest, DamagedFileGivesAMessageAndTheDefaults) {
   WriteConfig(QStringLiteral("settings.lsp"), text);
   Restart();
   EXPECT_EQ(w->Options->TabWidth, 6);
+  EXPECT_TRUE(w->Options->Files.TrimTrailingSpaces);
+  EXPECT_FALSE(w->Options->Files.AddFinalNewline);
+  EXPECT_EQ(w->Options->IndentFor(QStringLiteral("lisp")), (TIndentOptions{false, 2}));
+  EXPECT_EQ(w->Options->IndentFor(QStringLiteral("c++")), (TIndentOptions{false, 6}));
 }
 
 }  // namespace

@@ -343,7 +343,7 @@ TEST(RecoveryFile, ParsesWhatItWritesAndNothingElse) {
   const QByteArray good = QByteArray::fromStdString(f.Serialize());
   ASSERT_EQ(good, "WOX-RECOVERY 2\n2 0 0 6 3\n/tmp/xabc");
   for (const QByteArray& bad :
-       {QByteArray(), good.left(10), good.chopped(1), good + "x", QByteArray(good).replace("2 0 0", "9 0 0"),
+       {QByteArray(), good.left(10), good.chopped(1), good + "x", QByteArray(good).replace("2 0 0", "99 0 0"),
         QByteArray(good).replace("0 0 6", "0 2 6"), QByteArray(good).replace(" 6 3", " 7 3"),
         QByteArray(good).replace(" 6 3", " 10 0"),
         QByteArray(good).replace(" 6 3", " -1 10"), QByteArray(good).replace(" 6 3", " 6 3 1"),

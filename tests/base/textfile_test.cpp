@@ -47,6 +47,7 @@ TEST_F(TextFileTest, ReadingFindsTheEncodingAndGivesUtf8)
         {"UTF-8", "P\xC5\x99\xC3\xADli\xC5\xA1\r\n", "Příliš\r\n", {E::Utf8, L::CRLF, false}, 0},
         {"UTF-8 with its mark", "\xEF\xBB\xBFk\xC5\xAF\xC5\x88\r", "kůň\r", {E::Utf8, L::CR, true}, 0},
         {"Windows-1250", "k\xF9\xF2\n", "kůň\n", {E::Windows1250, L::LF, false}, 1},
+        {"ISO-8859-2", "\xBElu\xBBou\xE8k\xFD\n", "žluťoučký\n", {E::Iso8859_2, L::LF, false}, 1},
         {"not UTF-8 only after the first chunk", big + "\x9A\n", big + "š\n", {E::Windows1250, L::LF, false}, 1},
         {"UTF-16LE", std::string("\xFF\xFE~\x01\r\0\n\0", 8), "ž\r\n", {E::Utf16LE, L::CRLF, true}, 0},
         {"UTF-16BE", std::string("\xFE\xFF\x01~", 4), "ž", {E::Utf16BE, L::LF, true}, 0},
@@ -68,6 +69,58 @@ TEST_F(TextFileTest, ReadingFindsTheEncodingAndGivesUtf8)
         EXPECT_EQ(r.format.lineEnd, c.format.lineEnd);
         EXPECT_EQ(r.format.bom, c.format.bom);
         EXPECT_EQ(sink.restarts, c.restarts);
+    }
+}
+
+// A code page that nothing in the bytes confirms is said to be a guess.
+TEST_F(TextFileTest, AnUnconfirmedCodePageIsUnsure)
+{
+    const struct {
+        std::string bytes;
+        bool unsure;
+    } cases[] = {{"k\xF9\xF2\n", true}, {"\x9Elu\x9Dou\xE8k\xFD\n", false}, {"k\xC5\xAF\xC5\x88\n", false}};
+    for (const auto& c : cases) {
+        writeFile(dir / "t", c.bytes);
+        RecordingSink sink;
+        EXPECT_EQ(base::ReadTextFile((dir / "t").string(), sink).unsure, c.unsure) << c.bytes;
+    }
+}
+
+// Reading in the encoding the user chose: the bytes as that encoding's text, or Malformed.
+TEST_F(TextFileTest, ReadingInAChosenEncoding)
+{
+    using E = base::TextEncoding;
+    const struct {
+        std::string bytes;
+        E encoding;
+        base::ReadError error;
+        std::string text;
+        bool bom;
+    } cases[] = {
+        {"\xB9\xBB\xBE", E::Windows1250, base::ReadError::None, "ą»ľ", false},
+        {"\xB9\xBB\xBE", E::Iso8859_2, base::ReadError::None, "šťž", false},
+        {"\xEF\xBB\xBF\xC5\xA1", E::Utf8, base::ReadError::None, "š", true},
+        {"\xEF\xBB\xBF\xC5\xA1", E::Windows1250, base::ReadError::None, "ď»żĹˇ", false},
+        {std::string("a\0b\0", 4), E::Utf16LE, base::ReadError::None, "ab", false},
+        {std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         E::Utf16LE, base::ReadError::None, "a", true},
+        {"\xB9", E::Utf8, base::ReadError::Malformed, "", false},
+        {"abc", E::Utf16BE, base::ReadError::Malformed, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeFile(dir / "t", c.bytes);
+        RecordingSink sink;
+        const base::ReadResult r = base::ReadTextFileAs((dir / "t").string(), sink, c.encoding);
+        EXPECT_EQ(r.error, c.error);
+        if (c.error != base::ReadError::None)
+            continue;
+        EXPECT_EQ(sink.text, c.text);
+        EXPECT_EQ(r.format.encoding, c.encoding);
+        EXPECT_EQ(r.format.bom, c.bom);
+        EXPECT_FALSE(r.unsure);
     }
 }
 
@@ -112,7 +165,7 @@ TEST_F(TextFileTest, WritingPutsTheMarkAndTheEncodingBack)
         {{base::TextEncoding::Utf8, base::LineEnd::LF, true}, "kůň", "\xEF\xBB\xBFk\xC5\xAF\xC5\x88"},
         {{base::TextEncoding::Windows1250, base::LineEnd::LF, true}, "kůň\xC2\x81", "k\xF9\xF2\x81"},  // never a mark
         {{base::TextEncoding::Utf16LE, base::LineEnd::LF, true}, "ž", "\xFF\xFE~\x01"},
-        {{base::TextEncoding::Utf16BE, base::LineEnd::LF, false}, "ž", "\xFE\xFF\x01~"},  // always a mark
+        {{base::TextEncoding::Utf16BE, base::LineEnd::LF, false}, "ž", "\x01~"},  // chosen without a mark
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);

@@ -53,6 +53,19 @@ const MessageCase messageCases[] = {
     {"(editor-set-word-at-cursor)", "Editor-set-word-at-cursor musi mit prave jeden parametr!"},
     {"(editor-set-word-at-cursor 5)", "Editor-set-word-at-cursor musi mit jako parametr retezec!"},
     {"(editor-undo 1)", "Editor-undo nesmi mit parametrt!"},
+    {"(editor-get-encoding 1)", "Editor-get-encoding nesmi mit parametry!"},
+    {"(editor-set-encoding)", "Editor-set-encoding musi mit prave 1 parametr!"},
+    {"(editor-set-encoding \"a\" (setq touched 1))", "Editor-set-encoding musi mit prave 1 parametr!"},
+    {"(editor-set-encoding 1250)", "Editor-set-encoding musi mit jako parametr retezec!"},
+    {"(editor-set-encoding \"ebcdic\")", "Neznamy nazev kodovani!"},
+    {"(editor-reopen-in-encoding)", "Editor-reopen-in-encoding musi mit prave 1 parametr!"},
+    {"(editor-reopen-in-encoding nil)", "Editor-reopen-in-encoding musi mit jako parametr retezec!"},
+    {"(editor-reopen-in-encoding \"latin-2\")", "Neznamy nazev kodovani!"},
+    {"(editor-get-line-end 1)", "Editor-get-line-end nesmi mit parametry!"},
+    {"(editor-set-line-end)", "Editor-set-line-end musi mit prave 1 parametr!"},
+    {"(editor-set-line-end \"lf\")", "Editor-set-line-end musi mit jako parametr symbol lf, crlf nebo cr!"},
+    {"(editor-set-line-end (quote dos))",
+     "Editor-set-line-end musi mit jako parametr symbol lf, crlf nebo cr!"},
 };
 
 TEST_F(EditorApiTest, WrongCountsAndTypesSendTheirMessageAndGiveNoValue)
@@ -101,6 +114,9 @@ const AnswerCase noEditorCases[] = {
     {"(editor-set-line 0 \"a\")", "nil"},      {"(editor-set-modified t)", "nil"},
     {"(editor-set-sel-text \"a\")", "nil"},    {"(editor-set-word-at-cursor \"a\")", "nil"},
     {"(editor-undo)", "nil"},
+    {"(editor-get-encoding)", "nil"},          {"(editor-set-encoding \"UTF-8\")", "nil"},
+    {"(editor-reopen-in-encoding \"UTF-8\")", "nil"}, {"(editor-get-line-end)", "nil"},
+    {"(editor-set-line-end (quote crlf))", "nil"},
 };
 
 TEST_F(EditorApiTest, WithoutAnEditorWindowNothingIsActedOn)

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -364,6 +365,34 @@ TEST_F(OptionsFormTest, StyleBackgroundsSurviveAHighlighterChangeAndFontChanges)
   w->Editor()->setBackgroundColor(QColor(0x20, 0x20, 0x20));
   EXPECT_EQ(aspBack(), asp);
   EXPECT_EQ(TColor(w->Editor()->SendScintilla(B::SCI_STYLEGETBACK, (unsigned long)QsciLexerHTML::Default)), 0x202020u);
+}
+
+// The page "Soubory": indentation by language reaches the windows of that language on OK, the
+// save switches the options; languages the table does not list keep their settings.
+TEST_F(OptionsFormTest, FilesPageSetsIndentationByLanguageAndTheSaveSwitches) {
+  TEditorForm* c = Open("a.c", "int x;\n");
+  TEditorForm* lisp = Open("b.lsp", "(x)\n");
+  ASSERT_TRUE(c && lisp);
+  c->SetHighlighter(THighlighterKind::C);
+  lisp->SetHighlighter(THighlighterKind::LISP);
+  main->Options->Files.LanguageIndent[QStringLiteral("python")] = {false, 4};
+  TOptionsFrm::ExecOverride = [&](TOptionsFrm& d) {
+    EXPECT_TRUE(d.pgcOptions->isTabVisible(d.pgcOptions->indexOf(d.tbsFiles)));
+    EXPECT_EQ(d.tblIndent->item(1, 0)->text(), "C/C++");
+    static_cast<QComboBox*>(d.tblIndent->cellWidget(1, 1))->setCurrentIndex(1);  // tabs
+    static_cast<QSpinBox*>(d.tblIndent->cellWidget(1, 2))->setValue(3);
+    d.chbTrimTrailingSpaces->setChecked(true);
+    return int(QDialog::Accepted);
+  };
+  main->CmdToolsOptions();
+  EXPECT_EQ(main->Options->IndentFor(QStringLiteral("c++")), (TIndentOptions{true, 3}));
+  EXPECT_EQ(main->Options->IndentFor(QStringLiteral("python")), (TIndentOptions{false, 4}));
+  EXPECT_TRUE(main->Options->Files.TrimTrailingSpaces);
+  EXPECT_FALSE(main->Options->Files.AddFinalNewline);
+  EXPECT_FALSE(c->Editor()->tabsToSpaces());
+  EXPECT_EQ(c->Editor()->tabWidth(), 3);
+  EXPECT_EQ(lisp->Editor()->tabsToSpaces(), main->Options->TabsToSpaces);
+  EXPECT_EQ(lisp->Editor()->tabWidth(), main->Options->TabWidth);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+# Czech text in UTF-8, Windows-1250 and ISO-8859-2 is told apart, read right and written back byte
+# for byte; reopening in a chosen encoding; an encoding that cannot hold the text; line ends
+# converted through the command hook.
+(progn
+  (setq editor-on-save-file-as nil)
+  (define 'check '(lambda (name copy)
+    (progn
+      (file-open name)
+      (print (editor-get-encoding))
+      (print (editor-get-line-end))
+      (print (editor-get-line 0))
+      (file-save-as copy)
+      (print (system (str-cat "cmp -s " (str-cat name (str-cat " " copy))))))))
+  (check "data/cz-utf8.txt" "data/out-utf8.txt")
+  (check "data/cz-cp1250.txt" "data/out-cp1250.txt")
+  (check "data/cz-iso2.txt" "data/out-iso2.txt")
+  (check "data/cz-short-iso2.txt" "data/out-short-iso2.txt")
+  # Reopened as ISO-8859-2, the Windows-1250 letters read wrong; back, and as UTF-8 it fails.
+  (file-open "data/cz-cp1250.txt")
+  (print (editor-reopen-in-encoding "latin2"))
+  (print (editor-get-encoding))
+  (print (editor-get-line 0))
+  (print (editor-reopen-in-encoding "UTF-8"))
+  (print (editor-get-encoding))
+  (print (editor-get-line 0))
+  (print (editor-reopen-in-encoding "windows-1250"))
+  (print (editor-get-line 0))
+  # The euro sign has no place in ISO-8859-2: the file is written in UTF-8 instead.
+  (editor-set-line 1 "Cena 10 €.")
+  (print (editor-set-encoding "ISO-8859-2"))
+  (print (editor-get-encoding))
+  (file-save-as "data/out-euro.txt")
+  (print (editor-get-encoding))
+  # Line ends: the hook sees the command and may cancel it.
+  (file-open "data/cz-utf8.txt")
+  (editor-set-command-hook '(lambda (c ch d) (progn (print c) (if (eq c 722) nil (cons c (cons ch (cons d nil)))))))
+  (print (editor-set-line-end 'cr))
+  (print (editor-get-line-end))
+  (print (editor-set-line-end 'lf))
+  (print (editor-get-line-end))
+  (file-save-as "data/out-lf.txt")
+  (print (system "cmp -s data/cz-lf.txt data/out-lf.txt"))
+  (editor-undo)
+  (print (editor-get-line-end))
+  (print 'done))
