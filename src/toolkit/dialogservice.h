@@ -52,6 +52,8 @@ public:
   // defaultIndex is the button Enter presses.
   virtual int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels,
                      int defaultIndex, int escapeIndex) = 0;
+  // A folder chosen in a folder dialog that opens at `start`; empty on Cancel.
+  virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
 
   // Shorthands over Message().
   void Info(QWidget* parent, const QString& text) { Message(parent, text, DlgIcon::Information, DlgButtons::Ok); }
@@ -81,6 +83,7 @@ public:
   bool PrinterSetup(QWidget* parent) override;
   int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels, int defaultIndex,
              int escapeIndex) override;
+  QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
 };
 
 // Batch runs: nobody is there to answer. Each message goes to standard error; questions answer No
@@ -95,6 +98,7 @@ public:
   bool PrinterSetup(QWidget* parent) override;
   int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels, int defaultIndex,
              int escapeIndex) override;
+  QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
 };
 
 // Tests: answers come from queues filled beforehand, and every request is recorded.
@@ -102,7 +106,7 @@ public:
 class ScriptedDialogService : public DialogService {
 public:
   struct Request {
-    enum Kind { Message, Open, Save, Prompt, Color, Printer, Choice } kind;
+    enum Kind { Message, Open, Save, Prompt, Color, Printer, Choice, Folder } kind;
     QString text;                 // message text, dialog title or prompt
     DlgIcon icon = DlgIcon::Information;
     DlgButtons buttons = DlgButtons::Ok;
@@ -117,6 +121,7 @@ public:
   std::deque<std::optional<QColor>> colorAnswers;    // ChooseColor()
   std::deque<bool> printerAnswers;               // PrinterSetup()
   std::deque<int> choiceAnswers;                 // Choice(): the index of the button pressed
+  std::deque<QString> folderAnswers;             // ChooseFolder(); an empty string is Cancel
 
   std::vector<Request> requests;  // every call, in order
   int unanswered = 0;             // calls that found their queue empty
@@ -132,6 +137,7 @@ public:
   bool PrinterSetup(QWidget* parent) override;
   int Choice(QWidget* parent, const QString& text, DlgIcon icon, const QStringList& labels, int defaultIndex,
              int escapeIndex) override;
+  QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
 };
 
 // Installs a service for the lifetime of a scope (tests).

@@ -178,6 +178,7 @@ public:
     // lines, selections, the clipboard and files see it, has no breaks there.
     bool hasDisplayBreaks() const { return m_document.hasDisplayBreaks(); }
     QByteArray documentBytes() const { return m_document.documentBytes(); }  // the text as a file holds it
+    void replaceText(const QByteArray &bytes) { m_document.replaceText(bytes); }  // one change, as small as it can be
     void setTextFormat(const TextFormat &format) { m_document.setFormat(format); }
 
     // Undo steps (editundo.cpp). While an edit group is open (a script run, a hook, a command),
