@@ -53,16 +53,23 @@ size_t Characters(const char* s, size_t n)
 }
 
 // LF bytes in [s, s + n), eight at a time: a byte of x is zero exactly where t gets its top bit.
+// The bits are added up per byte lane and the lanes summed every 255 words, without a popcount
+// instruction the target may lack.
 size_t CountLineFeeds(const char* s, size_t n)
 {
     constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7Full, lf = 0x0A0A0A0A0A0A0A0Aull;
     size_t count = 0, i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        memcpy(&w, s + i, 8);
-        const uint64_t x = w ^ lf;
-        const uint64_t t = ~(((x & lows) + lows) | x | lows);
-        count += static_cast<size_t>(__builtin_popcountll(t));
+    while (i + 8 <= n) {
+        uint64_t lanes = 0;
+        for (int k = 0; k < 255 && i + 8 <= n; k++, i += 8) {
+            uint64_t w;
+            memcpy(&w, s + i, 8);
+            const uint64_t x = w ^ lf;
+            lanes += (~(((x & lows) + lows) | x | lows)) >> 7;
+        }
+        // Each lane holds at most 255: split into two halves so the multiply cannot carry over.
+        count += size_t(
+            (((lanes & 0x00FF00FF00FF00FFull) + ((lanes >> 8) & 0x00FF00FF00FF00FFull)) * 0x0001000100010001ull) >> 48);
     }
     for (; i < n; i++)
         count += s[i] == '\n';
@@ -154,42 +161,35 @@ std::vector<std::string> SplitFileFilter(const std::string& filter)
     return parts;
 }
 
-// One search: the queue between the walk and the threads that search files.
+// One search: a queue of folders to list and files to search, which every thread takes from,
+// so the walk goes on in parallel as well. Items are added a folder's worth at a time, so that
+// threads are woken per folder and not per file.
 class FileSearch::Run {
 public:
+    struct Item {
+        std::string path;
+        bool folder;
+    };
+
     Run(FileSearch& owner, FileSearchListener& listener) : owner(owner), listener(listener) {}
 
-    void start()
+    // Runs the search over what was queued, on the threads; returns when it is over.
+    void run()
     {
         unsigned n = owner.options.threads;
         if (n == 0)
             n = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+        std::vector<std::thread> threads;
         for (unsigned i = 0; i < n; i++)
             threads.emplace_back([this] { work(); });
-    }
-
-    void add(std::string path)
-    {
-        {
-            std::lock_guard lock(mutex);
-            queue.push_back(std::move(path));
-        }
-        ready.notify_one();
-    }
-
-    void finish()
-    {
-        {
-            std::lock_guard lock(mutex);
-            closed = true;
-        }
-        ready.notify_all();
         for (std::thread& t : threads)
             t.join();
     }
 
+    void addFolder(const std::string& folder) { push({Item{folder, true}}); }
+
     // A file of the list: taken when it is a regular file (after links) whose name passes the filters.
-    void addFile(const std::string& path)
+    void addFile(const std::string& path, std::vector<Item>& items)
     {
         struct stat st;
         if (stat(path.c_str(), &st) != 0) {
@@ -206,22 +206,65 @@ public:
                              S_ISDIR(st.st_mode) ? EISDIR : 0);
             return;
         }
-        if (seenFiles.insert({st.st_dev, st.st_ino}).second)
-            add(path);
+        if (firstSight(seenFiles, st.st_dev, st.st_ino))
+            items.push_back({path, false});
     }
 
-    void walk(const std::string& root)
+    void push(std::vector<Item>&& items)
     {
-        std::vector<std::string> folders{root};
-        while (!folders.empty() && !owner.stopped) {
-            std::string folder = std::move(folders.back());
-            folders.pop_back();
-            walkFolder(folder, folders);
+        if (items.empty())
+            return;
+        {
+            std::lock_guard lock(mutex);
+            outstanding += items.size();
+            for (Item& i : items)
+                queue.push_back(std::move(i));
         }
+        if (items.size() > 1)
+            ready.notify_all();
+        else
+            ready.notify_one();
     }
 
 private:
-    void walkFolder(const std::string& folder, std::vector<std::string>& folders)
+    bool firstSight(std::set<std::pair<dev_t, ino_t>>& seen, dev_t dev, ino_t ino)
+    {
+        std::lock_guard lock(seenMutex);
+        return seen.insert({dev, ino}).second;
+    }
+
+    void work()
+    {
+        Searcher searcher(owner, listener);
+        bool busy = false;  // an item taken before is done
+        for (;;) {
+            Item item;
+            {
+                std::unique_lock lock(mutex);
+                if (busy && --outstanding == 0)
+                    ready.notify_all();
+                busy = false;
+                ready.wait(lock, [this] { return owner.stopped || !queue.empty() || outstanding == 0; });
+                if (owner.stopped || queue.empty()) {
+                    ready.notify_all();
+                    return;
+                }
+                item = std::move(queue.front());
+                queue.pop_front();
+                busy = true;
+            }
+            if (item.folder) {
+                std::vector<Item> found;
+                walkFolder(item.path, found);
+                push(std::move(found));
+            } else {
+                searcher.search(item.path);
+                owner.searched++;
+            }
+        }
+    }
+
+    void walkFolder(const std::string& folder, std::vector<Item>& items)
     {
         DIR* dir = opendir(folder.c_str());
         if (!dir) {
@@ -229,14 +272,13 @@ private:
             return;
         }
         struct stat st;
-        if (fstat(dirfd(dir), &st) != 0 || !seenFolders.insert({st.st_dev, st.st_ino}).second) {
+        if (fstat(dirfd(dir), &st) != 0 || !firstSight(seenFolders, st.st_dev, st.st_ino)) {
             closedir(dir);
             return;  // reached again through a link: searched already
         }
         const dev_t dev = st.st_dev;
         const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
         const auto& filters = owner.options.filters;
-        errno = 0;
         while (const dirent* e = readdir(dir)) {
             if (owner.stopped)
                 break;
@@ -258,47 +300,36 @@ private:
             }
             if (type == DT_DIR) {
                 if (!IsVcsFolder(name))
-                    folders.push_back(std::move(path));
+                    items.push_back({std::move(path), true});
             } else if (type == DT_REG) {
-                if (NameMatches(filters, name) && seenFiles.insert({dev, e->d_ino}).second)
-                    add(std::move(path));
+                if (NameMatches(filters, name) && firstSight(seenFiles, dev, e->d_ino))
+                    items.push_back({std::move(path), false});
             } else if (type == DT_LNK) {
                 struct stat target;
                 if (stat(path.c_str(), &target) != 0) {
                     if (NameMatches(filters, name))
                         listener.skipped(path, FileSkip::BrokenLink, errno);
                 } else if (S_ISDIR(target.st_mode)) {
-                    if (!IsVcsFolder(name) && !seenFolders.count({target.st_dev, target.st_ino}))
-                        folders.push_back(std::move(path));
+                    // A folder seen already is not listed again (the check when it is opened
+                    // covers one reached twice meanwhile).
+                    bool seen;
+                    {
+                        std::lock_guard lock(seenMutex);
+                        seen = seenFolders.count({target.st_dev, target.st_ino}) > 0;
+                    }
+                    if (!IsVcsFolder(name) && !seen)
+                        items.push_back({std::move(path), true});
                 } else if (NameMatches(filters, name)) {
                     if (!S_ISREG(target.st_mode))
                         listener.skipped(path, FileSkip::NotRegular, 0);
-                    else if (seenFiles.insert({target.st_dev, target.st_ino}).second)
-                        add(std::move(path));
+                    else if (firstSight(seenFiles, target.st_dev, target.st_ino))
+                        items.push_back({std::move(path), false});
                 }
             } else if (NameMatches(filters, name)) {
                 listener.skipped(path, FileSkip::NotRegular, 0);
             }
         }
         closedir(dir);
-    }
-
-    void work()
-    {
-        Searcher searcher(owner, listener);
-        for (;;) {
-            std::string path;
-            {
-                std::unique_lock lock(mutex);
-                ready.wait(lock, [this] { return closed || !queue.empty() || owner.stopped; });
-                if (owner.stopped || queue.empty())
-                    return;
-                path = std::move(queue.front());
-                queue.pop_front();
-            }
-            searcher.search(path);
-            owner.searched++;
-        }
     }
 
     // Searches one file after another with the buffers and matcher of one thread.
@@ -337,11 +368,10 @@ private:
         // Reads into raw until it holds a block or the file ends; false on a read error.
         bool readBlock(int fd, bool* end)
         {
-            raw.resize(blockSize);
             size_t got = 0;
             *end = false;
             while (got < blockSize) {
-                const ssize_t n = read(fd, raw.data() + got, blockSize - got);
+                const ssize_t n = read(fd, raw.get() + got, blockSize - got);
                 if (n < 0) {
                     if (errno == EINTR)
                         continue;
@@ -353,7 +383,7 @@ private:
                 }
                 got += size_t(n);
             }
-            raw.resize(got);
+            rawSize = got;
             return true;
         }
 
@@ -379,7 +409,7 @@ private:
                 size_t skip = 0;
                 if (first) {
                     TextEncoding marked;
-                    if (FindByteOrderMark(raw.data(), raw.size(), &marked)) {
+                    if (FindByteOrderMark(raw.get(), rawSize, &marked)) {
                         if (marked == TextEncoding::Utf8) {
                             skip = 3;
                         } else {
@@ -387,12 +417,12 @@ private:
                             decoder = std::make_unique<Decoder>(marked, Decoder::Undefined::Replace);
                             skip = ByteOrderMark(marked).size();
                         }
-                    } else if (memchr(raw.data(), 0, raw.size())) {
+                    } else if (memchr(raw.get(), 0, rawSize)) {
                         return false;  // binary
                     }
                 }
                 if (mode == Mode::Utf8) {
-                    text.append(raw, skip);
+                    text.append(raw.get() + skip, rawSize - skip);
                     bool invalid = false;
                     checked += ValidUtf8Prefix(text.data() + checked, text.size() - checked, &invalid);
                     if (invalid || (end && checked < text.size())) {
@@ -419,7 +449,7 @@ private:
                 } else {
                     if (!decoder->ok())
                         return false;
-                    decoder->decode(raw.data() + skip, raw.size() - skip, text);
+                    decoder->decode(raw.get() + skip, rawSize - skip, text);
                 }
                 first = false;
                 const bool returns = memchr(text.data(), '\r', text.size()) != nullptr;
@@ -506,6 +536,8 @@ private:
             }
             if (status == RegexStatus::Limit || status == RegexStatus::Error)
                 return false;
+            if (last)
+                return true;  // no line comes after this piece: nothing more to count
             advance(n);
             if (cut)
                 columnBase += Characters(s + lineStart, n - lineStart);
@@ -515,7 +547,9 @@ private:
         FileSearch& owner;
         FileSearchListener& listener;
         RegexSearch matcher;
-        std::string raw, text;
+        std::unique_ptr<char[]> raw{new char[blockSize]};  // never cleared: only rawSize bytes count
+        size_t rawSize = 0;
+        std::string text;
         FileSearchResult result;
         int line = 1;
         size_t columnBase = 0;  // characters of the current line before the piece, when it was cut
@@ -523,12 +557,11 @@ private:
 
     FileSearch& owner;
     FileSearchListener& listener;
-    std::vector<std::thread> threads;
     std::mutex mutex;
     std::condition_variable ready;
-    std::deque<std::string> queue;
-    bool closed = false;
-    // Only the walk touches these.
+    std::deque<Item> queue;
+    size_t outstanding = 0;  // items queued or being worked on
+    std::mutex seenMutex;
     std::set<std::pair<dev_t, ino_t>> seenFolders, seenFiles;
 };
 
@@ -539,21 +572,21 @@ FileSearch::~FileSearch() = default;
 void FileSearch::searchFolder(const std::string& folder, FileSearchListener& listener)
 {
     Run run(*this, listener);
-    run.start();
-    run.walk(folder);
-    run.finish();
+    run.addFolder(folder);
+    run.run();
 }
 
 void FileSearch::searchFiles(const std::vector<std::string>& files, FileSearchListener& listener)
 {
     Run run(*this, listener);
-    run.start();
+    std::vector<Run::Item> items;
     for (const std::string& f : files) {
         if (stopped)
             break;
-        run.addFile(f);
+        run.addFile(f, items);
     }
-    run.finish();
+    run.push(std::move(items));
+    run.run();
 }
 
 long ReplaceAllMatches(const Regex& regex, const std::string& utf8, std::string_view replacement, std::string& out)
