@@ -48,6 +48,8 @@ private:
     QString base;
 };
 
+Q_DECLARE_METATYPE(ResultEntry)
+
 // The model in a list under a status line (what is going on, how far) with a stop button. A
 // click or Enter on an entry emits activated; Esc or the button emits stopRequested while the
 // button is shown.
