@@ -109,6 +109,16 @@ std::vector<std::string> TFindInFiles::ProjectFiles(TfrmMain* main) {
   return files;
 }
 
+void TFindInFiles::AddOpenTexts(TfrmMain* main, base::FileSearchOptions& options) {
+  if (!main) return;
+  for (TEditorForm* ed : main->EditorWindows()) {
+    base::FileStamp stamp;
+    if (ed->FileName().isEmpty() || !ed->Modified() || !base::FileStamp::Of(ed->FileName().toStdString(), &stamp))
+      continue;
+    options.texts[{stamp.dev, stamp.ino}] = ed->Editor()->documentBytes().toStdString();
+  }
+}
+
 QString TFindInFiles::SkipText(base::FileSkip why, int sysError) {
   const QString reason = sysError ? QString::fromLocal8Bit(strerror(sysError)) : QString();
   switch (why) {
@@ -185,6 +195,7 @@ bool TFindInFiles::Start(const TFindInFilesRequest& r) {
   clock.start();
   base::FileSearchOptions options;
   options.filters = base::SplitFileFilter(r.filter.toStdString());
+  AddOpenTexts(main, options);
   search = std::make_unique<base::FileSearch>(*regex, options);
   listener = std::make_unique<Listener>(this);
   if (!progress) {

@@ -48,6 +48,9 @@ class TFindInFiles : public QObject {
   static bool Compile(const TFindInFilesRequest& request, base::Regex& regex, QString* error);
   // The files of the main window's project, missing ones left out.
   static std::vector<std::string> ProjectFiles(TfrmMain* main);
+  // The texts of the windows whose files were changed and not saved, which the search takes in
+  // place of what is on disk, so that it finds what the windows show (and a replace changes).
+  static void AddOpenTexts(TfrmMain* main, base::FileSearchOptions& options);
   // The text of a skip for the user.
   static QString SkipText(base::FileSkip why, int sysError);
   // A match as the result list holds it.

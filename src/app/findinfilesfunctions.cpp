@@ -93,6 +93,7 @@ bool Search(const char* function, TfrmMain* main, LISP_Ref* values, TFindInFiles
 
   base::FileSearchOptions options;
   options.filters = base::SplitFileFilter(request.filter.toStdString());
+  TFindInFiles::AddOpenTexts(main, options);
   base::FileSearch search(regex, options);
   Collector collector;
   std::mutex doneMutex;

@@ -355,8 +355,18 @@ private:
             result.path = path;
             result.stamp = StampOf(st);
             result.matches.clear();
-            if (!scan(fd, path))
+            const auto given = owner.options.texts.find({st.st_dev, st.st_ino});
+            if (given != owner.options.texts.end()) {
+                const std::string& t = given->second;
+                line = 1;
+                columnBase = 0;
+                if (!searchPiece(t.data(), t.size(), memchr(t.data(), '\r', t.size()) != nullptr, false, true)) {
+                    listener.skipped(path, FileSkip::MatchLimit, 0);
+                    result.matches.clear();
+                }
+            } else if (!scan(fd, path)) {
                 result.matches.clear();
+            }
             if (!result.matches.empty())
                 listener.found(std::move(result));
             close(fd);

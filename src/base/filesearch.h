@@ -17,7 +17,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace base {
@@ -69,6 +71,9 @@ struct FileSearchOptions {
     // Shell patterns for file names (fnmatch), any of which a file must match; empty for every file.
     std::vector<std::string> filters;
     unsigned threads = 0;  // 0: as many as the machine has cores, up to 16
+    // Texts searched in place of files, by device and inode: what an editor shows of a file it
+    // has changed (UTF-8, as the editor holds it).
+    std::map<std::pair<dev_t, ino_t>, std::string> texts;
 };
 
 // "*.c;*.h" or "*.c *.h" as patterns; empty parts are left out.

@@ -62,6 +62,18 @@ TEST_F(FindInFilesTest, ScriptFunctionAnswersEveryMatchForEachOption) {
   EXPECT_EQ(Eval(QStringLiteral("(app-find-in-files \"omega\" \"tree\" '())")), QStringLiteral("nil"));
 }
 
+TEST_F(FindInFilesTest, ChangedWindowsAreSearchedInTheirText) {
+  TEditorForm* ed = w->OpenFile(Path(QStringLiteral("tree/sub/b.h")));
+  Flush();
+  ASSERT_TRUE(ed);
+  ed->PutLine(1, QStringLiteral("x = alpha"));  // changed, not saved
+  EXPECT_EQ(Eval(QStringLiteral("(app-find-in-files \"alpha\" \"tree\" '(\"*.h\"))")),
+            QStringLiteral(R"((("tree/sub/b.h" 1 4 "// alpha") ("tree/sub/b.h" 2 5 "x = alpha")))"));
+  EXPECT_EQ(Eval(QStringLiteral("(app-replace-in-files \"alpha\" \"beta\" \"tree\" '(\"*.h\"))")), QStringLiteral("2"));
+  EXPECT_EQ(ed->Editor()->documentBytes(), QByteArray("// beta\r\nx = beta\r\n"));
+  EXPECT_EQ(ReadFile(Path(QStringLiteral("tree/sub/b.h"))), QByteArray("// alpha\r\nalphabet\r\n"));
+}
+
 TEST_F(FindInFilesTest, ProjectFilesWhenTheFolderIsNil) {
   EXPECT_EQ(Eval(QStringLiteral("(app-find-in-files \"alpha\" nil '())")), QStringLiteral("nil"));  // empty project
   w->Project->Root()->AddFile("b", Path(QStringLiteral("tree/sub/b.h")).toStdString());

@@ -101,7 +101,7 @@ protected:
     {
         Regex re;
         EXPECT_TRUE(re.compile(pattern, flags)) << re.errorMessage();
-        FileSearch s(re, {std::move(filters), 3});
+        FileSearch s(re, {std::move(filters), 3, {}});
         s.searchFolder(root.string(), out);
         return out.sortedLines();
     }
@@ -234,7 +234,7 @@ TEST_F(FileSearchTest, StopEndsTheSearchAndTheMatchLimitSkipsAFile)
         }
         void skipped(const std::string&, FileSkip, int) override {}
     } stopper;
-    FileSearch s(re, {{}, 2});
+    FileSearch s(re, {{}, 2, {}});
     stopper.search = &s;
     s.searchFolder(root.string(), stopper);
     EXPECT_TRUE(s.wasStopped());
