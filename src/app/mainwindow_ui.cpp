@@ -360,7 +360,7 @@ bool TfrmMain::ConsoleVisible() const { return twiConsole->isVisibleTo(const_cas
 bool TfrmMain::ProjectVisible() const { return sidePanel && sidePanel->isVisibleTo(const_cast<TfrmMain*>(this)); }
 
 bool TfrmMain::SetConsoleVisible(bool on) {
-  splConsole->handle(1)->setEnabled(on);
+  splConsole->handle(splConsole->indexOf(twiConsole))->setEnabled(on);  // a result panel may stand before it
   twiConsole->setVisible(on);
   return ConsoleVisible();
 }

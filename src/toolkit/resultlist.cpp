@@ -157,16 +157,24 @@ ResultPanel::ResultPanel(QWidget* parent) : QWidget(parent), list(new ResultList
     stopButton = new QPushButton(QStringLiteral("Zastavit"));
     stopButton->setObjectName(QStringLiteral("btnResultStop"));
     stopButton->setVisible(false);
+    closeButton = new QPushButton(QStringLiteral("Zavřít"));
+    closeButton->setObjectName(QStringLiteral("btnResultClose"));
     auto* top = new QHBoxLayout;
     top->setContentsMargins(4, 2, 4, 2);
     top->addWidget(statusLine, 1);
     top->addWidget(stopButton);
+    top->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(top);
     layout->addWidget(tree, 1);
     connect(stopButton, &QPushButton::clicked, this, &ResultPanel::stopRequested);
+    connect(closeButton, &QPushButton::clicked, this, [this] {
+        if (running())
+            emit stopRequested();
+        hide();
+    });
     connect(tree, &QTreeView::activated, this, &ResultPanel::activate);
     connect(tree, &QTreeView::clicked, this, &ResultPanel::activate);
     installEventFilter(this);

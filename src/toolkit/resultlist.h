@@ -50,9 +50,9 @@ private:
 
 Q_DECLARE_METATYPE(ResultEntry)
 
-// The model in a list under a status line (what is going on, how far) with a stop button. A
-// click or Enter on an entry emits activated; Esc or the button emits stopRequested while the
-// button is shown.
+// The model in a list under a status line (what is going on, how far) with a stop button and a
+// close button. A click or Enter on an entry emits activated; Esc or the stop button emits
+// stopRequested while the stop button is shown; closing hides the panel, stopping first.
 class ResultPanel : public QWidget {
     Q_OBJECT
 public:
@@ -79,4 +79,5 @@ private:
     QTreeView* tree;
     QLabel* statusLine;
     QPushButton* stopButton;
+    QPushButton* closeButton;
 };

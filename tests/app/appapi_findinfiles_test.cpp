@@ -182,6 +182,10 @@ TEST_F(FindInFilesTest, ResultPanelStreamsTheMatchesAndAClickOpensTheFileAtTheMa
   EXPECT_EQ(w->EditorCount(), 1);
   EXPECT_EQ(ed->CaretY(), 1);
   EXPECT_EQ(ed->CaretX(), 9);  // the selection ends after "// alpha"
+  // The panel stands between the documents and the console, which still hides with its own handle.
+  ASSERT_TRUE(w->SetConsoleVisible(false) == false);
+  EXPECT_FALSE(w->splConsole->handle(w->splConsole->indexOf(w->twiConsole))->isEnabled());
+  EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(FindInFilesTest, ReplaceFromThePanelAsksFirst) {

@@ -77,6 +77,9 @@ TEST(ResultList, PanelActivatesPlacesAndAsksToStop)
     EXPECT_EQ(stop.count(), 1);
     panel.findChild<QPushButton*>(QStringLiteral("btnResultStop"))->click();
     EXPECT_EQ(stop.count(), 2);
+    panel.findChild<QPushButton*>(QStringLiteral("btnResultClose"))->click();  // closing stops first
+    EXPECT_EQ(stop.count(), 3);
+    EXPECT_FALSE(panel.isVisible());
     panel.setRunning(false);
     EXPECT_FALSE(panel.running());
 }
