@@ -8,6 +8,7 @@
 #include "project/project.h"
 #include "toolkit/editcomponent.h"
 
+#include <QSplitter>
 #include <QTreeView>
 #include <sys/stat.h>
 #include <unistd.h>
