@@ -49,4 +49,5 @@ void AddAppBuiltins(BuiltinList& list, TfrmMain* main) {
   appapi::AddApplicationFunctions(list, main);
   appapi::AddFileFunctions(list, main);
   appapi::AddHelpFunctions(list, main);
+  appapi::AddFindInFilesFunctions(list, main);
 }

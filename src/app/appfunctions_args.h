@@ -38,6 +38,7 @@ LISP_Object* RunCommand(void* context, LISP_Object* args, const char* countMessa
 void AddApplicationFunctions(BuiltinList& list, TfrmMain* main);
 void AddFileFunctions(BuiltinList& list, TfrmMain* main);
 void AddHelpFunctions(BuiltinList& list, TfrmMain* main);
+void AddFindInFilesFunctions(BuiltinList& list, TfrmMain* main);
 
 }  // namespace appapi
 

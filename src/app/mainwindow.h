@@ -36,6 +36,8 @@ class TProject;
 class TFunctions;
 class TfrmAbout;
 class TfrmFind;
+class TFindInFiles;
+class TfrmFindInFiles;
 class THelpViewer;
 class TScriptRunMonitor;
 class TConsoleInput;
@@ -77,6 +79,8 @@ public:
   void AddMenu(QMenu* menu) override;
   void AddToolBar(QToolBar* bar) override;
   void AddSidePanel(QWidget* panel) override;
+  void AddBottomPanel(QWidget* panel) override;
+  void ShowBottomPanel(QWidget* panel) override;
   void AddEditorAction(QAction* action) override;
   void SetTitle(const QString& title, bool modified) override;
 
@@ -215,6 +219,11 @@ public:
   // Non-modal find and replace dialogs, the About box and the help window.
   TfrmFind* FindDialog = nullptr;
   TfrmFind* ReplaceDialog = nullptr;
+  // Find and replace in files (findinfiles_commands.cpp): the search, its panel, its dialog.
+  TFindInFiles* FindInFiles = nullptr;
+  TfrmFindInFiles* FindInFilesDialog = nullptr;
+  QMenu* mnuSearch = nullptr;
+  QAction* mnuSearchInFiles = nullptr;
   TfrmAbout* frmAbout = nullptr;
   THelpViewer* HelpViewer = nullptr;
   TScriptRunMonitor* RunMonitor = nullptr;  // busy cursor and stop window during script runs
@@ -237,6 +246,7 @@ public slots:
   void CmdEditRedo();
   void CmdEditFindNext();      // the last search again, downwards
   void CmdEditFindPrevious();  // and upwards
+  void CmdSearchInFiles();     // the dialog, then the search into the result panel
   void CmdViewZoomIn();
   void CmdViewZoomOut();
   void CmdViewZoomReset();

@@ -134,6 +134,9 @@ void TfrmMain::BuildActions() {
   mnuEditFindPrevious = MakeAction(QStringLiteral("Najít &předchozí"), nullptr, K(Qt::SHIFT | Qt::Key_F3),
                                    &TfrmMain::CmdEditFindPrevious);
 
+  mnuSearchInFiles = MakeAction(QStringLiteral("Hledat v &souborech..."), nullptr, K(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+                                &TfrmMain::CmdSearchInFiles);
+
   mnuViewProject = MakeAction(QStringLiteral("Projekt"), nullptr, {}, &TfrmMain::CmdShowProject);
   mnuViewConsole = MakeAction(QStringLiteral("Konzole"), nullptr, {}, &TfrmMain::CmdShowConsole);
   for (QAction* a : {mnuViewProject, mnuViewConsole}) {
@@ -208,6 +211,9 @@ void TfrmMain::BuildMenus() {
   mnuEdit->addSeparator();
   mnuEdit->addActions({mnuEditFind, mnuEditFindNext, mnuEditFindPrevious, mnuEditReplace});
   connect(mnuEdit, &QMenu::aboutToShow, this, &TfrmMain::mnuEditClick);
+
+  mnuSearch = bar->addMenu(QStringLiteral("&Hledat"));
+  mnuSearch->addAction(mnuSearchInFiles);
 
   mnuView = bar->addMenu(QStringLiteral("&Zobrazit"));
   mnuViewPanel = mnuView->addMenu(QStringLiteral("Panely"));  // an item per tool bar (AddToolBar)
@@ -355,7 +361,7 @@ bool TfrmMain::ConsoleVisible() const { return twiConsole->isVisibleTo(const_cas
 bool TfrmMain::ProjectVisible() const { return sidePanel && sidePanel->isVisibleTo(const_cast<TfrmMain*>(this)); }
 
 bool TfrmMain::SetConsoleVisible(bool on) {
-  splConsole->handle(1)->setEnabled(on);
+  splConsole->handle(splConsole->indexOf(twiConsole))->setEnabled(on);  // a result panel may stand before it
   twiConsole->setVisible(on);
   return ConsoleVisible();
 }
@@ -402,6 +408,26 @@ void TfrmMain::AddSidePanel(QWidget* panel) {
   splProject->setStretchFactor(1, 1);
   splProject->setSizes({185, 600});
   sidePanel = panel;
+}
+
+// Between the documents and the console, hidden until something is shown in it.
+void TfrmMain::AddBottomPanel(QWidget* panel) {
+  splConsole->insertWidget(splConsole->indexOf(twiConsole), panel);
+  splConsole->setStretchFactor(splConsole->indexOf(panel), 0);
+  panel->hide();
+}
+
+void TfrmMain::ShowBottomPanel(QWidget* panel) {
+  const int at = splConsole->indexOf(panel);
+  if (at < 0) return;
+  if (!panel->isVisibleTo(this)) {
+    panel->show();
+    QList<int> sizes = splConsole->sizes();
+    const int room = std::max(sizes[0] / 3, 120);
+    sizes[at] = room;
+    sizes[0] = std::max(sizes[0] - room, 100);
+    splConsole->setSizes(sizes);
+  }
 }
 
 void TfrmMain::AddEditorAction(QAction* action) { editorActions.append(action); }

@@ -68,6 +68,10 @@ public:
   virtual void AddToolBar(QToolBar* bar) = 0;
   // The panel beside the documents, in a splitter (a hidden panel leaves its handle disabled).
   virtual void AddSidePanel(QWidget* panel) = 0;
+  // A panel under the documents, above the console (a list of results); shown and brought up by
+  // ShowBottomPanel.
+  virtual void AddBottomPanel(QWidget* panel) = 0;
+  virtual void ShowBottomPanel(QWidget* panel) = 0;
   // An action enabled only while an editor window is active, with the editor's own buttons.
   virtual void AddEditorAction(QAction* action) = 0;
   // The main window's caption, with the modified mark where the title has "[*]".

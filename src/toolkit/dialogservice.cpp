@@ -100,6 +100,15 @@ QString QtDialogService::SaveFile(QWidget* parent, const FileDialogRequest& req)
   return dlg.selectedFiles().first();
 }
 
+QString QtDialogService::ChooseFolder(QWidget* parent, const QString& title, const QString& start) {
+  QFileDialog dlg(parent, title, start);
+  dlg.setFileMode(QFileDialog::Directory);
+  dlg.setOption(QFileDialog::ShowDirsOnly);
+  UseProgramLocale(dlg);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+  return dlg.selectedFiles().first();
+}
+
 bool QtDialogService::GetString(QWidget* parent, const QString& prompt, QString& text) {
   QInputDialog dlg(parent);
   dlg.setWindowTitle(QString::fromUtf8(WoxAppTitle));
@@ -169,6 +178,7 @@ DlgAnswer BatchDialogService::Message(QWidget*, const QString& text, DlgIcon, Dl
 
 QStringList BatchDialogService::OpenFiles(QWidget*, const FileDialogRequest&) { return {}; }
 QString BatchDialogService::SaveFile(QWidget*, const FileDialogRequest&) { return {}; }
+QString BatchDialogService::ChooseFolder(QWidget*, const QString&, const QString&) { return {}; }
 bool BatchDialogService::GetString(QWidget*, const QString&, QString&) { return false; }
 bool BatchDialogService::ChooseColor(QWidget*, QColor&) { return false; }
 bool BatchDialogService::PrinterSetup(QWidget*) { return false; }
@@ -223,6 +233,14 @@ QString ScriptedDialogService::SaveFile(QWidget*, const FileDialogRequest& req) 
   if (saveAnswers.empty()) { ++unanswered; return {}; }
   QString a = saveAnswers.front();
   saveAnswers.pop_front();
+  return a;
+}
+
+QString ScriptedDialogService::ChooseFolder(QWidget*, const QString& title, const QString&) {
+  requests.push_back({Request::Folder, title, DlgIcon::Information, DlgButtons::Ok, {}, {}});
+  if (folderAnswers.empty()) { ++unanswered; return {}; }
+  QString a = folderAnswers.front();
+  folderAnswers.pop_front();
   return a;
 }
 

@@ -55,6 +55,8 @@ public:
   // One item of a list (an encoding, say), `current` chosen at first: its index; -1 on Cancel.
   virtual int ChooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
                          int current) = 0;
+  // A folder chosen in a folder dialog that opens at `start`; empty on Cancel.
+  virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
 
   // Shorthands over Message().
   void Info(QWidget* parent, const QString& text) { Message(parent, text, DlgIcon::Information, DlgButtons::Ok); }
@@ -86,6 +88,7 @@ public:
              int escapeIndex) override;
   int ChooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
                  int current) override;
+  QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
 };
 
 // Batch runs: nobody is there to answer. Each message goes to standard error; questions answer No
@@ -102,6 +105,7 @@ public:
              int escapeIndex) override;
   int ChooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
                  int current) override;
+  QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
 };
 
 // Tests: answers come from queues filled beforehand, and every request is recorded.
@@ -109,7 +113,7 @@ public:
 class ScriptedDialogService : public DialogService {
 public:
   struct Request {
-    enum Kind { Message, Open, Save, Prompt, Color, Printer, Choice, Item } kind;
+    enum Kind { Message, Open, Save, Prompt, Color, Printer, Choice, Item, Folder } kind;
     QString text;                 // message text, dialog title or prompt
     DlgIcon icon = DlgIcon::Information;
     DlgButtons buttons = DlgButtons::Ok;
@@ -125,6 +129,7 @@ public:
   std::deque<bool> printerAnswers;               // PrinterSetup()
   std::deque<int> choiceAnswers;                 // Choice(): the index of the button pressed
   std::deque<int> itemAnswers;                   // ChooseItem(): the index chosen, -1 Cancel
+  std::deque<QString> folderAnswers;             // ChooseFolder(); an empty string is Cancel
 
   std::vector<Request> requests;  // every call, in order
   int unanswered = 0;             // calls that found their queue empty
@@ -142,6 +147,7 @@ public:
              int escapeIndex) override;
   int ChooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
                  int current) override;
+  QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
 };
 
 // Installs a service for the lifetime of a scope (tests).

@@ -92,6 +92,34 @@ void EditDocument::setLineUtf8(int index, const QByteArray &bytes)
     appendLines(tail);
 }
 
+// The whole text at once: only the part between the first and the last byte that differs goes
+// to Scintilla, so the change is one edit however many matches a replacement changed.
+void EditDocument::replaceText(const QByteArray &bytes)
+{
+    const QByteArray old = documentBytes();
+    if (old == bytes)
+        return;
+    if (m_displayBreaks) {
+        replaceRange(0, send(Sci::SCI_GETLENGTH), forDocument(bytes));
+        return;
+    }
+    const qsizetype shorter = std::min(old.size(), bytes.size());
+    qsizetype b = 0, s = 0;
+    while (b < shorter && old[b] == bytes[b])
+        ++b;
+    while (s < shorter - b && old[old.size() - 1 - s] == bytes[bytes.size() - 1 - s])
+        ++s;
+    // Cut on whole characters of both texts, and never between CR and LF.
+    const auto splits = [](const QByteArray &t, qsizetype at) {
+        return at > 0 && at < t.size() && ((uchar(t[at]) & 0xC0) == 0x80 || (t[at] == '\n' && t[at - 1] == '\r'));
+    };
+    while (b > 0 && (splits(old, b) || splits(bytes, b)))
+        --b;
+    while (s > 0 && (splits(old, old.size() - s) || splits(bytes, bytes.size() - s)))
+        --s;
+    replaceRange(b, old.size() - s, bytes.mid(b, bytes.size() - s - b), false);
+}
+
 // Replaces the bytes from start to end by bytes, as one replacement of the whole range would:
 // the text, the caret and the selection end up the same. Only the part that differs is handed
 // to Scintilla when no caret or anchor stands inside the range, so a script that rewrites every

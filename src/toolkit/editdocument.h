@@ -42,6 +42,9 @@ public:
     long charsBefore(long docLine) const; // characters of its text line before it
     // Replaces the bytes from start to end, handing Scintilla only the part that differs.
     void replaceRange(long start, long end, const QByteArray &bytes, bool whenEqual = true);
+    // Replaces the whole text (as a file holds it) by bytes: one change, from the first byte that
+    // differs to the last.
+    void replaceText(const QByteArray &bytes);
 
     bool hasDisplayBreaks() const { return m_displayBreaks; }
     // Document lines that end in a display break, in order.

@@ -29,6 +29,7 @@ public:
   QList<QMenu*> menus;
   QList<QToolBar*> toolBars;
   QList<QWidget*> sidePanels;
+  QList<QWidget*> bottomPanels, shownPanels;  // AddBottomPanel, ShowBottomPanel
   QList<QAction*> editorActions;
   QPair<QString, bool> title;            // the last SetTitle
   bool refuseWrites = false;             // MayWriteFile answers no
@@ -59,6 +60,8 @@ public:
   void AddMenu(QMenu* menu) override { menus << menu; }
   void AddToolBar(QToolBar* bar) override { toolBars << bar; }
   void AddSidePanel(QWidget* panel) override;
+  void AddBottomPanel(QWidget* panel) override { bottomPanels << panel; }
+  void ShowBottomPanel(QWidget* panel) override { shownPanels << panel; }
   void AddEditorAction(QAction* action) override { editorActions << action; }
   void SetTitle(const QString& text, bool modified) override { title = {text, modified}; }
 
