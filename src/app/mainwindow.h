@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "editor/editorfunctions.h"
+#include "editor/findpattern.h"
 #include "host/workbench.h"
 
 struct LISP_Interpreter;
@@ -273,10 +274,10 @@ private:
   void DisplayHint(const QString& hint);
   void mnuWindowPopup();
   // Find (findreplace_commands.cpp): the last search, repeated by F3 and Shift+F3.
-  void FindAgain(bool down);
-  void FindAndTell(bool down, QWidget* askOver);
+  void FindAgain(bool backward);
+  void FindAndTell(bool backward, QWidget* askOver);
   QString lastFindText;
-  bool lastFindMatchCase = false;
+  TFindOptions lastFindOptions;
   QAction* MakeAction(const QString& text, const char* icon, const QKeySequence& key, void (TfrmMain::*slot)());
   QAction* PlaceToolBar(QToolBar* bar);  // returns its item in View › Panely
   // Enables or disables the buttons that need an editor (cut, copy, paste, undo, save, print,

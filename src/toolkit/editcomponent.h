@@ -174,6 +174,8 @@ public:
     // lines, selections, the clipboard and files see it, has no breaks there.
     bool hasDisplayBreaks() const { return m_document.hasDisplayBreaks(); }
     QByteArray documentBytes() const { return m_document.documentBytes(); }  // the text as a file holds it
+    // The document side itself, for searches of its own bytes (docsearch.h).
+    const EditDocument& document() const { return m_document; }
     void setTextFormat(const TextFormat &format) { m_document.setFormat(format); }
 
     // Undo steps (editundo.cpp). While an edit group is open (a script run, a hook, a command),
