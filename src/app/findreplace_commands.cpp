@@ -10,6 +10,8 @@
 #include "toolkit/editcomponent.h"
 
 #include <QPointer>
+#include <QStringList>
+#include <algorithm>
 #include <QStatusBar>
 
 namespace {
@@ -131,4 +133,29 @@ void TfrmMain::CmdDoReplace(TfrmFind* sender) {
     return;
   }
   statusBar()->showMessage(replaced ? ReplacedMessage(replaced) : QString::fromUtf8(kNotFound));
+}
+
+// Go to line: "line" or "line:column", both 1-based. A line outside the text is refused with a
+// message (the text stays where it was); a column past the line's end stands at its end.
+void TfrmMain::CmdEditGotoLine() {
+  QPointer<TEditorForm> ed = ActiveEditor();
+  if (!ed) return;
+  const int lines = std::max(1, ed->LineCount());
+  QString answer = QString::number(ed->CaretY());
+  if (!Dialogs().GetString(this, QStringLiteral("Přejít na řádek (1–%1), nebo řádek:sloupec:").arg(lines), answer) ||
+      !ed || ActiveEditor() != ed)
+    return;
+  const QStringList parts = answer.trimmed().split(QLatin1Char(':'));
+  bool lineOk = false, columnOk = true;
+  const int line = parts.value(0).trimmed().toInt(&lineOk);
+  const int column = parts.size() > 1 ? parts[1].trimmed().toInt(&columnOk) : 1;
+  if (parts.size() > 2 || !lineOk || !columnOk || column < 1) {
+    Dialogs().Error(this, QStringLiteral("„%1“ není číslo řádku ani řádek:sloupec.").arg(answer.trimmed()));
+    return;
+  }
+  if (line < 1 || line > lines) {
+    Dialogs().Error(this, QStringLiteral("Řádek %1 v textu není: text má řádky 1 až %2.").arg(line).arg(lines));
+    return;
+  }
+  ed->GotoLine(line, column);
 }

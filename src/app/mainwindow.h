@@ -184,6 +184,7 @@ public:
   QAction *mnuEditUndo = nullptr, *mnuEditCut = nullptr, *mnuEditCopy = nullptr, *mnuEditPaste = nullptr,
           *mnuEditFind = nullptr, *mnuEditReplace = nullptr;
   QAction *mnuEditRedo = nullptr, *mnuEditFindNext = nullptr, *mnuEditFindPrevious = nullptr;
+  QAction* mnuEditGotoLine = nullptr;
   QAction *mnuViewPFile = nullptr, *mnuViewPEdit = nullptr,  // View › Panely: each tool bar has its item
           *mnuViewProject = nullptr, *mnuViewConsole = nullptr, *mnuViewClearConsole = nullptr;
   QAction *mnuViewZoomIn = nullptr, *mnuViewZoomOut = nullptr, *mnuViewZoomReset = nullptr;  // the active window's
@@ -223,6 +224,7 @@ public slots:
   void CmdEditRedo();
   void CmdEditFindNext();      // the last search again, downwards
   void CmdEditFindPrevious();  // and upwards
+  void CmdEditGotoLine();      // Ctrl+G: asks for line or line:column
   void CmdViewZoomIn();
   void CmdViewZoomOut();
   void CmdViewZoomReset();

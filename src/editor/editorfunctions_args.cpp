@@ -72,4 +72,5 @@ void AddEditorBuiltins(BuiltinList &list, Workbench *host)
 {
     editorapi::AddTextFunctions(list, host);
     editorapi::AddCommandFunctions(list, host);
+    editorapi::AddFindFunctions(list, host);
 }

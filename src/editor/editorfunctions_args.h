@@ -53,5 +53,6 @@ bool LinesMayWait();
 // The groups of editor functions.
 void AddTextFunctions(BuiltinList &list, void *context);     // lines, caret, selection, word, clipboard, flags
 void AddCommandFunctions(BuiltinList &list, void *context);  // commands, hooks, highlighter, properties
+void AddFindFunctions(BuiltinList& list, void* context);     // find, replace all, go to line
 
 }  // namespace editorapi

@@ -93,6 +93,9 @@ public:
     // When the selection is exactly a match, replaces it by the replacement with the match's
     // groups and answers true.
     bool ReplaceSelectedMatch(const TFindPattern& pattern, const QString& replacement);
+    // Go to line: the caret to the column of the line (both 1-based, clamped to the text) through
+    // the command processor, as MoveCaret does.
+    void GotoLine(int line, int column);
 
     // Text access used by the scripting functions.
     int LineCount() const;                       // lines of the text file

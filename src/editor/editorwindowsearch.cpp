@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // editorwindowsearch.cpp — the editor window's Find, Replace and Replace All, on the document's
-// own bytes (toolkit/docsearch.h).
+// own bytes (toolkit/docsearch.h), and Go to line.
 #include "editor/editorbulk.h"
 #include "editor/editorwindow.h"
 #include "host/workbench.h"
@@ -9,6 +9,8 @@
 #include "toolkit/editcomponent.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -186,4 +188,9 @@ TFindStatus TEditorForm::ReplaceAll(const TFindPattern& pattern, const QString& 
         ++count;
     }
     return TFindStatus::Found;
+}
+
+void TEditorForm::GotoLine(int line, int column)
+{
+    MoveCaret(std::max(1, column), std::clamp(line, 1, std::max(1, LineCount())));
 }

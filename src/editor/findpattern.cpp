@@ -7,6 +7,7 @@ const char kFindLimitMessage[] = "Hledání vzdáno: regulární výraz se na to
 bool TFindPattern::Compile(const QString& text, const TFindOptions& options)
 {
     error_.clear();
+    reason_.clear();
     const QByteArray pattern = text.toUtf8();
     if (regex_.compile(std::string_view(pattern.constData(), size_t(pattern.size())),
                        {options.regex, !options.matchCase, options.word}))
@@ -17,9 +18,9 @@ bool TFindPattern::Compile(const QString& text, const TFindOptions& options)
     for (qsizetype i = 0; i < before.size(); ++i, ++at)
         if (before[i].isHighSurrogate())
             ++i;
-    error_ = QStringLiteral("Regulární výraz nelze použít: %1 (na pozici %2).")
-                 .arg(QString::fromStdString(regex_.errorMessage()))
-                 .arg(at);
+    const QString why = QString::fromStdString(regex_.errorMessage());
+    reason_ = QStringLiteral("%1 (pozice %2)").arg(why).arg(at);
+    error_ = QStringLiteral("Regulární výraz nelze použít: %1 (na pozici %2).").arg(why).arg(at);
     return false;
 }
 

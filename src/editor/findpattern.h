@@ -29,12 +29,16 @@ public:
     bool Compile(const QString& text, const TFindOptions& options);
     bool CheckReplacement(const QString& replacement);
     const QString& Error() const { return error_; }
+    // Why the pattern does not compile and where, for a script's message: PCRE2's reason and the
+    // position in characters.
+    const QString& Reason() const { return reason_; }
     const base::Regex& Regex() const { return regex_; }
     bool PlainText() const { return !regex_.flags().regex; }
 
 private:
     base::Regex regex_;
     QString error_;
+    QString reason_;
 };
 
 // What the user is told when a search gives up.
