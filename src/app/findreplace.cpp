@@ -86,6 +86,9 @@ TfrmFind::TfrmFind(Kind kind, QWidget* parent) : QDialog(parent), kind(kind) {
     if (btnReplaceAll) btnReplaceAll->setEnabled(has);
   };
   connect(edtFind, &QLineEdit::textChanged, this, enable);
+  connect(edtFind, &QLineEdit::textChanged, this, [this] { emit searchChanged(this); });
+  for (QCheckBox* box : {chbMatchCase, chbWholeWord, chbRegex})
+    connect(box, &QCheckBox::toggled, this, [this] { emit searchChanged(this); });
   enable();
 }
 

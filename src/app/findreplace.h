@@ -45,6 +45,8 @@ public:
 
 signals:
   void findRequested(TfrmFind* sender);
+  // The text or an option changed: the matches shown follow as the user types.
+  void searchChanged(TfrmFind* sender);
   void replaceRequested(TfrmFind* sender);
 
 private:

@@ -77,6 +77,7 @@ void TfrmMain::FindAndTell(bool backward, QWidget* askOver) {
     Dialogs().Error(askOver, pattern.Error());
     return;
   }
+  ed->ShowMatches(lastFindText, lastFindOptions);
   auto gaveUp = [&](TFindStatus st) {
     if (st == TFindStatus::Limit) Dialogs().Error(askOver, QString::fromUtf8(kFindLimitMessage));
     return st == TFindStatus::Limit;

@@ -93,6 +93,9 @@ public:
     // When the selection is exactly a match, replaces it by the replacement with the match's
     // groups and answers true.
     bool ReplaceSelectedMatch(const TFindPattern& pattern, const QString& replacement);
+    // Marks every match of the search in the lines shown (text empty: none), as the text changes
+    // and scrolls (toolkit/matchhighlight.h).
+    void ShowMatches(const QString& text, const TFindOptions& options);
     // Go to line: the caret to the column of the line (both 1-based, clamped to the text) through
     // the command processor, as MoveCaret does.
     void GotoLine(int line, int column);

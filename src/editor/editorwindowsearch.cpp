@@ -7,6 +7,7 @@
 #include "lisp/lisp.h"
 #include "toolkit/docsearch.h"
 #include "toolkit/editcomponent.h"
+#include "toolkit/matchhighlight.h"
 
 #include <QPointer>
 
@@ -188,6 +189,19 @@ TFindStatus TEditorForm::ReplaceAll(const TFindPattern& pattern, const QString& 
         ++count;
     }
     return TFindStatus::Found;
+}
+
+void TEditorForm::ShowMatches(const QString& text, const TFindOptions& options)
+{
+    auto* marks = smeEditor->findChild<MatchHighlight*>(QString(), Qt::FindDirectChildrenOnly);
+    if (text.isEmpty()) {
+        if (marks)
+            marks->clear();
+        return;
+    }
+    if (!marks)
+        marks = new MatchHighlight(*smeEditor);  // the component's child
+    marks->setPattern(text.toUtf8(), {options.regex, !options.matchCase, options.word});
 }
 
 void TEditorForm::GotoLine(int line, int column)

@@ -5,6 +5,7 @@
 #include "editorapi_fixture.h"
 
 #include "toolkit/longlines.h"
+#include "toolkit/matchhighlight.h"
 
 namespace {
 
@@ -238,6 +239,61 @@ TEST_F(FindWinTest, BadPatternsAreReportedAndChangeNothing)
     EXPECT_EQ(ed->FindFromEnd(p, true), TFindStatus::Limit);
     EXPECT_EQ(ed->Editor()->documentBytes(), text);
     EXPECT_FALSE(ed->Modified());
+}
+
+// The matches of the search are marked in the lines shown and nowhere else; scrolling, editing
+// and a new pattern mark them again, an empty one clears them.
+TEST_F(FindWinTest, MatchesAreMarkedInTheLinesShown)
+{
+    QByteArray text;
+    for (int i = 0; i < 5000; ++i)
+        text += "ab " + QByteArray::number(i) + "\n";
+    TEditorForm* ed = Editor(text);
+    EditComponent* c = ed->Editor();
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    ed->ShowMatches("ab \\d*7\\b", Opts("r"));
+    settle();
+    auto* marks = c->findChild<MatchHighlight*>();
+    ASSERT_NE(marks, nullptr);
+    const long shown = c->SendScintilla(Sci::SCI_LINESONSCREEN);
+    ASSERT_GT(shown, 5);
+    auto lineOf = [c](long pos) { return c->SendScintilla(Sci::SCI_LINEFROMPOSITION, (unsigned long)pos); };
+    auto check = [&](long first) {
+        const auto m = marks->marked();
+        ASSERT_FALSE(m.empty());
+        for (const auto& [b, e] : m) {
+            EXPECT_GE(lineOf(b), first);
+            EXPECT_LE(lineOf(b), first + shown + 1);
+            EXPECT_EQ(c->text(int(lineOf(b))).trimmed().right(1), "7");
+            EXPECT_EQ(e - b, c->text(int(lineOf(b))).trimmed().size());
+        }
+        // Every line of the screen that ends in 7 is marked.
+        long expected = 0;
+        for (long l = first; l <= first + shown + 1; ++l)
+            expected += c->text(int(l)).trimmed().endsWith('7');
+        EXPECT_EQ(long(m.size()), expected);
+    };
+    SCOPED_TRACE("top");
+    check(0);
+    c->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 3000UL);
+    settle();
+    settle();
+    SCOPED_TRACE("scrolled");
+    check(3000);
+    // An edit on screen: the line that now ends in 7 is marked too.
+    ed->MoveCaret(1, 3001);
+    c->SendScintilla(Sci::SCI_GOTOPOS, c->SendScintilla(Sci::SCI_GETLINEENDPOSITION, 3000UL));
+    c->SendScintilla(Sci::SCI_ADDTEXT, 1UL, "7");
+    settle();
+    settle();
+    SCOPED_TRACE("edited");
+    check(c->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
+    EXPECT_EQ(c->text(3000).trimmed().toStdString(), "ab 30007");
+    ed->ShowMatches("", Opts(""));
+    EXPECT_TRUE(marks->marked().empty());
 }
 
 }  // namespace
