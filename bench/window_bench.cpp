@@ -232,16 +232,21 @@ int open(const QString& path, const QString& highlighter, double jumpAt, bool ty
             const double painted = cpuSeconds() - t1;
             // And with the event loop run between keys, so that idle time goes on styling the text
             // (as long as it is not styled to its end); only the keys and their paints are counted.
-            double between = 0;
+            // The whole turn of the loop is counted too: what a key leaves to do after it (marking
+            // the matches of a search again) runs there.
+            double between = 0, turn = 0;
             for (int i = 0; i < 200; ++i) {
                 const double t2 = cpuSeconds();
                 QApplication::sendEvent(c, i % 2 ? &back : &letter);
                 c->viewport()->repaint();
                 between += cpuSeconds() - t2;
                 QCoreApplication::processEvents();
+                turn += cpuSeconds() - t2;
             }
-            std::printf("keys at line %ld: %.1f us CPU a key, %.1f us with its paint, %.1f us with idle time between keys\n",
-                        line + 1, keys / 1000 * 1e6, painted / 200 * 1e6, between / 200 * 1e6);
+            std::printf(
+                "keys at line %ld: %.1f us CPU a key, %.1f us with its paint, %.1f us with idle time between keys"
+                " (%.1f us with the loop's turn)\n",
+                line + 1, keys / 1000 * 1e6, painted / 200 * 1e6, between / 200 * 1e6, turn / 200 * 1e6);
         }
     }
     const long length = c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);

@@ -35,7 +35,7 @@ MatchHighlight::MatchHighlight(EditComponent& component) : QObject(&component), 
     });
     connect(&m_component, &EditComponent::textEdited, this, [this] {
         if (m_regex) {
-            m_firstLine = -1;  // the same lines may hold other text now
+            m_edited = true;  // the same lines may hold other text now
             schedule();
         }
     });
@@ -57,6 +57,7 @@ void MatchHighlight::setPattern(const QByteArray& pattern, const base::RegexFlag
     // A pattern that backtracks wildly gives up early here: marking is no search the user waits for.
     m_search->setMatchLimit(100000);
     m_firstLine = -1;
+    m_edited = true;
     schedule();
 }
 
@@ -96,43 +97,59 @@ void MatchHighlight::refresh()
     const long top = send(Sci::SCI_GETFIRSTVISIBLELINE);
     const long first = send(Sci::SCI_DOCLINEFROMVISIBLE, (unsigned long)top);
     const long last = send(Sci::SCI_DOCLINEFROMVISIBLE, (unsigned long)(top + send(Sci::SCI_LINESONSCREEN) + 1));
-    if (first == m_firstLine && last == m_lastLine)
+    const bool moved = first != m_firstLine || last != m_lastLine;
+    if (!moved && !m_edited)
         return;
+    m_edited = false;
     m_firstLine = first;
     m_lastLine = last;
     const long length = send(Sci::SCI_GETLENGTH);
     const long from = send(Sci::SCI_POSITIONFROMLINE, (unsigned long)first);
     const long to = send(Sci::SCI_GETLINEENDPOSITION, (unsigned long)last);
-
-    // Marks move with the text as it is edited; clearing them all costs only as many as there are.
-    send(Sci::SCI_SETINDICATORCURRENT, (unsigned long)matchIndicator);
-    send(Sci::SCI_INDICATORCLEARRANGE, 0UL, length);
     // The lines shown, a little before them and what a match may run into after them; only there,
     // so the gap moves only when it lies on screen.
     const long base = std::max(0L, from - contextBytes);
     const long end = std::min(length, to + tailBytes);
     const char* bytes = reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, (unsigned long)base, end - base));
+    std::vector<std::pair<long, long>> found;
     m_search->setStartLimit(size_t(to - base));
     for (base::RegexStatus st = m_search->find(bytes, size_t(end - base), size_t(from - base));
          st == base::RegexStatus::Found; st = m_search->findNext()) {
         const long b = base + long(m_search->begin()), e = base + long(m_search->end());
         if (e > b)
-            send(Sci::SCI_INDICATORFILLRANGE, (unsigned long)b, e - b);
+            found.emplace_back(b, e);
     }
     m_search->setStartLimit(std::string::npos);
+    // Marks move with the text as it is edited, so after most keys they are already right: then
+    // nothing is changed, and nothing painted again. After an edit only the range shown is marked
+    // anew; once other lines are shown, the marks are cleared everywhere first (as many as there
+    // are, not the length of the text).
+    if (!moved && found == markedIn(from, end))
+        return;
+    send(Sci::SCI_SETINDICATORCURRENT, (unsigned long)matchIndicator);
+    if (moved)
+        send(Sci::SCI_INDICATORCLEARRANGE, 0UL, length);
+    else
+        send(Sci::SCI_INDICATORCLEARRANGE, (unsigned long)from, end - from);
+    for (const auto& [b, e] : found)
+        send(Sci::SCI_INDICATORFILLRANGE, (unsigned long)b, e - b);
 }
 
-std::vector<std::pair<long, long>> MatchHighlight::marked() const
+std::vector<std::pair<long, long>> MatchHighlight::markedIn(long from, long to) const
 {
     std::vector<std::pair<long, long>> out;
-    const long length = m_component.SendScintilla(Sci::SCI_GETLENGTH);
-    for (long at = 0; at < length;) {
+    for (long at = from; at < to;) {
         const long end = m_component.SendScintilla(Sci::SCI_INDICATOREND, (unsigned long)matchIndicator, at);
         if (m_component.SendScintilla(Sci::SCI_INDICATORVALUEAT, (unsigned long)matchIndicator, at))
-            out.emplace_back(at, end);
+            out.emplace_back(at, std::min(end, to));
         if (end <= at)
             break;
         at = end;
     }
     return out;
+}
+
+std::vector<std::pair<long, long>> MatchHighlight::marked() const
+{
+    return markedIn(0, m_component.SendScintilla(Sci::SCI_GETLENGTH));
 }

@@ -7,6 +7,8 @@
 #include <QObject>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class EditComponent;
 
@@ -33,10 +35,12 @@ protected:
 private:
     void schedule();
     void refresh();
+    std::vector<std::pair<long, long>> markedIn(long from, long to) const;
 
     EditComponent& m_component;
     std::unique_ptr<base::Regex> m_regex;
     std::unique_ptr<base::RegexSearch> m_search;
     bool m_scheduled = false;
+    bool m_edited = false;  // the text changed since the lines shown were marked
     long m_firstLine = -1, m_lastLine = -1;
 };
