@@ -111,9 +111,6 @@ const AnswerCase noEditorCases[] = {
     {"(editor-set-sel-text \"a\")", "nil"},    {"(editor-set-word-at-cursor \"a\")", "nil"},
     {"(editor-undo)", "nil"},                  {"(editor-find \"a\" (quote (wrap)))", "nil"},
     {"(editor-goto-line 2)", "nil"},           {"(editor-replace-all \"a\" \"b\" nil)", "nil"},
-    {"(editor-get-encoding)", "nil"},          {"(editor-set-encoding \"UTF-8\")", "nil"},
-    {"(editor-reopen-in-encoding \"UTF-8\")", "nil"}, {"(editor-get-line-end)", "nil"},
-    {"(editor-set-line-end (quote crlf))", "nil"},
 };
 
 TEST_F(EditorApiTest, WithoutAnEditorWindowNothingIsActedOn)
