@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Main window: the find and replace commands, their dialogs and what they tell the user.
+// Main window: the find and replace commands, their dialogs and what they tell the user; go to line.
 #include "app/findreplace.h"
 #include "app/mainwindow.h"
 
-#include "editor/editorbulk.h"
 #include "editor/editorwindow.h"
-#include "lisp/lisp.h"
 #include "toolkit/dialogservice.h"
-#include "toolkit/editcomponent.h"
 
 #include <QPointer>
+#include <QStatusBar>
 #include <QStringList>
 #include <algorithm>
-#include <QStatusBar>
 
 namespace {
 
