@@ -30,6 +30,7 @@ void TfrmMain::CmdEditFind() {
   FindDialog->show();
   FindDialog->raise();
   FindDialog->activateWindow();
+  ActiveEditor()->ShowMatches(FindDialog->FindText(), FindDialog->Options());  // the text filled in is marked at once
 }
 
 void TfrmMain::CmdEditReplace() {
@@ -38,6 +39,8 @@ void TfrmMain::CmdEditReplace() {
   ReplaceDialog->show();
   ReplaceDialog->raise();
   ReplaceDialog->activateWindow();
+  ActiveEditor()->ShowMatches(ReplaceDialog->FindText(),
+                              ReplaceDialog->Options());  // the text filled in is marked at once
 }
 
 void TfrmMain::CmdEditFindNext() { FindAgain(false); }

@@ -5,6 +5,7 @@
 
 #include "app/findreplace.h"
 #include "toolkit/editcomponent.h"
+#include "toolkit/matchhighlight.h"
 
 #include <QAction>
 #include <QApplication>
@@ -304,4 +305,26 @@ TEST_F(FindTest, GoToLineTakesLineOrLineAndColumn) {
   QTest::keyClick(ed->Editor(), Qt::Key_G, Qt::ControlModifier);
   EXPECT_EQ(ed->CaretY(), 3);
   EXPECT_EQ(w->mnuEditGotoLine->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+}
+
+// The matches are marked as the user types in the dialog, and follow its options.
+TEST_F(FindTest, TypingInTheDialogMarksTheMatches) {
+  Start();
+  TEditorForm* ed = EditorWith("a.txt", "ab Ab ab\n");
+  w->CmdEditFind();
+  auto marked = [&] {
+    Flush();
+    auto* marks = ed->Editor()->findChild<MatchHighlight*>();
+    return marks ? int(marks->marked().size()) : -1;
+  };
+  w->FindDialog->SetFindText("ab");
+  EXPECT_EQ(marked(), 3);
+  w->FindDialog->SetOptions({.matchCase = true});
+  EXPECT_EQ(marked(), 2);
+  w->FindDialog->SetOptions({.regex = true});
+  w->FindDialog->SetFindText("a[");  // does not compile yet: nothing marked, no message
+  EXPECT_EQ(marked(), 0);
+  w->FindDialog->SetFindText("a[b]");
+  EXPECT_EQ(marked(), 3);
+  EXPECT_TRUE(dialogs.requests.empty());
 }
