@@ -19,6 +19,12 @@
 //       so far VmHWM, and RssAnon and RssFile) at the first idle moment and, with --all, once
 //       styled to the end.
 //
+//   window_bench find FILE TEXT [--regex]
+//       opens FILE, puts the caret at the top and presses "Najít další" in the Find dialog once;
+//       prints the CPU and wall seconds of that one search up to the next idle moment and checks
+//       that the match selected is the first in the text. --marks=PATTERN with open marks every
+//       match of PATTERN in the lines shown (Find's highlighting) before the keys are typed.
+//
 // The platform is the environment's (QT_QPA_PLATFORM; xcb under Xvfb to count X traffic).
 #include "app/mainwindow.h"
 #include "window_support.h"
@@ -118,8 +124,39 @@ std::vector<int> stylesFrom(EditComponent *c, long from)
     return styles;
 }
 
-int open(const QString &path, const QString &highlighter, double jumpAt, bool typeKeys, long keysAt, bool styleAll,
-         bool memory)
+int findNext(const QString& path, const QString& text, bool regex)
+{
+    TfrmMain* w = mainWindow();
+    TEditorForm* ed = w->OpenFile(path);
+    if (!ed || ed->LoadFailed())
+        return 2;
+    ed->SubWindow()->showMaximized();
+    waitIdle();
+    ed->MoveCaret(1, 1);
+    waitIdle();
+    w->FindDialog->SetFindText(text);
+    TFindOptions options;
+    options.matchCase = true;
+    options.regex = regex;
+    w->FindDialog->SetOptions(options);
+    QElapsedTimer wall;
+    wall.start();
+    const double t0 = cpuSeconds();
+    w->FindDialog->FindNext();
+    waitIdle();
+    const double cpu = cpuSeconds() - t0;
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    const QByteArray bytes = ed->Editor()->documentBytes();
+    const long at = regex ? -1 : long(bytes.indexOf(text.toUtf8()));
+    const long selected = ed->Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const bool right = ed->Editor()->selAvail() && (regex || selected == at);
+    std::printf("find next: %.3f s CPU, %.3f s wall, match on line %d of %d (%s)\n", cpu, seconds, ed->CaretY(),
+                ed->LineCount(), right ? "right" : "WRONG");
+    return right ? 0 : 1;
+}
+
+int open(const QString& path, const QString& highlighter, double jumpAt, bool typeKeys, long keysAt, bool styleAll,
+         bool memory, const QString& marks)
 {
     const bool jumpToEnd = jumpAt >= 0;
     TfrmMain *w = mainWindow();
@@ -131,6 +168,12 @@ int open(const QString &path, const QString &highlighter, double jumpAt, bool ty
     ed->SubWindow()->showMaximized();
     waitIdle();
     const double opened = cpuSeconds();
+    if (!marks.isEmpty()) {
+        TFindOptions options;
+        options.regex = true;
+        ed->ShowMatches(marks, options);
+        waitIdle();
+    }
     if (memory)
         std::printf("memory at the first idle moment: %s\n", residentMemory().c_str());
     double jumped = 0;
@@ -189,16 +232,21 @@ int open(const QString &path, const QString &highlighter, double jumpAt, bool ty
             const double painted = cpuSeconds() - t1;
             // And with the event loop run between keys, so that idle time goes on styling the text
             // (as long as it is not styled to its end); only the keys and their paints are counted.
-            double between = 0;
+            // The whole turn of the loop is counted too: what a key leaves to do after it (marking
+            // the matches of a search again) runs there.
+            double between = 0, turn = 0;
             for (int i = 0; i < 200; ++i) {
                 const double t2 = cpuSeconds();
                 QApplication::sendEvent(c, i % 2 ? &back : &letter);
                 c->viewport()->repaint();
                 between += cpuSeconds() - t2;
                 QCoreApplication::processEvents();
+                turn += cpuSeconds() - t2;
             }
-            std::printf("keys at line %ld: %.1f us CPU a key, %.1f us with its paint, %.1f us with idle time between keys\n",
-                        line + 1, keys / 1000 * 1e6, painted / 200 * 1e6, between / 200 * 1e6);
+            std::printf(
+                "keys at line %ld: %.1f us CPU a key, %.1f us with its paint, %.1f us with idle time between keys"
+                " (%.1f us with the loop's turn)\n",
+                line + 1, keys / 1000 * 1e6, painted / 200 * 1e6, between / 200 * 1e6, turn / 200 * 1e6);
         }
     }
     const long length = c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
@@ -236,15 +284,22 @@ int main(int argc, char **argv)
     {
         double jumpAt = args.contains(QStringLiteral("--end")) ? 0 : -1;
         long keysAt = 0;
+        QString marks;
         for (const QString &a : args) {
+            if (a.startsWith(QLatin1String("--marks=")))
+                marks = a.mid(8);
             if (a.startsWith(QLatin1String("--end-at=")))
                 jumpAt = a.mid(9).toDouble();
             if (a.startsWith(QLatin1String("--keys-at=")))
                 keysAt = a.mid(10).toLong();
         }
         return open(args[2], args[3], jumpAt, args.contains(QStringLiteral("--keys")) || keysAt > 0, keysAt,
-                    args.contains(QStringLiteral("--all")), args.contains(QStringLiteral("--memory")));
+                    args.contains(QStringLiteral("--all")), args.contains(QStringLiteral("--memory")), marks);
     }
-    std::fprintf(stderr, "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end | --end-at=F] [--keys | --keys-at=LINE] [--all] [--memory]\n");
+    if (args.size() >= 4 && args[1] == QLatin1String("find"))
+        return findNext(args[2], args[3], args.contains(QStringLiteral("--regex")));
+    std::fprintf(stderr,
+                 "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end | --end-at=F] "
+                 "[--keys | --keys-at=LINE] [--all] [--memory] [--marks=PATTERN] | find FILE TEXT [--regex]\n");
     return 2;
 }

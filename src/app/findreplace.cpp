@@ -31,6 +31,11 @@ TfrmFind::TfrmFind(Kind kind, QWidget* parent) : QDialog(parent), kind(kind) {
   }
 
   chbMatchCase = new QCheckBox(QStringLiteral("&Rozlišovat malá a velká písmena"));
+  chbWholeWord = new QCheckBox(QStringLiteral("Celá &slova"));
+  chbRegex = new QCheckBox(QStringLiteral("Regulární výra&z"));
+  chbRegex->setToolTip(QStringLiteral("PCRE2; v náhradě $1 nebo \\1 pro skupiny"));
+  chbWrap = new QCheckBox(QStringLiteral("Hledat do&kola"));
+  chbWrap->setToolTip(QStringLiteral("Na konci textu pokračovat od začátku bez ptaní"));
   grpDirection = new QGroupBox(QStringLiteral("Směr"));
   rbtUp = new QRadioButton(QStringLiteral("N&ahoru"));
   rbtDown = new QRadioButton(QStringLiteral("D&olů"));  // D is "Najít další"
@@ -41,9 +46,11 @@ TfrmFind::TfrmFind(Kind kind, QWidget* parent) : QDialog(parent), kind(kind) {
   // The replace dialog always searches downwards.
   grpDirection->setVisible(kind == Find);
 
+  auto* checks = new QVBoxLayout;
+  for (QCheckBox* box : {chbMatchCase, chbWholeWord, chbRegex, chbWrap}) checks->addWidget(box);
   auto* options = new QHBoxLayout;
-  options->addWidget(chbMatchCase);
-  options->addWidget(grpDirection);
+  options->addLayout(checks);
+  options->addWidget(grpDirection, 0, Qt::AlignTop);
 
   auto* left = new QVBoxLayout;
   left->addLayout(fields);
@@ -79,6 +86,9 @@ TfrmFind::TfrmFind(Kind kind, QWidget* parent) : QDialog(parent), kind(kind) {
     if (btnReplaceAll) btnReplaceAll->setEnabled(has);
   };
   connect(edtFind, &QLineEdit::textChanged, this, enable);
+  connect(edtFind, &QLineEdit::textChanged, this, [this] { emit searchChanged(this); });
+  for (QCheckBox* box : {chbMatchCase, chbWholeWord, chbRegex})
+    connect(box, &QCheckBox::toggled, this, [this] { emit searchChanged(this); });
   enable();
 }
 
@@ -92,6 +102,24 @@ bool TfrmFind::Down() const { return rbtDown->isChecked(); }
 void TfrmFind::SetDown(bool down) { (down ? rbtDown : rbtUp)->setChecked(true); }
 bool TfrmFind::MatchCase() const { return chbMatchCase->isChecked(); }
 void TfrmFind::SetMatchCase(bool on) { chbMatchCase->setChecked(on); }
+
+TFindOptions TfrmFind::Options() const {
+  TFindOptions o;
+  o.matchCase = chbMatchCase->isChecked();
+  o.word = chbWholeWord->isChecked();
+  o.regex = chbRegex->isChecked();
+  o.wrap = chbWrap->isChecked();
+  o.backward = kind == Find && !Down();
+  return o;
+}
+
+void TfrmFind::SetOptions(const TFindOptions& o) {
+  chbMatchCase->setChecked(o.matchCase);
+  chbWholeWord->setChecked(o.word);
+  chbRegex->setChecked(o.regex);
+  chbWrap->setChecked(o.wrap);
+  SetDown(!o.backward);
+}
 
 void TfrmFind::Prefill(const QString& selection, const QString& word) {
   const bool oneLine = !selection.contains(QLatin1Char('\n')) && !selection.contains(QLatin1Char('\r'));

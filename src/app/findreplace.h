@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "editor/findpattern.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -25,6 +27,9 @@ public:
   void SetDown(bool down);
   bool MatchCase() const;
   void SetMatchCase(bool on);
+  // All the options at once; backward is the direction (the replace dialog's is always forward).
+  TFindOptions Options() const;
+  void SetOptions(const TFindOptions& options);
   // Fills the find field from the editor: the selection when it is one line, otherwise the word
   // at the caret (neither: the field keeps its text); then the field has the focus, selected.
   void Prefill(const QString& selection, const QString& word);
@@ -40,6 +45,8 @@ public:
 
 signals:
   void findRequested(TfrmFind* sender);
+  // The text or an option changed: the matches shown follow as the user types.
+  void searchChanged(TfrmFind* sender);
   void replaceRequested(TfrmFind* sender);
 
 private:
@@ -48,6 +55,9 @@ private:
   QLineEdit* edtFind = nullptr;
   QLineEdit* edtReplace = nullptr;
   QCheckBox* chbMatchCase = nullptr;
+  QCheckBox* chbWholeWord = nullptr;
+  QCheckBox* chbRegex = nullptr;
+  QCheckBox* chbWrap = nullptr;
   QGroupBox* grpDirection = nullptr;
   QRadioButton* rbtUp = nullptr;
   QRadioButton* rbtDown = nullptr;

@@ -108,6 +108,10 @@ TfrmMain::TfrmMain(const QList<TFileArgument>& commandLineFiles, QWidget* parent
   connect(FindDialog, &TfrmFind::findRequested, this, &TfrmMain::CmdDoFind);
   connect(ReplaceDialog, &TfrmFind::findRequested, this, &TfrmMain::CmdDoFind);
   connect(ReplaceDialog, &TfrmFind::replaceRequested, this, &TfrmMain::CmdDoReplace);
+  for (TfrmFind* dialog : {FindDialog, ReplaceDialog})
+    connect(dialog, &TfrmFind::searchChanged, this, [this](TfrmFind* sender) {
+      if (ActiveEditor() && sender->isVisible()) ActiveEditor()->ShowMatches(sender->FindText(), sender->Options());
+    });
   HelpViewer = new THelpViewer(this);
   // Batch runs have no window to keep alive and nobody to press a stop button.
   if (!BatchMode) {

@@ -12,6 +12,7 @@
 
 #include "app/commandline.h"
 #include "editor/editorfunctions.h"
+#include "editor/findpattern.h"
 #include "host/workbench.h"
 
 struct LISP_Interpreter;
@@ -201,6 +202,7 @@ public:
   QAction *mnuEditUndo = nullptr, *mnuEditCut = nullptr, *mnuEditCopy = nullptr, *mnuEditPaste = nullptr,
           *mnuEditFind = nullptr, *mnuEditReplace = nullptr;
   QAction *mnuEditRedo = nullptr, *mnuEditFindNext = nullptr, *mnuEditFindPrevious = nullptr;
+  QAction* mnuEditGotoLine = nullptr;
   QAction *mnuViewPFile = nullptr, *mnuViewPEdit = nullptr,  // View › Panely: each tool bar has its item
           *mnuViewProject = nullptr, *mnuViewConsole = nullptr, *mnuViewClearConsole = nullptr;
   QAction *mnuViewZoomIn = nullptr, *mnuViewZoomOut = nullptr, *mnuViewZoomReset = nullptr;  // the active window's
@@ -247,6 +249,7 @@ public slots:
   void CmdEditFindNext();      // the last search again, downwards
   void CmdEditFindPrevious();  // and upwards
   void CmdSearchInFiles();     // the dialog, then the search into the result panel
+  void CmdEditGotoLine();      // Ctrl+G: asks for line or line:column
   void CmdViewZoomIn();
   void CmdViewZoomOut();
   void CmdViewZoomReset();
@@ -304,10 +307,10 @@ private:
   void DisplayHint(const QString& hint);
   void mnuWindowPopup();
   // Find (findreplace_commands.cpp): the last search, repeated by F3 and Shift+F3.
-  void FindAgain(bool down);
-  void FindAndTell(bool down, QWidget* askOver);
+  void FindAgain(bool backward);
+  void FindAndTell(bool backward, QWidget* askOver);
   QString lastFindText;
-  bool lastFindMatchCase = false;
+  TFindOptions lastFindOptions;
   QAction* MakeAction(const QString& text, const char* icon, const QKeySequence& key, void (TfrmMain::*slot)());
   QAction* PlaceToolBar(QToolBar* bar);  // returns its item in View › Panely
   // Enables or disables the buttons that need an editor (cut, copy, paste, undo, save, print,

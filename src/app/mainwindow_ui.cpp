@@ -133,6 +133,8 @@ void TfrmMain::BuildActions() {
   mnuEditFindNext = MakeAction(QStringLiteral("Najít &další"), nullptr, K(Qt::Key_F3), &TfrmMain::CmdEditFindNext);
   mnuEditFindPrevious = MakeAction(QStringLiteral("Najít &předchozí"), nullptr, K(Qt::SHIFT | Qt::Key_F3),
                                    &TfrmMain::CmdEditFindPrevious);
+  mnuEditGotoLine =
+      MakeAction(QStringLiteral("Př&ejít na řádek..."), "go-jump", K(Qt::CTRL | Qt::Key_G), &TfrmMain::CmdEditGotoLine);
 
   mnuSearchInFiles = MakeAction(QStringLiteral("Hledat v &souborech..."), nullptr, K(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
                                 &TfrmMain::CmdSearchInFiles);
@@ -210,6 +212,7 @@ void TfrmMain::BuildMenus() {
   mnuEdit->addActions({mnuEditCut, mnuEditCopy, mnuEditPaste});
   mnuEdit->addSeparator();
   mnuEdit->addActions({mnuEditFind, mnuEditFindNext, mnuEditFindPrevious, mnuEditReplace});
+  mnuEdit->addAction(mnuEditGotoLine);
   connect(mnuEdit, &QMenu::aboutToShow, this, &TfrmMain::mnuEditClick);
 
   mnuSearch = bar->addMenu(QStringLiteral("&Hledat"));
@@ -312,7 +315,7 @@ void TfrmMain::mnuEditClick() {
   for (QAction* a : {mnuEditFind, mnuEditReplace, mnuEditCopy, mnuEditCut, mnuEditPaste}) a->setEnabled(ed);
   mnuEditUndo->setEnabled(ed && ed->CanUndo());
   mnuEditRedo->setEnabled(ed && ed->CanRedo());
-  for (QAction* a : {mnuEditFindNext, mnuEditFindPrevious}) a->setEnabled(ed);
+  for (QAction* a : {mnuEditFindNext, mnuEditFindPrevious, mnuEditGotoLine}) a->setEnabled(ed);
 }
 
 void TfrmMain::mnuScriptClick() {

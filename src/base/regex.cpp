@@ -77,7 +77,8 @@ bool Regex::compile(std::string_view pattern, const RegexFlags& flags)
     pcre2_set_bsr(cc, PCRE2_BSR_ANYCRLF);
     if (flags.word)
         pcre2_set_compile_extra_options(cc, PCRE2_EXTRA_MATCH_WORD);
-    uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_MULTILINE;
+    // PCRE2_USE_OFFSET_LIMIT costs nothing measurable and allows RegexSearch::setStartLimit.
+    uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT;
     if (flags.caseless)
         options |= PCRE2_CASELESS;
     int errorCode = 0;
@@ -129,6 +130,12 @@ void RegexSearch::setMatchLimit(unsigned limit)
 {
     if (context)
         pcre2_set_match_limit(context, limit);
+}
+
+void RegexSearch::setStartLimit(size_t limit)
+{
+    if (context)
+        pcre2_set_offset_limit(context, limit == std::string::npos ? PCRE2_UNSET : limit);
 }
 
 RegexStatus RegexSearch::run(size_t from, unsigned options)

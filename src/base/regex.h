@@ -94,6 +94,10 @@ public:
     // How much backtracking a match may do before it gives up with RegexStatus::Limit; the default
     // stops a catastrophic pattern in well under a second on one line of text.
     void setMatchLimit(unsigned limit);
+    // Matches must start at or before this offset of the subject (npos: anywhere), however far on
+    // they run: a backward search looks at one block of text at a time without losing a match
+    // that runs past the block's end, and without the search going on beyond it.
+    void setStartLimit(size_t limit);
 
 private:
     RegexStatus run(size_t from, unsigned options);

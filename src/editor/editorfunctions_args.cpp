@@ -74,4 +74,5 @@ void AddEditorBuiltins(BuiltinList &list, Workbench *host)
     editorapi::AddCommandFunctions(list, host);
     editorapi::AddLanguageServerFunctions(list, host);
     editorapi::AddEncodingFunctions(list, host);
+    editorapi::AddFindFunctions(list, host);
 }

@@ -55,5 +55,6 @@ void AddTextFunctions(BuiltinList &list, void *context);     // lines, caret, se
 void AddCommandFunctions(BuiltinList &list, void *context);  // commands, hooks, highlighter, properties
 void AddLanguageServerFunctions(BuiltinList& list, void* context);  // diagnostics, lsp-request
 void AddEncodingFunctions(BuiltinList &list, void *context);  // encoding and line ends
+void AddFindFunctions(BuiltinList& list, void* context);     // find, replace all, go to line
 
 }  // namespace editorapi

@@ -5,8 +5,6 @@
 #include "editor/editordiagnostics.h"
 #include "editor/editorhooks.h"
 #include "editor/highlighterbyext.h"
-#include "editor/editorwindowfind.h"
-#include "editor/highlighterbyext.h"
 #include "editor/modifiedmark.h"
 #include "host/workbench.h"
 #include "lisp/lisp.h"
@@ -441,51 +439,6 @@ void TEditorForm::MoveCaret(int x, int y)
     EditCommandData data;
     data.point = QPoint(x, y);
     smeEditor->CommandProcessor(ecGotoXY, 0, data);
-}
-
-bool TEditorForm::Find(const QString& text, bool down, bool matchCase)
-{
-    return FindFrom(text, down, matchCase, CaretX(), CaretY());
-}
-
-bool TEditorForm::FindPastSelection(const QString& text, bool down, bool matchCase)
-{
-    int x = CaretX();
-    const QString selected = GetSelectedText();
-    if (!selected.isEmpty() && !selected.contains(QLatin1Char('\n')) && !selected.contains(QLatin1Char('\r'))) {
-        const long caret = smeEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-        const long anchor = smeEditor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
-        const int length = int(selected.toUcs4().size());  // columns count characters
-        if (!down && caret > anchor)
-            x -= length;
-        else if (down && caret < anchor)
-            x += length;
-    }
-    return FindFrom(text, down, matchCase, x, CaretY());
-}
-
-bool TEditorForm::FindFromEnd(const QString& text, bool down, bool matchCase)
-{
-    // Searching up from the line after the last one covers the whole of the last line.
-    return FindFrom(text, down, matchCase, 1, down ? 1 : LineCount() + 1);
-}
-
-bool TEditorForm::HasMatch(const QString& text, bool matchCase) const
-{
-    return FindText(text, true, matchCase, 1, 1, LineCount(), [this](int y) { return GetLine(y - 1); }).has_value();
-}
-
-bool TEditorForm::FindFrom(const QString& text, bool down, bool matchCase, int x, int y)
-{
-    auto match = FindText(text, down, matchCase, x, y, LineCount(), [this](int line) { return GetLine(line - 1); });
-    if (!match)
-        return false;
-    // Down: the caret ends after the match; up: at its start, ready for the next step.
-    MoveCaret(down ? match->start : match->end, match->line);
-    EditCommandData to;
-    to.point = QPoint(down ? match->end : match->start, match->line);
-    smeEditor->CommandProcessor(ecSelGotoXY, 0, to);
-    return true;
 }
 
 // ---- Highlighting

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/editorconfig.h"
+#include "editor/findpattern.h"
 #include "toolkit/editcommands.h"
 #include "toolkit/editcomponentlistener.h"
 
@@ -84,16 +85,35 @@ public:
     // The text of that question, naming the window by its Title().
     QString CloseQuestion() const;
 
-    // Selects the next match of text from the caret, downwards or upwards, without wrapping;
-    // false when there is none.
+    // Find (editorwindowsearch.cpp). Each selects the match it finds through the command
+    // processor (a caret move, then a selecting one, so the command hook sees both): going
+    // forward the caret ends after the match, going back at its start. None wraps around.
+    // The next match from the caret: forward the first that starts at or after it (an empty
+    // match just there passes, so that the search moves on), back the last that starts before it.
+    TFindStatus FindFromCaret(const TFindPattern& pattern, bool backward);
+    // The same for plain text; false when there is no match.
     bool Find(const QString& text, bool down, bool matchCase);
     // The same from the selection's edge in the direction searched, where the caret may not be:
-    // the user's Find Next, which after a match found down finds the one before it up.
-    bool FindPastSelection(const QString& text, bool down, bool matchCase);
-    // The same from the start of the text (down) or its end (up), wherever the caret is.
-    bool FindFromEnd(const QString& text, bool down, bool matchCase);
+    // the user's Find next, which after a match found forward finds the one before it back.
+    TFindStatus FindPastSelection(const TFindPattern& pattern, bool backward);
+    // The same from the start of the text (forward) or its end (back), wherever the caret is.
+    TFindStatus FindFromEnd(const TFindPattern& pattern, bool backward);
     // Whether the text holds a match anywhere; the caret stays.
-    bool HasMatch(const QString& text, bool matchCase) const;
+    TFindStatus HasMatch(const TFindPattern& pattern) const;
+    // Replaces every match in the text, first to last, as one undo step; count says how many.
+    // Each match is selected as Find selects it, so the command hook sees it; a hook that changes
+    // the text or the selection ends the run, as a stop does. Nothing is changed when the search
+    // gives up. The replacement's groups must exist (TFindPattern::CheckReplacement).
+    TFindStatus ReplaceAll(const TFindPattern& pattern, const QString& replacement, long& count);
+    // When the selection is exactly a match, replaces it by the replacement with the match's
+    // groups and answers true.
+    bool ReplaceSelectedMatch(const TFindPattern& pattern, const QString& replacement);
+    // Marks every match of the search in the lines shown (text empty: none), as the text changes
+    // and scrolls (toolkit/matchhighlight.h).
+    void ShowMatches(const QString& text, const TFindOptions& options);
+    // Go to line: the caret to the column of the line (both 1-based, clamped to the text) through
+    // the command processor, as MoveCaret does.
+    void GotoLine(int line, int column);
 
     // Text access used by the scripting functions.
     int LineCount() const;                       // lines of the text file
@@ -216,7 +236,8 @@ private:
     // one undo step, through the command processor.
     void TidyForSave();
     void RunCommand(EditCommand command);  // through the command processor
-    bool FindFrom(const QString& text, bool down, bool matchCase, int x, int y);  // x, y: a caret place
+    // Searches from offset at of the text (editorwindowsearch.cpp); passEmpty: see FindFromCaret.
+    TFindStatus FindFrom(const TFindPattern& pattern, bool backward, size_t at, bool passEmpty);
 
     // Every command and key of the component passes through these: commandProcessing calls the
     // command hook, keyDown the keyboard hook, commandProcessed updates the status bar.

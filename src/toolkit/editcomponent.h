@@ -181,6 +181,8 @@ public:
     bool hasDisplayBreaks() const { return m_document.hasDisplayBreaks(); }
     QByteArray documentBytes() const { return m_document.documentBytes(); }  // the text as a file holds it
     void replaceText(const QByteArray &bytes) { m_document.replaceText(bytes); }  // one change, as small as it can be
+    // The document side itself, for searches of its own bytes (docsearch.h).
+    const EditDocument& document() const { return m_document; }
     void setTextFormat(const TextFormat &format) { m_document.setFormat(format); }
     // Whether the encoding of the loaded file is a guess nothing in it confirmed.
     bool encodingUnsure() const { return m_document.encodingUnsure(); }

@@ -87,6 +87,25 @@ TEST(RegexTest, SearchStartsWhereAsked)
     EXPECT_EQ(t.find(text.data(), text.size(), text.size() + 1), RegexStatus::NotFound);
 }
 
+// A start limit stops the search for a start there, but a match that starts before it runs on.
+TEST(RegexTest, StartLimitBoundsWhereMatchesStart)
+{
+    const std::string text = "ab abcd ab";
+    Regex re;
+    ASSERT_TRUE(re.compile("ab\\w*", regex()));
+    RegexSearch s(re);
+    s.setStartLimit(3);
+    ASSERT_EQ(s.find(text.data(), text.size(), 1), RegexStatus::Found);
+    EXPECT_EQ(s.begin(), 3u);
+    EXPECT_EQ(s.end(), 7u);  // past the limit
+    EXPECT_EQ(s.findNext(), RegexStatus::NotFound);
+    s.setStartLimit(2);
+    EXPECT_EQ(s.find(text.data(), text.size(), 1), RegexStatus::NotFound);
+    s.setStartLimit(std::string::npos);
+    ASSERT_EQ(s.find(text.data(), text.size(), 4), RegexStatus::Found);
+    EXPECT_EQ(s.begin(), 8u);
+}
+
 TEST(RegexTest, ReplacementsTakeGroups)
 {
     const struct {
