@@ -7,6 +7,7 @@
 #include "app/diskwatch.h"
 #include "app/findreplace.h"
 #include "app/mainwindow_application.h"
+#include "app/openfiles.h"
 #include "app/recovery.h"
 #include "app/savetarget.h"
 #include "app/getstring.h"
@@ -256,9 +257,11 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   connect(editor, &TEditorForm::undoAvailable, this, &TfrmMain::SetUndoEnabled);
   connect(editor, &TEditorForm::fileSaved, this, [this, editor](const QString& path) {
     TDiskWatch::Of(this)->Saved(editor, path);
+    TOpenFiles::Of(this)->Refresh(editor);
     if (TDesktop* desktop = TDesktop::Of(this)) desktop->FileUsed(path);
   });
   TRecovery::Watch(this, editor);
+  TOpenFiles::Of(this)->Add(editor);
   // Putting a child window into the area clears this window's modified mark (Qt's child window
   // does it as it is reparented), which is the project's: it is put back.
   const bool projectMarked = isWindowModified();
