@@ -180,16 +180,19 @@ void TOptions::Assign(const TOptions& other) {
   Highlighters.Assign(other.Highlighters);
   HighlightByExtension = other.HighlightByExtension;
   MatchBraces = other.MatchBraces;
+  RestoreSession = other.RestoreSession;
+  TabbedWindows = other.TabbedWindows;
 }
 
 bool TOptions::SameSettings(const TOptions& o) const {
   return AutoIndent == o.AutoIndent && SmartTabs == o.SmartTabs && SmartTabDelete == o.SmartTabDelete &&
          TabsToSpaces == o.TabsToSpaces && TabWidth == o.TabWidth && ShowGutter == o.ShowGutter &&
-         ShowLineNumbers == o.ShowLineNumbers && ShowMatchingParen == o.ShowMatchingParen &&
-         FontName == o.FontName && FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
+         ShowLineNumbers == o.ShowLineNumbers && ShowMatchingParen == o.ShowMatchingParen && FontName == o.FontName &&
+         FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
          ConfirmRemoveEmptyFolder == o.ConfirmRemoveEmptyFolder && ConfirmRemoveFile == o.ConfirmRemoveFile &&
          ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters &&
-         HighlightByExtension == o.HighlightByExtension && MatchBraces == o.MatchBraces;
+         HighlightByExtension == o.HighlightByExtension && MatchBraces == o.MatchBraces &&
+         RestoreSession == o.RestoreSession && TabbedWindows == o.TabbedWindows;
 }
 
 LISP_Object* TOptions::GetList() const {
@@ -205,6 +208,8 @@ bool TOptions::SetList(LISP_Object* list) {
   TOptions read;  // the defaults stand where the list gives no usable value
   read.HighlightByExtension = HighlightByExtension;  // not in the list
   read.MatchBraces = MatchBraces;
+  read.RestoreSession = RestoreSession;
+  read.TabbedWindows = TabbedWindows;
   LISP_Object* rest = list;
   LISP_Object* e;
   // Reads a switch: anything but nil is true.

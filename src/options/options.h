@@ -109,6 +109,10 @@ class TOptions {
   // The brace at the caret and its match highlighted, an unmatched one marked. Kept out of the
   // settings list too, whose ShowMatchingParen stays what scripts make it.
   bool MatchBraces = true;
+  // A start without files reopens the files, windows and project of the last normal exit.
+  bool RestoreSession = true;
+  // The documents as tabs of the document area instead of overlapping windows.
+  bool TabbedWindows = false;
   QWidget* Owner = nullptr;
 
   // Takes an installed family (any letter case; stored in the installed spelling);

@@ -53,12 +53,16 @@ bool ReadOptionParts(LISP_Object* parts, TOptions& loaded) {
     const std::string key = p->data.car->data.car->data.text;
     LISP_Object* values = p->data.car->link.cdr;
     if (key == "match-braces" && !ReadSwitch(values, loaded.MatchBraces)) return false;
+    if (key == "restore-session" && !ReadSwitch(values, loaded.RestoreSession)) return false;
+    if (key == "tabbed-windows" && !ReadSwitch(values, loaded.TabbedWindows)) return false;
   }
   return true;
 }
 
 std::vector<Part> OptionParts(const TOptions& options) {
-  return {{"match-braces", std::string("(match-braces ") + (options.MatchBraces ? "t" : "nil") + ")"}};
+  auto part = [](const char* key, bool flag) { return Part{key, std::string("(") + key + (flag ? " t)" : " nil)")}; };
+  return {part("match-braces", options.MatchBraces), part("restore-session", options.RestoreSession),
+          part("tabbed-windows", options.TabbedWindows)};
 }
 
 // (okno X Y WIDTH HEIGHT MAXIMISED) after its name; another shape gives no place.

@@ -76,6 +76,8 @@ class TOptionsFrm : public QDialog {
   QCheckBox *chbConfRemoveF, *chbConfRemoveEF, *chbConfRemoveFile, *chbConfAppExit;
   QGroupBox* grbOpening;
   QCheckBox* chbHighlightByExtension;
+  QGroupBox* grbSession;
+  QCheckBox *chbRestoreSession, *chbTabbedWindows;
   QPushButton *btnOK, *btnCancel, *btnHelp;
 
   // Shows or hides the page "Aplikace".

@@ -39,6 +39,8 @@ bool TOptions::RunDialog() {
   d.chbConfRemoveFile->setChecked(ConfirmRemoveFile);
   d.chbConfAppExit->setChecked(ConfirmAppExit);
   d.chbHighlightByExtension->setChecked(HighlightByExtension);
+  d.chbRestoreSession->setChecked(RestoreSession);
+  d.chbTabbedWindows->setChecked(TabbedWindows);
   d.Attributes.Assign(Highlighters);
   d.CmdTSSelectionChanged();  // the selected node shows the fresh values
 
@@ -59,6 +61,8 @@ bool TOptions::RunDialog() {
   ConfirmRemoveFile = d.chbConfRemoveFile->isChecked();
   ConfirmAppExit = d.chbConfAppExit->isChecked();
   HighlightByExtension = d.chbHighlightByExtension->isChecked();
+  RestoreSession = d.chbRestoreSession->isChecked();
+  TabbedWindows = d.chbTabbedWindows->isChecked();
   Highlighters.Assign(d.Attributes);
   return true;
 }
