@@ -10,6 +10,8 @@
 #include "app/openfiles.h"
 #include "app/recovery.h"
 #include "app/savetarget.h"
+#include "app/session.h"
+#include "options/options.h"
 #include "app/getstring.h"
 #include "app/scriptrun.h"
 #include "app/trustcommand.h"
@@ -168,6 +170,11 @@ void TfrmMain::OpenCommandLineFiles() {
   filesPending = false;
   const QList<TFileArgument> files = pendingFiles;
   pendingFiles.clear();
+  // A start without files takes up the last session; one with files leaves it for later.
+  if (files.isEmpty() && !BatchMode && Options && Options->RestoreSession) {
+    RestoreSession(*this, [this] { emit commandLineFilesOpened(); });
+    return;
+  }
   for (const TFileArgument& file : files) OpenCommandLineFile(file);
   emit commandLineFilesOpened();
 }
@@ -355,6 +362,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   SaveUserWindowPlace(*this);
+  SaveSession(*this);
   // The main window ends the application, also while other top-level windows are open.
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
