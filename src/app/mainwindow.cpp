@@ -4,6 +4,7 @@
 
 #include "app/about.h"
 #include "app/desktop.h"
+#include "app/documenttabs.h"
 #include "app/diskwatch.h"
 #include "app/findreplace.h"
 #include "app/mainwindow_application.h"
@@ -128,6 +129,7 @@ void TfrmMain::FormCreate() {
   TCodeTrust::Current().Attach(this, !BatchMode, [this](const QString& line) { ConsoleAddLine(line); });
   filesPending = true;
   LoadUserSettings(*this);  // saved options first, so the start-up script can override them
+  if (Options) ShowDocumentsAsTabs(mdiArea, Options->TabbedWindows);
   new TDesktop(*this);       // recent files and projects
   RunAutoload();
   // The idle handler: a zero timer fires once the event loop has nothing else to do. Started only

@@ -4,6 +4,7 @@
 
 #include "app/appfunctions_args.h"
 #include "app/functions.h"
+#include "app/documenttabs.h"
 #include "app/usersettings.h"
 
 #include "editor/editorwindow.h"
@@ -59,6 +60,7 @@ void TfrmMain::CmdToolsOptions() {
     return;
   }
   ApplyOptionsToEditors();
+  ShowDocumentsAsTabs(mdiArea, Options->TabbedWindows);
 }
 
 void TfrmMain::EditEditorOptions(TEditorForm* editor) {
