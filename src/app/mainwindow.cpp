@@ -280,6 +280,7 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   PlaceNewSubWindow(mdiArea, sw);
   sw->show();
   mdiArea->setActiveSubWindow(sw);
+  PlaceNewDocument(mdiArea, sw);
   closingEditor = nullptr;
   return sw;
 }

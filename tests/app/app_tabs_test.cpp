@@ -52,6 +52,7 @@ TEST_F(TabsTest, SwitchingKeepsWindowsAndCtrlF6Order) {
   w->ActivateEditor(b);
   EXPECT_EQ(tabs->currentIndex(), 1);
   EXPECT_EQ(CtrlF6Order(w, 4), windowed);
+  EXPECT_TRUE(w->ActiveEditor()->SubWindow()->isMaximized());  // a tab fills the area
 
   ShowDocumentsAsTabs(area, false);
   Flush();
@@ -59,6 +60,7 @@ TEST_F(TabsTest, SwitchingKeepsWindowsAndCtrlF6Order) {
   EXPECT_EQ(w->EditorCount(), 3);
   EXPECT_TRUE(b->Modified());
   EXPECT_TRUE(b->Editor()->text().contains("changed"));
+  for (QMdiSubWindow* sw : area->subWindowList()) EXPECT_FALSE(sw->isMaximized());  // as before the tabs
   w->ActivateEditor(b);
   EXPECT_EQ(CtrlF6Order(w, 4), windowed);
 }
@@ -71,6 +73,7 @@ TEST_F(TabsTest, ClosingATabAsksTheCloseQuestion) {
   const QString a = Write("a.txt", "a\n");
   TEditorForm* ed = w->OpenFile(a);
   w->OpenFile(Write("b.txt", "b\n"));
+  EXPECT_TRUE(w->ActiveEditor()->SubWindow()->isMaximized());  // the new tab fills the area
   ed->AddLine("typed");
   QTabBar* tabs = TabsOf(w->MdiArea());
   ASSERT_NE(tabs, nullptr);
