@@ -76,6 +76,9 @@ struct Restore {
 
 constexpr int FilesPerTurn = 25;
 
+// The restore under way, if any: an exit in the middle of it keeps the files not yet reopened.
+std::weak_ptr<Restore> running;
+
 void Apply(TfrmMain& main, TEditorForm* ed, const TSessionWindow& w) {
   THighlighterKind kind;
   if (HighlighterOf(w.highlighter, kind) && kind != ed->Highlighter()) ed->SetHighlighter(kind);
@@ -232,7 +235,12 @@ TSession ReadSession(const QString& path) {
 
 void SaveSession(TfrmMain& main) {
   if (TfrmMain::BatchMode || !MakePrivateUserFolder(UserDataFolder())) return;
-  WriteSession(SessionOf(main), SessionPath());
+  TSession session = SessionOf(main);
+  if (std::shared_ptr<Restore> r = running.lock(); r && r->main == &main) {
+    session.windows += r->session.windows.mid(r->next);
+    r->main = nullptr;  // the window is closing: nothing more opens in it
+  }
+  WriteSession(session, SessionPath());
 }
 
 void RestoreSession(TfrmMain& main, std::function<void()> done) {
@@ -243,6 +251,7 @@ void RestoreSession(TfrmMain& main, std::function<void()> done) {
   auto r = std::make_shared<Restore>();
   r->main = &main;
   r->done = std::move(done);
+  running = r;
   r->session = ReadSession(SessionPath());
   if (!r->session.project.isEmpty()) {
     const QFileInfo info(r->session.project);

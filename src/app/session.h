@@ -39,7 +39,8 @@ bool WriteSession(const TSession& session, const QString& path);
 // A missing file is an empty session; lines that do not read are skipped.
 TSession ReadSession(const QString& path);
 
-// At a normal exit, not in batch runs.
+// At a normal exit, not in batch runs. A restore still under way stops; the files it has not
+// reopened yet stay in the session.
 void SaveSession(TfrmMain& main);
 // Reopens the saved session: the project first, then the files in their order, some at each turn
 // of the event loop so that the window keeps answering, then the active window. Files that are

@@ -198,3 +198,30 @@ TEST_F(SessionTest, FiveHundredFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// An exit while a session is still reopening keeps the files not yet reopened, in their order.
+TEST_F(SessionTest, ExitDuringTheRestoreKeepsTheRest) {
+  TSession s;
+  for (int i = 0; i < 60; ++i)
+    s.windows << TSessionWindow{
+        Write(QStringLiteral("f%1.txt").arg(i), "x\n"), 1, 1, 0, "none", {}, TSessionWindow::State::Normal};
+  QDir().mkpath(UserDataFolder());
+  ASSERT_TRUE(WriteSession(s, SessionPath()));
+  w = new TfrmMain(QStringList{});
+  w->show();
+  while (w->EditorCount() == 0) QCoreApplication::processEvents();
+  ASSERT_LT(w->EditorCount(), 60);
+  ASSERT_TRUE(w->close());
+  const int opened = w->EditorCount();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(w->EditorCount(), opened);  // the restore stopped with the exit
+  QStringList written;
+  for (const TSessionWindow& win : ReadSession(SessionPath()).windows) written << win.path;
+  QStringList expected;
+  for (const TSessionWindow& win : s.windows) expected << win.path;
+  EXPECT_EQ(written, expected);
+}
+
+}  // namespace
