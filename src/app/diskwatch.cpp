@@ -3,6 +3,7 @@
 #include "app/diskwatch.h"
 
 #include "app/mainwindow.h"
+#include "app/openfiles.h"
 #include "editor/editorwindow.h"
 #include "toolkit/dialogservice.h"
 #include "toolkit/editcomponent.h"
@@ -169,6 +170,8 @@ TDiskWatch::Outcome TDiskWatch::Check(TEditorForm* editor, bool ask) {
     it->pending = false;
     return Outcome::Unchanged;
   }
+  // Whatever the answer, the name may lead to another file now.
+  TOpenFiles::Of(main)->Refresh(editor);
   if (now == it->told) return Outcome::Unchanged;  // this change was answered already
   const QString name = it->name;
   const bool batch = TfrmMain::BatchMode;

@@ -4,17 +4,21 @@
 
 #include "app/about.h"
 #include "app/desktop.h"
+#include "app/documenttabs.h"
 #include "app/diskwatch.h"
 #include "app/findreplace.h"
 #include "app/mainwindow_application.h"
+#include "app/openfiles.h"
 #include "app/recovery.h"
 #include "app/savetarget.h"
+#include "app/session.h"
 #include "app/getstring.h"
 #include "app/scriptrun.h"
 #include "app/trustcommand.h"
 #include "app/usersettings.h"
 #include "editor/editorwindow.h"
 #include "lisp/lisp.h"
+#include "options/options.h"
 #include "project/projectcommands.h"
 #include "toolkit/codetrust.h"
 #include "toolkit/dialogservice.h"
@@ -130,6 +134,7 @@ void TfrmMain::FormCreate() {
   filesPending = true;
   LoadUserSettings(*this);  // saved options first, so the start-up script can override them
   CreateLanguageServers();
+  if (Options) ShowDocumentsAsTabs(mdiArea, Options->TabbedWindows);
   new TDesktop(*this);       // recent files and projects
   RunAutoload();
   // The idle handler: a zero timer fires once the event loop has nothing else to do. Started only
@@ -172,6 +177,11 @@ void TfrmMain::OpenCommandLineFiles() {
   filesPending = false;
   const QList<TFileArgument> files = pendingFiles;
   pendingFiles.clear();
+  // A start without files takes up the last session; one with files leaves it for later.
+  if (files.isEmpty() && !BatchMode && Options && Options->RestoreSession) {
+    RestoreSession(*this, [this] { emit commandLineFilesOpened(); });
+    return;
+  }
   for (const TFileArgument& file : files) OpenCommandLineFile(file);
   emit commandLineFilesOpened();
 }
@@ -262,9 +272,11 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   connect(editor, &TEditorForm::undoAvailable, this, &TfrmMain::SetUndoEnabled);
   connect(editor, &TEditorForm::fileSaved, this, [this, editor](const QString& path) {
     TDiskWatch::Of(this)->Saved(editor, path);
+    TOpenFiles::Of(this)->Refresh(editor);
     if (TDesktop* desktop = TDesktop::Of(this)) desktop->FileUsed(path);
   });
   TRecovery::Watch(this, editor);
+  TOpenFiles::Of(this)->Add(editor);
   // Putting a child window into the area clears this window's modified mark (Qt's child window
   // does it as it is reparented), which is the project's: it is put back.
   const bool projectMarked = isWindowModified();
@@ -274,6 +286,7 @@ QMdiSubWindow* TfrmMain::AddEditorWindow(TEditorForm* editor) {
   PlaceNewSubWindow(mdiArea, sw);
   sw->show();
   mdiArea->setActiveSubWindow(sw);
+  PlaceNewDocument(mdiArea, sw);
   closingEditor = nullptr;
   return sw;
 }
@@ -358,6 +371,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   SaveUserWindowPlace(*this);
+  SaveSession(*this);
   // The main window ends the application, also while other top-level windows are open.
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }

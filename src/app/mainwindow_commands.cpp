@@ -121,6 +121,7 @@ void TfrmMain::CmdScriptRunSelection() { RunEditorSelection(); }
 namespace {
 // Lays the windows that are not minimised out in equal strips, side by side or one under another.
 void Tile(QMdiArea* area, bool sideBySide) {
+  if (area->viewMode() == QMdiArea::TabbedView) return;
   QList<QMdiSubWindow*> windows;
   for (QMdiSubWindow* sw : area->subWindowList(QMdiArea::CreationOrder))
     if (sw->isVisible() && !sw->isMinimized()) windows << sw;
@@ -139,7 +140,9 @@ void Tile(QMdiArea* area, bool sideBySide) {
 
 void TfrmMain::CmdWindowTileH() { Tile(mdiArea, true); }
 void TfrmMain::CmdWindowTileV() { Tile(mdiArea, false); }
-void TfrmMain::CmdWindowCascade() { mdiArea->cascadeSubWindows(); }
+void TfrmMain::CmdWindowCascade() {
+  if (mdiArea->viewMode() == QMdiArea::SubWindowView) mdiArea->cascadeSubWindows();
+}
 
 // ---------------------------------------------------------------- Help
 

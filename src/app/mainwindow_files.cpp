@@ -2,20 +2,14 @@
 // Main window: finding the editor window of a file, so that every file is open in one window only.
 #include "app/mainwindow.h"
 
+#include "app/openfiles.h"
 #include "editor/editorwindow.h"
-#include "toolkit/fileidentity.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 TEditorForm* TfrmMain::FindEditor(const QString& name) const {
-  if (name.isEmpty()) return nullptr;
-  const TFileIdentity wanted = TFileIdentity::Of(name);
-  for (TEditorForm* ed : EditorWindows()) {
-    if (ed->FileName().isEmpty() || ed->LoadFailed()) continue;
-    if (ed->FileName() == name || wanted.SameFile(TFileIdentity::Of(ed->FileName()))) return ed;
-  }
-  return nullptr;
+  return TOpenFiles::Of(const_cast<TfrmMain*>(this))->Find(name);
 }
 
 void TfrmMain::ActivateEditor(TEditorForm* editor) {

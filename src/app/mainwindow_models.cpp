@@ -4,6 +4,7 @@
 
 #include "app/appfunctions_args.h"
 #include "app/functions.h"
+#include "app/documenttabs.h"
 #include "app/usersettings.h"
 
 #include "editor/editorwindow.h"
@@ -63,6 +64,7 @@ void TfrmMain::CmdToolsOptions() {
   ApplyOptionsToEditors();
   // Servers already running keep going; files opened from now on go by the new settings.
   if (Languages) Languages->setServers(Options->LanguageServers);
+  ShowDocumentsAsTabs(mdiArea, Options->TabbedWindows);
 }
 
 void TfrmMain::EditEditorOptions(TEditorForm* editor) {

@@ -338,6 +338,9 @@ void TfrmMain::mnuViewPanelClick() {
 void TfrmMain::mnuWindowPopup() {
   mnuWindow->clear();
   mnuWindow->addActions({mnuWindowTileH, mnuWindowTileV, mnuWindowCascade});
+  // Tabs have no places to arrange.
+  for (QAction* a : {mnuWindowTileH, mnuWindowTileV, mnuWindowCascade})
+    a->setEnabled(mdiArea->viewMode() == QMdiArea::SubWindowView);
   const QList<QMdiSubWindow*> windows = mdiArea->subWindowList(QMdiArea::CreationOrder);
   if (!windows.isEmpty()) mnuWindow->addSeparator();
   QMdiSubWindow* current = mdiArea->currentSubWindow();

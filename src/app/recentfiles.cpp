@@ -12,8 +12,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 
 TRecentList::TRecentList(QString name) : name(std::move(name)) {}
+
+TRecentList::~TRecentList() { SaveNow(); }
+
+void TRecentList::Changed() {
+  if (TfrmMain::BatchMode || waiting) return;
+  waiting = true;
+  QTimer::singleShot(0, &saver, [this] { SaveNow(); });
+}
+
+void TRecentList::SaveNow() {
+  if (!waiting) return;
+  waiting = false;
+  Save();
+}
 
 QString TRecentList::FilePath() const { return UserDataFolder() + QLatin1Char('/') + name; }
 
@@ -42,11 +57,11 @@ void TRecentList::Add(const QString& path) {
   items.removeAll(absolute);
   items.prepend(absolute);
   while (items.size() > Max) items.removeLast();
-  Save();
+  Changed();
 }
 
 void TRecentList::Remove(const QString& path) {
-  if (items.removeAll(path)) Save();
+  if (items.removeAll(path)) Changed();
 }
 
 TRecentMenu::TRecentMenu(TRecentList& list, QMenu* menu, QAction* before, std::function<void(const QString&)> open,

@@ -16,18 +16,27 @@ public:
   static constexpr int Max = 10;
   // `name` is the file in the state folder ("recent-files"); nothing is read until Load.
   explicit TRecentList(QString name);
+  // Writes what is still waiting.
+  ~TRecentList();
 
   const QStringList& Items() const { return items; }
   void Load();
-  // Puts the path (made absolute) first; the list is saved unless this is a batch run.
+  // Puts the path (made absolute) first; the list is saved unless this is a batch run, at the
+  // next turn of the event loop, once for all the changes of the same turn (500 files named on the
+  // command line make one write, not 500).
   void Add(const QString& path);
   void Remove(const QString& path);
   QString FilePath() const;
+  // Writes a change that waits for the event loop now.
+  void SaveNow();
 
-private:
+ private:
+  void Changed();
   void Save() const;
   QString name;
   QStringList items;
+  QObject saver;  // the context of the waiting write: it goes with the list
+  bool waiting = false;
 };
 
 // Shows a recent list at the end of a menu (before `before`, when given) each time the menu opens:

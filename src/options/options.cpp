@@ -182,6 +182,8 @@ void TOptions::Assign(const TOptions& other) {
   MatchBraces = other.MatchBraces;
   LanguageServers = other.LanguageServers;
   Files = other.Files;
+  RestoreSession = other.RestoreSession;
+  TabbedWindows = other.TabbedWindows;
 }
 
 TIndentOptions TOptions::IndentFor(const QString& language) const {
@@ -192,12 +194,13 @@ TIndentOptions TOptions::IndentFor(const QString& language) const {
 bool TOptions::SameSettings(const TOptions& o) const {
   return AutoIndent == o.AutoIndent && SmartTabs == o.SmartTabs && SmartTabDelete == o.SmartTabDelete &&
          TabsToSpaces == o.TabsToSpaces && TabWidth == o.TabWidth && ShowGutter == o.ShowGutter &&
-         ShowLineNumbers == o.ShowLineNumbers && ShowMatchingParen == o.ShowMatchingParen &&
-         FontName == o.FontName && FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
+         ShowLineNumbers == o.ShowLineNumbers && ShowMatchingParen == o.ShowMatchingParen && FontName == o.FontName &&
+         FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
          ConfirmRemoveEmptyFolder == o.ConfirmRemoveEmptyFolder && ConfirmRemoveFile == o.ConfirmRemoveFile &&
          ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters &&
          HighlightByExtension == o.HighlightByExtension && MatchBraces == o.MatchBraces &&
-         LanguageServers == o.LanguageServers && Files == o.Files;
+         LanguageServers == o.LanguageServers && Files == o.Files && RestoreSession == o.RestoreSession &&
+         TabbedWindows == o.TabbedWindows;
 }
 
 LISP_Object* TOptions::GetList() const {
@@ -215,6 +218,8 @@ bool TOptions::SetList(LISP_Object* list) {
   read.MatchBraces = MatchBraces;
   read.LanguageServers = LanguageServers;            // nor these
   read.Files = Files;
+  read.RestoreSession = RestoreSession;
+  read.TabbedWindows = TabbedWindows;
   LISP_Object* rest = list;
   LISP_Object* e;
   // Reads a switch: anything but nil is true.

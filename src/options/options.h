@@ -133,6 +133,10 @@ class TOptions {
   // The language servers and their limits; kept out of the settings list like the above.
   TLanguageServers LanguageServers;
   TFileOptions Files;
+  // A start without files reopens the files, windows and project of the last normal exit.
+  bool RestoreSession = true;
+  // The documents as tabs of the document area instead of overlapping windows.
+  bool TabbedWindows = false;
   QWidget* Owner = nullptr;
 
   // The indentation of a language: its own, or the general tab settings.

@@ -78,6 +78,8 @@ bool ReadOptionParts(LISP_Object* parts, TOptions& loaded) {
     if (key == "trim-trailing-spaces" && !ReadSwitch(values, loaded.Files.TrimTrailingSpaces)) return false;
     if (key == "final-newline" && !ReadSwitch(values, loaded.Files.AddFinalNewline)) return false;
     if (key == "indent" && !ReadIndents(values, loaded.Files)) return false;
+    if (key == "restore-session" && !ReadSwitch(values, loaded.RestoreSession)) return false;
+    if (key == "tabbed-windows" && !ReadSwitch(values, loaded.TabbedWindows)) return false;
   }
   return true;
 }
@@ -85,18 +87,20 @@ bool ReadOptionParts(LISP_Object* parts, TOptions& loaded) {
 // Every part the options own, an empty text for one left out: the servers are written only when
 // they are not the defaults, so that a file keeps up with new defaults.
 std::vector<Part> OptionParts(const TOptions& options) {
+  auto part = [](const char* key, bool flag) { return Part{key, std::string("(") + key + (flag ? " t)" : " nil)")}; };
   const TFileOptions& files = options.Files;
   std::string indent = "(indent";
   for (const auto& [language, own] : files.LanguageIndent) {
     Owned name{LISP_MakeString(language.toUtf8().constData())};
     indent += " (" + LISP_ToString(name.value) + (own.Tabs ? " t " : " nil ") + std::to_string(own.Width) + ")";
   }
-  std::vector<Part> parts = {
-      {"match-braces", std::string("(match-braces ") + (options.MatchBraces ? "t" : "nil") + ")"},
-      {"trim-trailing-spaces", std::string("(trim-trailing-spaces ") + (files.TrimTrailingSpaces ? "t" : "nil") + ")"},
-      {"final-newline", std::string("(final-newline ") + (files.AddFinalNewline ? "t" : "nil") + ")"},
-      {"indent", indent + ")"},
-      {"language-servers", ""}};
+  std::vector<Part> parts = {part("match-braces", options.MatchBraces),
+                             part("restore-session", options.RestoreSession),
+                             part("tabbed-windows", options.TabbedWindows),
+                             part("trim-trailing-spaces", files.TrimTrailingSpaces),
+                             part("final-newline", files.AddFinalNewline),
+                             {"indent", indent + ")"},
+                             {"language-servers", ""}};
   if (!(options.LanguageServers == TLanguageServers())) {
     Owned servers{options.LanguageServers.GetList()};
     if (servers.value) parts.back().second = "(language-servers " + LISP_ToString(servers.value) + ")";

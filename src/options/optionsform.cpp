@@ -221,9 +221,16 @@ void TOptionsFrm::BuildApplicationPage() {
   grbOpening = new QGroupBox(QStringLiteral("Otevírání souborů"));
   chbHighlightByExtension = Check("Zvýrazňovat syntaxi podle přípony", grbOpening);
   (new QVBoxLayout(grbOpening))->addWidget(chbHighlightByExtension);
+  grbSession = new QGroupBox(QStringLiteral("Okna a relace"));
+  chbRestoreSession = Check("Obnovit poslední relaci při spuštění", grbSession);
+  chbTabbedWindows = Check("Okna jako záložky", grbSession);
+  auto* sessionBox = new QVBoxLayout(grbSession);
+  sessionBox->addWidget(chbRestoreSession);
+  sessionBox->addWidget(chbTabbedWindows);
   auto* page = new QVBoxLayout(tbsApplication);
   page->addWidget(grbConfirm);
   page->addWidget(grbOpening);
+  page->addWidget(grbSession);
   page->addStretch();
   pgcOptions->addTab(tbsApplication, QStringLiteral("Aplikace"));
 }

@@ -79,6 +79,8 @@ class TOptionsFrm : public QDialog {
   QGroupBox* grbOpening;
   QCheckBox* chbHighlightByExtension;
   TLanguageServersPage* tbsLanguageServers;
+  QGroupBox* grbSession;
+  QCheckBox *chbRestoreSession, *chbTabbedWindows;
   QPushButton *btnOK, *btnCancel, *btnHelp;
   // The page "Soubory" (optionsform_files.cpp): indentation by language, the save's clean-up.
   QWidget* tbsFiles;

@@ -41,6 +41,8 @@ bool TOptions::RunDialog() {
   d.chbConfAppExit->setChecked(ConfirmAppExit);
   d.chbHighlightByExtension->setChecked(HighlightByExtension);
   d.ShowFileOptions(Files);
+  d.chbRestoreSession->setChecked(RestoreSession);
+  d.chbTabbedWindows->setChecked(TabbedWindows);
   d.Attributes.Assign(Highlighters);
   d.tbsLanguageServers->Show(LanguageServers);
   d.CmdTSSelectionChanged();  // the selected node shows the fresh values
@@ -63,6 +65,8 @@ bool TOptions::RunDialog() {
   ConfirmAppExit = d.chbConfAppExit->isChecked();
   HighlightByExtension = d.chbHighlightByExtension->isChecked();
   Files = d.ReadFileOptions(Files);
+  RestoreSession = d.chbRestoreSession->isChecked();
+  TabbedWindows = d.chbTabbedWindows->isChecked();
   Highlighters.Assign(d.Attributes);
   LanguageServers = d.tbsLanguageServers->Read();
   return true;

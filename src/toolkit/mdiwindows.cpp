@@ -49,8 +49,25 @@ void InstallMdiKeys(QMdiArea* area) {
     QObject::connect(s, &QShortcut::activated, area, slot);
   };
   add(QKeySequence(Qt::CTRL | Qt::Key_F4), &QMdiArea::closeActiveSubWindow);
-  add(QKeySequence(Qt::CTRL | Qt::Key_F6), &QMdiArea::activateNextSubWindow);
-  add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), &QMdiArea::activatePreviousSubWindow);
+  // The area's own next and previous follow another order in its tabbed view: the same order, the
+  // windows' (and the tabs') own, in both views.
+  auto step = [area](int by) {
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* sw : area->subWindowList(QMdiArea::CreationOrder))
+      if (!sw->isHidden()) shown << sw;
+    if (shown.isEmpty()) return;
+    const int at = int(shown.indexOf(area->currentSubWindow()));
+    const int n = int(shown.size());
+    QMdiSubWindow* next = shown[at < 0 ? 0 : (at + by + n) % n];
+    if (next->isMinimized()) next->showNormal();
+    area->setActiveSubWindow(next);
+  };
+  for (auto [key, by] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_F6), 1},
+                         std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), -1}}) {
+    auto* s = new QShortcut(key, window);
+    s->setContext(Qt::WindowShortcut);
+    QObject::connect(s, &QShortcut::activated, area, [step, by] { step(by); });
+  }
 }
 
 void PlaceNewSubWindow(QMdiArea* area, QMdiSubWindow* child) {

@@ -102,8 +102,14 @@ TEST_F(DesktopTest, RecentFilesAreNumberedKeptAndMissingOnesDropped) {
     w->OpenFile(paths.first());
   }
   w->OpenFile(paths[3]);  // opened again: first once more
+  // The list is written once, when the event loop turns, for all the files of the turn.
+  const QString file = TDesktop::Of(w)->RecentFiles.FilePath();
+  EXPECT_FALSE(QFile::exists(file));
   Flush();
   paths.move(3, 0);
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(written.readAll()), paths.mid(0, 10).join('\n') + '\n');
   QStringList expected;
   for (int i = 0; i < 10; ++i)
     expected << (i < 9 ? QStringLiteral("&%1 %2").arg(i + 1) : QStringLiteral("1&0 %2")).arg(paths[i]);

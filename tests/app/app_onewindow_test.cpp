@@ -163,3 +163,30 @@ TEST_F(OneWindowTest, SaveAsOntoAFileOpenInAnotherWindow) {
   EXPECT_TRUE(mine->SaveTo(target));
   EXPECT_TRUE(dialogs.requests.empty());
 }
+
+// The window's file replaced on disk by another program (a new inode, before the watcher reports
+// it) is still found under every name that leads to its place; a hard link the replacement broke
+// is another file now. After Save As the window is found by its new name only.
+TEST_F(OneWindowTest, ReplacedAndRenamedFilesFindTheirWindow) {
+  const QString a = Write("a.txt", "old\n");
+  ASSERT_TRUE(Link(a, Path("hard.txt"), true));
+  ASSERT_TRUE(Link(a, Path("sym.txt"), false));
+  TEditorForm* first = w->OpenFile(a);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(w->FindEditor("hard.txt"), first);
+
+  const QString fresh = Write("fresh.txt", "new\n");
+  ASSERT_EQ(::rename(QFile::encodeName(fresh), QFile::encodeName(a)), 0);
+  EXPECT_EQ(w->FindEditor("sym.txt"), first);
+  EXPECT_EQ(w->FindEditor("./a.txt"), first);
+  EXPECT_EQ(w->FindEditor("hard.txt"), nullptr);
+  TEditorForm* hard = w->OpenFile("hard.txt");
+  EXPECT_NE(hard, first);
+  EXPECT_EQ(w->EditorCount(), 2);
+  EXPECT_EQ(w->FindEditor(Path("hard.txt")), hard);
+
+  EXPECT_TRUE(first->SaveTo(Path("c.txt")));
+  EXPECT_EQ(w->FindEditor("c.txt"), first);
+  EXPECT_EQ(w->FindEditor("sym.txt"), nullptr);
+  EXPECT_EQ(w->FindEditor(Path("hard.txt")), hard);
+}

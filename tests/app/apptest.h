@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "app/mainwindow.h"
+#include "app/session.h"
 #include "app/userfolders.h"
 #include "editor/editorwindow.h"
 #include "toolkit/dialogservice.h"
@@ -45,6 +46,7 @@ protected:
     Flush();
     QDir::setCurrent(oldCwd);
     if (!userStartup.isEmpty()) QFile::remove(userStartup);
+    QFile::remove(SessionPath());  // a window closed normally keeps one, the next start would open it
   }
 
   QString Path(const QString& name) const { return dir.filePath(name); }

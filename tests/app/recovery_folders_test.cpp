@@ -85,6 +85,7 @@ TEST_F(RecoveryFolderTest, OpenFoldersOfTheUserAreClosed) {
   recovery.WaitForWrites();
   TRecentList recent("recent-files");
   recent.Add(Path("a.txt"));
+  recent.SaveNow();
   EXPECT_EQ(ModeOf(Path("data/wox")), 0700u);
   EXPECT_EQ(ModeOf(Folder()), 0700u);
   EXPECT_TRUE(QFileInfo::exists(recovery.FileOf(ed)));
@@ -125,6 +126,7 @@ TEST_F(RecoveryFolderTest, FoldersOfAnotherUserAreNotWrittenTo) {
     recovery.WaitForWrites();
     TRecentList recent("recent-files");
     recent.Add(Path("a.txt"));
+    recent.SaveNow();
 
     EXPECT_FALSE(QFileInfo::exists(recovery.FileOf(ed)));
     EXPECT_EQ(QFileInfo::exists(data + "/wox/recent-files"), c.recentListWritten);

@@ -110,3 +110,31 @@ TEST(OptionsFile, EachSaveKeepsThePartsItDoesNotWrite) {
 }
 
 }  // namespace
+
+// The session and tab switches are parts of their own, read back as written; another shape of
+// one of them damages the file.
+TEST(OptionsFile, SessionAndTabSwitchesAreParts) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("settings.lsp"));
+  TOptions saved;
+  saved.RestoreSession = false;
+  saved.TabbedWindows = true;
+  ASSERT_TRUE(SaveOptionsFile(saved, path));
+  TOptions read;
+  ASSERT_EQ(LoadOptionsFile(read, path), TOptionsFileResult::Loaded);
+  EXPECT_FALSE(read.RestoreSession);
+  EXPECT_TRUE(read.TabbedWindows);
+  EXPECT_FALSE(TOptions().SameSettings(read));
+
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray text = f.readAll();
+  f.close();
+  EXPECT_TRUE(text.contains("(restore-session nil) (tabbed-windows t)")) << text.constData();
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(("(" + SettingsText(TOptions()) + " t (tabbed-windows 1))\n").c_str());
+  f.close();
+  TOptions bad;
+  EXPECT_EQ(LoadOptionsFile(bad, path), TOptionsFileResult::Damaged);
+  EXPECT_FALSE(bad.TabbedWindows);
+}
