@@ -2,6 +2,8 @@
 // filesearch.cpp - the folder walk, the queue of files, and searching one file block by block.
 #include "base/filesearch.h"
 
+#include "base/encodingdetect.h"
+
 #include "base/encoding.h"
 
 #include <dirent.h>
@@ -436,10 +438,12 @@ private:
                     bool invalid = false;
                     checked += ValidUtf8Prefix(text.data() + checked, text.size() - checked, &invalid);
                     if (invalid || (end && checked < text.size())) {
-                        // Not UTF-8: the whole file as Windows-1250, as the editor reads it - from its
-                        // start when nothing went out yet, else from here on.
+                        // Not UTF-8: the whole file in the code page opening would guess from the
+                        // text read so far - from its start when nothing went out yet, else from here on.
                         mode = Mode::Decode;
-                        decoder = std::make_unique<Decoder>(TextEncoding::Windows1250, Decoder::Undefined::Replace);
+                        const TextEncoding guessed =
+                            GuessEncoding(text.data(), std::min<size_t>(text.size(), 1 << 20)).encoding;
+                        decoder = std::make_unique<Decoder>(guessed, Decoder::Undefined::Replace);
                         if (!decoder->ok())
                             return false;
                         if (!flushed) {

@@ -117,6 +117,7 @@ TEST_F(FileSearchTest, LinesColumnsAndMarksInEveryLineEndAndEncoding)
     put("cr.txt", "one\rtwo alpha\rthree");
     put("czech-utf8.txt", "Příliš žluťoučký kůň alpha\n");
     put("czech-1250.txt", "P\xF8\xED\x6C\x69\x9A \x9Elu\x9Dou\xE8k\xFD alpha\n");  // Windows-1250
+    put("czech-8859-2.txt", "P\xF8\xED\x6C\x69\xB9 \xBElu\xBBou\xE8k\xFD alpha\n");  // ISO-8859-2
     put("utf16.txt", std::string("\xFF\xFE"
                                  "a\0l\0p\0h\0a\0\n\0",
                                  14));
@@ -128,6 +129,7 @@ TEST_F(FileSearchTest, LinesColumnsAndMarksInEveryLineEndAndEncoding)
         "bom.txt:1:1:5:[alpha]",
         "cr.txt:2:5:5:two [alpha]",
         "czech-1250.txt:1:18:5:Příliš žluťoučký [alpha]",
+        "czech-8859-2.txt:1:18:5:Příliš žluťoučký [alpha]",
         "czech-utf8.txt:1:22:5:Příliš žluťoučký kůň [alpha]",
         "lf.txt:1:1:5:[alpha] beta",
         "lf.txt:2:7:5:Gamma [ALPHA]",
@@ -144,6 +146,7 @@ TEST_F(FileSearchTest, LinesColumnsAndMarksInEveryLineEndAndEncoding)
     Collect czech(root);
     EXPECT_EQ(search("ŽLUŤOUČKÝ", {false, true, true}, czech),
               (std::vector<std::string>{"czech-1250.txt:1:8:9:Příliš [žluťoučký] alpha",
+                                        "czech-8859-2.txt:1:8:9:Příliš [žluťoučký] alpha",
                                         "czech-utf8.txt:1:8:9:Příliš [žluťoučký] kůň alpha"}));
 }
 
