@@ -183,6 +183,8 @@ public:
   QAction *mnuEditUndo = nullptr, *mnuEditCut = nullptr, *mnuEditCopy = nullptr, *mnuEditPaste = nullptr,
           *mnuEditFind = nullptr, *mnuEditReplace = nullptr;
   QAction *mnuEditRedo = nullptr, *mnuEditFindNext = nullptr, *mnuEditFindPrevious = nullptr;
+  QAction* mnuEditToggleComment = nullptr;
+  QMenu* mnuViewLanguage = nullptr;                          // Zobrazit › Jazyk: the active window's language
   QAction *mnuViewPFile = nullptr, *mnuViewPEdit = nullptr,  // View › Panely: each tool bar has its item
           *mnuViewProject = nullptr, *mnuViewConsole = nullptr, *mnuViewClearConsole = nullptr;
   QAction *mnuViewZoomIn = nullptr, *mnuViewZoomOut = nullptr, *mnuViewZoomReset = nullptr;  // the active window's
@@ -225,6 +227,7 @@ public slots:
   void CmdViewZoomIn();
   void CmdViewZoomOut();
   void CmdViewZoomReset();
+  void CmdEditToggleComment();
   void CmdShowProject();
   void CmdShowConsole();
   void CmdClearConsole();
@@ -268,6 +271,8 @@ private:
   void mnuEditClick();
   void mnuScriptClick();
   void mnuViewClick();
+  void BuildLanguageMenu();  // mainwindow_language.cpp
+  void mnuViewLanguageClick();
   void mnuViewPanelClick();
   void AppHelp(int command);
   void DisplayHint(const QString& hint);

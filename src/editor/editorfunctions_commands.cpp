@@ -5,6 +5,7 @@
 
 #include "editor/editorhooks.h"
 #include "editor/editorwindow.h"
+#include "toolkit/languages.h"
 
 
 namespace editorapi {
@@ -114,6 +115,28 @@ LISP_Object *EditorSetHighlighter(LISP_Interpreter *interp, LISP_Object *args, v
     return LISP_T;
 }
 
+LISP_Object *EditorGetLanguage(LISP_Interpreter *, LISP_Object *args, void *context)
+{
+    return Ask(context, args, "Editor-get-language nesmi mit parametry!",
+               [](TEditorForm *ed) { return NewString(QString::fromLatin1(ed->CurrentLanguage().name)); });
+}
+
+LISP_Object *EditorSetLanguage(LISP_Interpreter *interp, LISP_Object *args, void *context)
+{
+    QString name;
+    if (!StringArg(interp, args, "Editor-set-language musi mit prave jeden parametr!",
+                   "Editor-set-language musi mit jako parametr retezec!", name))
+        return nullptr;
+    TEditorForm *ed = Active(context);
+    if (!ed)
+        return LISP_NIL;
+    if (!ed->SetLanguage(name)) {
+        LISP_Error("Neznamy nazev jazyka!");
+        return nullptr;
+    }
+    return LISP_T;
+}
+
 // The window's own box, so that changes through it are the window's.
 LISP_Object *EditorGetPropList(LISP_Interpreter *, LISP_Object *args, void *context)
 {
@@ -130,10 +153,12 @@ void AddCommandFunctions(BuiltinList &list, void *context)
         {"editor-execute-command", EditorExecuteCommand},
         {"editor-get-command-hook", EditorGetCommandHook},
         {"editor-get-keyboard-hook", EditorGetKeyboardHook},
+        {"editor-get-language", EditorGetLanguage},
         {"editor-get-prop-list", EditorGetPropList},
         {"editor-set-command-hook", EditorSetCommandHook},
         {"editor-set-highlighter", EditorSetHighlighter},
         {"editor-set-keyboard-hook", EditorSetKeyboardHook},
+        {"editor-set-language", EditorSetLanguage},
     });
 }
 

@@ -13,6 +13,7 @@
 #include "toolkit/editcommands.h"
 #include "toolkit/editcomponent.h"
 #include "toolkit/helpviewer.h"
+#include "toolkit/languages.h"
 #include "toolkit/lisplexer.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -94,6 +95,7 @@ TEditorForm::~TEditorForm()
 
 void TEditorForm::Build()
 {
+    language_ = languageNamed(QStringLiteral("none"));
     setWindowTitle(QString::fromUtf8(UntitledCaption));
 
     synC = new QsciLexerCPP(this);
@@ -150,7 +152,8 @@ void TEditorForm::BuildPopupMenu()
     pmnEditor->addSeparator();
 
     synGroup_ = new QActionGroup(this);
-    synGroup_->setExclusive(true);
+    // None of the five is checked while the text is in another language (the Jazyk menu's).
+    synGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     const struct {
         const char *caption;
         THighlighterKind kind;
@@ -401,6 +404,7 @@ void TEditorForm::CmdRedo() { RunCommand(ecRedo); }
 void TEditorForm::CmdCut() { RunCommand(ecCut); }
 void TEditorForm::CmdCopy() { RunCommand(ecCopy); }
 void TEditorForm::CmdPaste() { RunCommand(ecPaste); }
+void TEditorForm::CmdToggleComment() { RunCommand(ecToggleComment); }
 
 void TEditorForm::MoveCaret(int x, int y)
 {
@@ -456,8 +460,39 @@ bool TEditorForm::FindFrom(const QString& text, bool down, bool matchCase, int x
 
 // ---- Highlighting
 
+namespace {
+
+const struct {
+    THighlighterKind kind;
+    const char* language;
+} OwnHighlighters[] = {
+    {THighlighterKind::None, "none"}, {THighlighterKind::C, "c++"},     {THighlighterKind::Pascal, "pascal"},
+    {THighlighterKind::HTML, "html"}, {THighlighterKind::LISP, "lisp"},
+};
+
+}  // namespace
+
 void TEditorForm::SetHighlighter(THighlighterKind kind)
 {
+    for (const auto& own : OwnHighlighters)
+        if (own.kind == kind)
+            SetLanguage(*languageNamed(QString::fromLatin1(own.language)));
+}
+
+bool TEditorForm::SetLanguage(const QString& name)
+{
+    const Language* language = languageNamed(name);
+    if (language)
+        SetLanguage(*language);
+    return language;
+}
+
+void TEditorForm::SetLanguage(const Language& language)
+{
+    THighlighterKind kind = THighlighterKind::None;
+    for (const auto& own : OwnHighlighters)
+        if (qstrcmp(own.language, language.name) == 0)
+            kind = own.kind;
     QsciLexer *lexer = nullptr;
     switch (kind) {
     case THighlighterKind::C: lexer = synC; break;
@@ -466,9 +501,22 @@ void TEditorForm::SetHighlighter(THighlighterKind kind)
     case THighlighterKind::LISP: lexer = synLISP; break;
     case THighlighterKind::None: break;
     }
+    QsciLexer* old = languageLexer_;
+    languageLexer_ = nullptr;
+    if (language.make) {
+        lexer = languageLexer_ = language.make(this);
+        if (const TOptions* options = host_->GetOptions())
+            options->Highlighters.ApplyToLanguage(HighlighterTargets());
+    }
     smeEditor->setHighlighter(lexer);
+    delete old;  // only once the view no longer holds it
+    smeEditor->setCommentSyntax(language.lineComment, language.blockStart, language.blockEnd);
     highlighter_ = kind;
-    synActions_[int(kind)]->setChecked(true);
+    language_ = &language;
+    if (QAction* checked = synGroup_->checkedAction())
+        checked->setChecked(false);
+    if (language.make == nullptr)
+        synActions_[int(kind)]->setChecked(true);
 }
 
 void TEditorForm::CmdCSyn() { SetHighlighter(THighlighterKind::C); }
@@ -491,6 +539,8 @@ THighlighterTargets TEditorForm::HighlighterTargets() const
     t.Pascal = synPascal;
     t.HTML = synHTML;
     t.LISP = synLISP;
+    t.Language = languageLexer_;
+    t.LanguageStyles = language_->styles;
     return t;
 }
 

@@ -23,10 +23,12 @@ class QLabel;
 class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
+class QsciLexer;
 class QsciLexerCPP;
 class QsciLexerHTML;
 class QsciLexerPascal;
 class LispLexer;
+struct Language;
 
 // The highlighters a window can colour its text with (the popup menu's radio group).
 enum class THighlighterKind { None, C, Pascal, HTML, LISP };
@@ -110,10 +112,17 @@ public:
     void CmdCut();
     void CmdCopy();
     void CmdPaste();
+    void CmdToggleComment();  // ecToggleComment
 
     // Highlighting: the same as choosing the item in the popup menu.
     void SetHighlighter(THighlighterKind kind);
+    // One of the four own highlighters, or None for another language.
     THighlighterKind Highlighter() const { return highlighter_; }
+    // The language the text is highlighted as (languages.h), "none" at first; the same as
+    // choosing it in the Jazyk menu. False, and the language kept, for a name no language has.
+    const Language& CurrentLanguage() const { return *language_; }
+    bool SetLanguage(const QString& name);
+    void SetLanguage(const Language& language);
 
     // The status bar: panel 0 line:column, panel 1 insert/overwrite, panel 2 the file's path.
     QString StatusPanelText(int panel) const;
@@ -189,6 +198,8 @@ private:
     LISP_Object *keyboardHook_ = nullptr;
     LISP_Object *commandHook_ = nullptr;
     THighlighterKind highlighter_ = THighlighterKind::None;
+    const Language* language_ = nullptr;
+    QsciLexer* languageLexer_ = nullptr;  // the lexer of a language without one of the four
     QLabel *panels_[3] = {};
     QActionGroup *synGroup_ = nullptr;
     QAction *synActions_[5] = {};

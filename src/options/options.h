@@ -28,6 +28,10 @@ struct THighlighterTargets {
   QsciLexer* Pascal = nullptr;  // QsciLexerPascal
   QsciLexer* HTML = nullptr;    // QsciLexerHTML
   LispLexer* LISP = nullptr;    // the Zavolisp highlighter
+  // A language's own lexer, when the window shows one, and its rows in the role table
+  // (Language::styles): coloured from the C/C++ slots of the same roles.
+  QsciLexer* Language = nullptr;
+  const char* LanguageStyles = nullptr;
 };
 
 // The setting of one highlighter attribute.
@@ -68,6 +72,8 @@ class THighlighterOptions {
   // Slots 1-35 go to their lexer styles; slot 36 to the component's own font colour,
   // background and font style.
   void ApplyTo(const THighlighterTargets& targets) const;
+  // Only the language's lexer of targets, as ApplyTo colours it.
+  void ApplyToLanguage(const THighlighterTargets& targets) const;
   void ReadFrom(const THighlighterTargets& targets);
 
   // ((a1 .. a10) (a11 .. a18) (a19 .. a28) (a29 .. a35) a36)

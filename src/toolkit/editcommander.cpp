@@ -133,6 +133,7 @@ void EditCommander::ExecuteCommand(EditCommand c, char32_t character, const Edit
     case ecToggleCase:
     case ecTitleCase: changeCase(c); break;
     case ecAutoCompletion: m_ed.autoCompleteFromDocument(); break;
+    case ecToggleComment: toggleComment(); break;
     default: break;  // ecNone, user commands and unassigned numbers do nothing here
     }
 }

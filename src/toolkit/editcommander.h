@@ -76,6 +76,10 @@ private:
     void setMarker(int marker, QPoint point);
     void gotoMarker(int marker);
     void copyWithoutBreaks(bool cut);
+    // editcommander_comment.cpp
+    void toggleComment();
+    void toggleLineComments(long first, long last, const QByteArray& mark);
+    void toggleBlockComment(long first, long last, const QByteArray& open, const QByteArray& close);
 
     EditDocument &m_document;
     EditUndo &m_undo;

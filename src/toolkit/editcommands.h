@@ -40,6 +40,7 @@ enum : EditCommand {
     ecUpperCase = 620, ecLowerCase, ecToggleCase, ecTitleCase,
     ecString = 630,
     ecAutoCompletion = 650,
+    ecToggleComment = 710,  // the selected lines, or the caret's, commented or uncommented
     ecUserFirst = 1001,  // user commands: never shown to the process-command event
 };
 

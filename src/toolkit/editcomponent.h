@@ -163,6 +163,12 @@ public:
     // The brace at the caret and its match highlighted, an unmatched one marked (editview.h).
     bool matchBraces() const { return m_view.matchBraces(); }
     void setMatchBraces(bool on) { m_view.setMatchBraces(on); }
+    // The comment syntax of the text's language (ecToggleComment); null parts for none.
+    void setCommentSyntax(const char* line, const char* blockStart, const char* blockEnd)
+    {
+        m_view.setCommentSyntax({QByteArray(line), QByteArray(blockStart), QByteArray(blockEnd)});
+    }
+    const CommentSyntax& commentSyntax() const { return m_view.commentSyntax(); }
 
     // Files. loadFile replaces the text, empties undo and clears the modified flag; saveFile
     // clears it on success. Both remember the encoding and line ends (new documents: UTF-8, LF).

@@ -4,6 +4,7 @@
 
 #include "scintillapart.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 
@@ -19,6 +20,12 @@ struct CaretSight {
     bool shown = false;  // the caret's line was on screen, and the text area is getting shorter
     long firstLine = 0;  // the first line shown
     long caretLine = 0;  // the caret's line, counted in lines shown
+};
+
+// How the language of the text writes a comment: a line comment's start ("//"), a block
+// comment's start and end ("/*", "*/"); empty where it has none.
+struct CommentSyntax {
+    QByteArray line, blockStart, blockEnd;
 };
 
 class EditView : public ScintillaPart
@@ -62,6 +69,10 @@ public:
     // The brace at the caret (or just before it) and its match drawn highlighted, a brace
     // without a match marked; with a highlighter, only braces it styles as such count.
     bool matchBraces() const { return m_matchBraces; }
+
+    // What ecToggleComment writes; the window sets it with the language.
+    const CommentSyntax& commentSyntax() const { return m_comments; }
+    void setCommentSyntax(const CommentSyntax& syntax) { m_comments = syntax; }
     void setMatchBraces(bool on);
 
     // The caret stays in sight when the text area gets shorter (caretsight.cpp): the sight is
@@ -93,4 +104,5 @@ private:
     QColor m_background;
     QsciLexer *m_highlighter = nullptr;
     bool m_matchBraces = false;
+    CommentSyntax m_comments;
 };

@@ -8,6 +8,7 @@
 #include "options_test_support.h"
 #include "toolkit/colors.h"
 #include "toolkit/editcomponent.h"
+#include "toolkit/languages.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerhtml.h>
@@ -198,5 +199,41 @@ TEST(OptionsApply, SlotWithoutColourTakesPlainText) {
     const int style = kind == TSlotHighlighter::C ? QsciLexerCPP::CommentLine : 2;  // 2: keyword token
     EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, style), 0x102030L);
     EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, style), 0xF0E0D0L);
+  }
+}
+
+// A language without slots of its own takes the C/C++ slot of each style's role, in the text.
+TEST(OptionsApply, LanguageTextTakesTheCSlotOfItsRole) {
+  struct Case {
+    const char* language;
+    const char* text;
+    int position;
+    int slot;
+  };
+  const Case cases[] = {
+      {"python", "# note\n", 0, 2}, {"python", "def f():\n", 0, 6},   {"python", "x = 'a'\n", 4, 9},
+      {"python", "x = 42\n", 4, 7}, {"python", "x = 42\n", 2, 10},    {"python", "x = 42\n", 0, 3},
+      {"python", "@dec\n", 0, 4},   {"bash", "echo $x # c\n", 10, 2}, {"bash", "if true; then\n", 0, 6},
+      {"sql", "SELECT 1;\n", 0, 6}, {"yaml", "key: 1 # c\n", 0, 3},   {"java", "// c\n", 0, 2},
+      {"makefile", "all:\n", 0, 4}, {"xml", "<a b=\"c\"/>\n", 5, 9},
+  };
+  const THighlighterOptions h = Distinct();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.language << ": " << c.text << " at " << c.position);
+    Window w;
+    const Language* language = languageNamed(QString::fromLatin1(c.language));
+    ASSERT_TRUE(language && language->make);
+    QsciLexer* lexer = language->make(&w.component);
+    THighlighterTargets targets = w.Targets();
+    targets.Language = lexer;
+    targets.LanguageStyles = language->styles;
+    w.component.setHighlighter(lexer);
+    h.ApplyTo(targets);
+    w.component.setText(QString::fromUtf8(c.text));
+    w.component.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    const long style =
+        w.component.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(c.position));
+    EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, int(style)), long(h.Slot(c.slot).Foreground)) << style;
+    EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, int(style)), long(h.Slot(c.slot).Background));
   }
 }

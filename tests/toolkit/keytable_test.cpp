@@ -45,13 +45,13 @@ TEST(KeyTable, Bindings)
         EXPECT_EQ(commandForKey(c.key, c.mods), c.command) << "key " << c.key << " mods " << c.mods;
 }
 
-TEST(KeyTable, HasEightyTwoDistinctBindings)
+TEST(KeyTable, HasEightyThreeDistinctBindings)
 {
     std::set<std::pair<int, int>> keys;
     for (const KeyBinding &b : defaultKeyBindings())
         keys.insert({b.key, int(b.modifiers)});
-    EXPECT_EQ(defaultKeyBindings().size(), 82u);
-    EXPECT_EQ(keys.size(), 82u);
+    EXPECT_EQ(defaultKeyBindings().size(), 83u);
+    EXPECT_EQ(keys.size(), 83u);
 }
 
 TEST(KeyTable, ShiftedDigitsStillSetMarkers)
