@@ -137,6 +137,11 @@ LISP_Object *EditorSetLanguage(LISP_Interpreter *interp, LISP_Object *args, void
     return LISP_T;
 }
 
+LISP_Object *EditorToggleComment(LISP_Interpreter *, LISP_Object *args, void *context)
+{
+    return Run(context, args, "Editor-toggle-comment nesmi mit parametry!", &TEditorForm::CmdToggleComment);
+}
+
 // The window's own box, so that changes through it are the window's.
 LISP_Object *EditorGetPropList(LISP_Interpreter *, LISP_Object *args, void *context)
 {
@@ -159,6 +164,7 @@ void AddCommandFunctions(BuiltinList &list, void *context)
         {"editor-set-highlighter", EditorSetHighlighter},
         {"editor-set-keyboard-hook", EditorSetKeyboardHook},
         {"editor-set-language", EditorSetLanguage},
+        {"editor-toggle-comment", EditorToggleComment},
     });
 }
 

@@ -14,6 +14,7 @@ class EditDocument;
 class EditUndo;
 class EditView;
 class QKeyEvent;
+struct CommentSelection;
 
 // Runs the numbered commands (editcommands.h) that keys give through the key table (keytable.h),
 // a script or a menu, and keeps the caret, the selection and its mode, the markers and bulk
@@ -80,6 +81,8 @@ private:
     void toggleComment();
     void toggleLineComments(long first, long last, const QByteArray& mark);
     void toggleBlockComment(long first, long last, const QByteArray& open, const QByteArray& close);
+    void commentInsert(long at, const char* text);  // and the selection moved along
+    void commentDelete(long at, long length);
 
     EditDocument &m_document;
     EditUndo &m_undo;
@@ -92,4 +95,5 @@ private:
     std::pair<long, long> m_lineSelection;
     int m_markerHandles[10];  // where each marker is set, -1 when not
     int m_markerColumns[10];
+    CommentSelection* m_selection = nullptr;  // the selection a comment toggle keeps, while it runs
 };

@@ -14,6 +14,29 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
+// The selection through the edits: a mark put where the selection starts goes into it, a mark
+// put where the caret stands without a selection goes before the caret.
+struct CommentSelection {
+    long anchor, caret;
+    void inserted(long at, long length)
+    {
+        const bool empty = anchor == caret;
+        const long start = std::min(anchor, caret);
+        auto shift = [&](long& pos) {
+            if (pos > at || (pos == at && (empty || pos != start)))
+                pos += length;
+        };
+        shift(anchor);
+        shift(caret);
+    }
+    void deleted(long at, long length)
+    {
+        auto shift = [&](long& pos) { pos = pos <= at ? pos : pos <= at + length ? at : pos - length; };
+        shift(anchor);
+        shift(caret);
+    }
+};
+
 // Line comments where the language has them, else one block comment around the lines; a
 // language with neither leaves the text as it is. The command processor makes it one undo step.
 void EditCommander::toggleComment()
@@ -26,12 +49,16 @@ void EditCommander::toggleComment()
     long last = send(Sci::SCI_LINEFROMPOSITION, (unsigned long)selEnd);
     if (last > first && selEnd == send(Sci::SCI_POSITIONFROMLINE, (unsigned long)last))
         --last;  // a selection ending at a line's start does not take that line
+    CommentSelection selection{send(Sci::SCI_GETANCHOR), send(Sci::SCI_GETCURRENTPOS)};
+    m_selection = &selection;
     send(Sci::SCI_BEGINUNDOACTION);
     if (!syntax.line.isEmpty())
         toggleLineComments(first, last, syntax.line);
     else
         toggleBlockComment(first, last, syntax.blockStart, syntax.blockEnd);
     send(Sci::SCI_ENDUNDOACTION);
+    m_selection = nullptr;
+    send(Sci::SCI_SETSEL, (unsigned long)selection.anchor, selection.caret);
 }
 
 // Uncomments when every line with text starts with the mark (after its indent), taking one
@@ -77,15 +104,27 @@ void EditCommander::toggleLineComments(long first, long last, const QByteArray& 
             if (it->text + length < it->end &&
                 char(send(Sci::SCI_GETCHARAT, (unsigned long)(it->text + length))) == ' ')
                 ++length;
-            send(Sci::SCI_DELETERANGE, (unsigned long)it->text, length);
+            commentDelete(it->text, length);
         } else if (indent < 0 || it->text < it->end) {
             const long at =
                 indent < 0 ? it->start
                            : send(Sci::SCI_FINDCOLUMN,
                                   (unsigned long)send(Sci::SCI_LINEFROMPOSITION, (unsigned long)it->start), indent);
-            send(Sci::SCI_INSERTTEXT, (unsigned long)at, insert.constData());
+            commentInsert(at, insert.constData());
         }
     }
+}
+
+void EditCommander::commentInsert(long at, const char* text)
+{
+    send(Sci::SCI_INSERTTEXT, (unsigned long)at, text);
+    m_selection->inserted(at, long(qstrlen(text)));
+}
+
+void EditCommander::commentDelete(long at, long length)
+{
+    send(Sci::SCI_DELETERANGE, (unsigned long)at, length);
+    m_selection->deleted(at, length);
 }
 
 // Takes away the block comment that encloses the lines' text (its marks at the text's first and
@@ -104,13 +143,13 @@ void EditCommander::toggleBlockComment(long first, long last, const QByteArray& 
         long closeAt = to - close.size(), closeLength = close.size();
         if (closeAt > from + open.size() && char(send(Sci::SCI_GETCHARAT, (unsigned long)(closeAt - 1))) == ' ')
             --closeAt, ++closeLength;
-        send(Sci::SCI_DELETERANGE, (unsigned long)closeAt, closeLength);
+        commentDelete(closeAt, closeLength);
         long openLength = open.size();
         if (from + openLength < closeAt && char(send(Sci::SCI_GETCHARAT, (unsigned long)(from + openLength))) == ' ')
             ++openLength;
-        send(Sci::SCI_DELETERANGE, (unsigned long)from, openLength);
+        commentDelete(from, openLength);
         return;
     }
-    send(Sci::SCI_INSERTTEXT, (unsigned long)to, QByteArray(' ' + close).constData());
-    send(Sci::SCI_INSERTTEXT, (unsigned long)from, QByteArray(open + ' ').constData());
+    commentInsert(to, QByteArray(' ' + close).constData());
+    commentInsert(from, QByteArray(open + ' ').constData());
 }

@@ -188,3 +188,23 @@ TEST_F(EditorApiTest, HookRecursingThroughEditorCommandIsStopped)
 }
 
 }  // namespace
+
+// Ctrl+/ is command 710: the command hook sees it and may cancel it; when it passes, the line
+// is commented in the window's language.
+TEST_F(EditorApiTest, CommandHookSeesTheCommentToggle)
+{
+    TEditorForm* ed = Editor("x = 1\n");
+    EXPECT_EQ(Run("(editor-set-language \"python\")"), "t");
+    Run("(setq log nil)");
+    Run("(editor-set-command-hook (quote (lambda (c s d) (progn (setq log (cons c log)) (not (eq c 710))))))");
+    QTest::keyClick(ed->Editor(), Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_EQ(Run("(car log)"), "710");
+    EXPECT_EQ(Text(ed), "x = 1\n");
+    Run("(editor-set-command-hook (quote (lambda (c s d) t)))");
+    QTest::keyClick(ed->Editor(), Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_EQ(Text(ed), "# x = 1\n");
+    EXPECT_EQ(Run("(editor-set-language \"sql\")"), "t");
+    EXPECT_EQ(Run("(editor-toggle-comment)"), "t");
+    EXPECT_EQ(Text(ed), "-- # x = 1\n");
+    EXPECT_EQ(Run("(car log)"), "710");
+}

@@ -57,6 +57,7 @@ const MessageCase messageCases[] = {
     {"(editor-set-sel-text nil)", "Editor-set-sel-text musi mit jako parametr retezec!"},
     {"(editor-set-word-at-cursor)", "Editor-set-word-at-cursor musi mit prave jeden parametr!"},
     {"(editor-set-word-at-cursor 5)", "Editor-set-word-at-cursor musi mit jako parametr retezec!"},
+    {"(editor-toggle-comment (setq touched 1))", "Editor-toggle-comment nesmi mit parametry!"},
     {"(editor-undo 1)", "Editor-undo nesmi mit parametrt!"},
 };
 
@@ -100,6 +101,7 @@ const AnswerCase noEditorCases[] = {
     {"(editor-get-line 0)", "nil"},            {"(editor-get-line-count)", "nil"},
     {"(editor-get-modified)", "nil"},          {"(editor-get-name)", "nil"},
     {"(editor-get-language)", "nil"},          {"(editor-set-language \"python\")", "nil"},
+    {"(editor-toggle-comment)", "nil"},
     {"(editor-get-prop-list)", "nil"},         {"(editor-get-sel-text)", "nil"},
     {"(editor-get-word-at-cursor)", "nil"},    {"(editor-paste)", "nil"},
     {"(editor-set-caret-pos 1 1)", "nil"},     {"(editor-set-command-hook (quote f))", "nil"},
