@@ -212,6 +212,7 @@ void TfrmMain::BuildMenus() {
   mnuView->addSeparator();
   mnuView->addActions({mnuViewZoomIn, mnuViewZoomOut, mnuViewZoomReset});
   BuildLanguageMenu();
+  BuildViewItems();
   connect(mnuView, &QMenu::aboutToShow, this, &TfrmMain::mnuViewClick);
   connect(mnuViewPanel, &QMenu::aboutToShow, this, &TfrmMain::mnuViewPanelClick);
 
@@ -316,6 +317,7 @@ void TfrmMain::mnuViewClick() {
   mnuViewProject->setChecked(ProjectVisible());
   mnuViewConsole->setChecked(ConsoleVisible());
   for (QAction* a : {mnuViewZoomIn, mnuViewZoomOut, mnuViewZoomReset}) a->setEnabled(ActiveEditor());
+  mnuViewItemsClick();
 }
 
 void TfrmMain::mnuViewPanelClick() {

@@ -180,6 +180,12 @@ void TOptions::Assign(const TOptions& other) {
   Highlighters.Assign(other.Highlighters);
   HighlightByExtension = other.HighlightByExtension;
   MatchBraces = other.MatchBraces;
+  Folding = other.Folding;
+  ShowWhitespace = other.ShowWhitespace;
+  ShowLineEnds = other.ShowLineEnds;
+  IndentGuides = other.IndentGuides;
+  WordWrap = other.WordWrap;
+  if (other.LongLineColumn >= 0) LongLineColumn = other.LongLineColumn;
 }
 
 bool TOptions::SameSettings(const TOptions& o) const {
@@ -189,7 +195,9 @@ bool TOptions::SameSettings(const TOptions& o) const {
          FontName == o.FontName && FontSize == o.FontSize && ConfirmRemoveFolder == o.ConfirmRemoveFolder &&
          ConfirmRemoveEmptyFolder == o.ConfirmRemoveEmptyFolder && ConfirmRemoveFile == o.ConfirmRemoveFile &&
          ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters &&
-         HighlightByExtension == o.HighlightByExtension && MatchBraces == o.MatchBraces;
+         HighlightByExtension == o.HighlightByExtension && MatchBraces == o.MatchBraces && Folding == o.Folding &&
+         ShowWhitespace == o.ShowWhitespace && ShowLineEnds == o.ShowLineEnds && IndentGuides == o.IndentGuides &&
+         WordWrap == o.WordWrap && LongLineColumn == o.LongLineColumn;
 }
 
 LISP_Object* TOptions::GetList() const {
@@ -205,6 +213,12 @@ bool TOptions::SetList(LISP_Object* list) {
   TOptions read;  // the defaults stand where the list gives no usable value
   read.HighlightByExtension = HighlightByExtension;  // not in the list
   read.MatchBraces = MatchBraces;
+  read.Folding = Folding;
+  read.ShowWhitespace = ShowWhitespace;
+  read.ShowLineEnds = ShowLineEnds;
+  read.IndentGuides = IndentGuides;
+  read.WordWrap = WordWrap;
+  read.LongLineColumn = LongLineColumn;
   LISP_Object* rest = list;
   LISP_Object* e;
   // Reads a switch: anything but nil is true.

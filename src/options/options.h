@@ -115,6 +115,14 @@ class TOptions {
   // The brace at the caret and its match highlighted, an unmatched one marked. Kept out of the
   // settings list too, whose ShowMatchingParen stays what scripts make it.
   bool MatchBraces = true;
+  // What the text area shows besides the text, the defaults of every window (each window may
+  // switch its own in the Zobrazit menu); kept out of the settings list too.
+  bool Folding = true;
+  bool ShowWhitespace = false;
+  bool ShowLineEnds = false;
+  bool IndentGuides = false;
+  bool WordWrap = false;
+  int LongLineColumn = 0;  // the long-line marker's column; 0: no marker
   QWidget* Owner = nullptr;
 
   // Takes an installed family (any letter case; stored in the installed spelling);

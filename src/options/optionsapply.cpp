@@ -133,6 +133,12 @@ void TOptions::ApplyTo(const THighlighterTargets& targets) const {
     c->setGutterVisible(ShowGutter);
     c->setLineNumbersInGutter(ShowLineNumbers);
     c->setMatchBraces(MatchBraces);
+    c->setFolding(Folding);
+    c->setWhitespaceVisible(ShowWhitespace);
+    c->setLineEndsVisible(ShowLineEnds);
+    c->setIndentGuides(IndentGuides);
+    c->setWordWrap(WordWrap);
+    c->setLongLineColumn(LongLineColumn);
     c->setFontName(FontName);
     c->setFontSize(FontSize);
   }

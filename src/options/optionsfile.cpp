@@ -29,6 +29,15 @@ bool ReadSwitch(LISP_Object* values, bool& flag) {
   return true;
 }
 
+// The value of a part (KEY VALUE) that holds one column: a number from 0 to 1000.
+bool ReadColumn(LISP_Object* values, int& column) {
+  if (values->type != LISP_CONS || values->link.cdr != LISP_NIL) return false;
+  const LISP_Object* value = values->data.car;
+  if (value->type != LISP_NUMBER || value->data.number < 0 || value->data.number > 1000) return false;
+  column = int(value->data.number);
+  return true;
+}
+
 // The parts after the first two, each (KEY VALUE ...) named by a symbol. A known key of another
 // shape damages the file; an unknown key is left to the version that wrote it, so that a file
 // goes back and forth between versions.
@@ -40,12 +49,23 @@ bool ReadParts(LISP_Object* rest, TOptions& loaded) {
     const QByteArray key = part->data.car->data.text;
     LISP_Object* values = part->link.cdr;
     if (key == "match-braces" && !ReadSwitch(values, loaded.MatchBraces)) return false;
+    if (key == "folding" && !ReadSwitch(values, loaded.Folding)) return false;
+    if (key == "show-whitespace" && !ReadSwitch(values, loaded.ShowWhitespace)) return false;
+    if (key == "show-line-ends" && !ReadSwitch(values, loaded.ShowLineEnds)) return false;
+    if (key == "indent-guides" && !ReadSwitch(values, loaded.IndentGuides)) return false;
+    if (key == "word-wrap" && !ReadSwitch(values, loaded.WordWrap)) return false;
+    if (key == "long-line-column" && !ReadColumn(values, loaded.LongLineColumn)) return false;
   }
   return true;
 }
 
 std::string WriteParts(const TOptions& options) {
-  std::string text = std::string(" (match-braces ") + (options.MatchBraces ? "t" : "nil") + ")";
+  auto part = [](const char* key, bool on) { return std::string(" (") + key + (on ? " t)" : " nil)"); };
+  std::string text = part("match-braces", options.MatchBraces);
+  text += part("folding", options.Folding) + part("show-whitespace", options.ShowWhitespace) +
+          part("show-line-ends", options.ShowLineEnds) + part("indent-guides", options.IndentGuides) +
+          part("word-wrap", options.WordWrap);
+  text += " (long-line-column " + std::to_string(options.LongLineColumn) + ")";
   return text;
 }
 

@@ -169,6 +169,20 @@ public:
         m_view.setCommentSyntax({QByteArray(line), QByteArray(blockStart), QByteArray(blockEnd)});
     }
     const CommentSyntax& commentSyntax() const { return m_view.commentSyntax(); }
+    // What the text area shows besides the text (EditView).
+    bool folding() const { return m_view.folding(); }
+    void setFolding(bool on) { m_view.setFolding(on); }
+    bool whitespaceVisible() const { return m_view.whitespaceVisible(); }
+    void setWhitespaceVisible(bool on) { m_view.setWhitespaceVisible(on); }
+    bool lineEndsVisible() const { return m_view.lineEndsVisible(); }
+    void setLineEndsVisible(bool on) { m_view.setLineEndsVisible(on); }
+    bool indentGuides() const { return m_view.indentGuides(); }
+    void setIndentGuides(bool on) { m_view.setIndentGuides(on); }
+    bool wordWrap() const { return m_view.wordWrap(); }
+    void setWordWrap(bool on) { m_view.setWordWrap(on); }
+    int longLineColumn() const { return m_view.longLineColumn(); }
+    void setLongLineColumn(int column) { m_view.setLongLineColumn(column); }
+    void foldAll(bool fold) { m_view.foldAll(fold); }
 
     // Files. loadFile replaces the text, empties undo and clears the modified flag; saveFile
     // clears it on success. Both remember the encoding and line ends (new documents: UTF-8, LF).

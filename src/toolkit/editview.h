@@ -70,6 +70,25 @@ public:
     // without a match marked; with a highlighter, only braces it styles as such count.
     bool matchBraces() const { return m_matchBraces; }
 
+    // What the text area shows besides the text (editview_display.cpp): the fold margin, for
+    // highlighters that fold; spaces and tabs; line ends; indentation guides; long lines wrapped
+    // at the window's edge; a marker line at a column (0: none).
+    bool folding() const { return m_folding; }
+    void setFolding(bool on);
+    bool whitespaceVisible() const;
+    void setWhitespaceVisible(bool on);
+    bool lineEndsVisible() const;
+    void setLineEndsVisible(bool on);
+    bool indentGuides() const;
+    void setIndentGuides(bool on);
+    bool wordWrap() const;
+    void setWordWrap(bool on);
+    int longLineColumn() const;
+    void setLongLineColumn(int column);
+    // Every fold closed (true) or opened; the text is styled to its end first, so that every
+    // fold is known.
+    void foldAll(bool fold);
+
     // What ecToggleComment writes; the window sets it with the language.
     const CommentSyntax& commentSyntax() const { return m_comments; }
     void setCommentSyntax(const CommentSyntax& syntax) { m_comments = syntax; }
@@ -105,4 +124,5 @@ private:
     QsciLexer *m_highlighter = nullptr;
     bool m_matchBraces = false;
     CommentSyntax m_comments;
+    bool m_folding = false;
 };

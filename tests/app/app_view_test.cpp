@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Zobrazit: the view switches and the language act on the active window alone; the options give
+// every window its defaults.
+#include "apptest.h"
+
+#include "options/options.h"
+#include "toolkit/editcomponent.h"
+#include "toolkit/languages.h"
+
+#include <QAction>
+#include <QMenu>
+
+using ViewTest = AppTest;
+
+namespace {
+void Open(QMenu* menu) { emit menu->aboutToShow(); }
+}  // namespace
+
+TEST_F(ViewTest, SwitchesActOnTheActiveWindowAndTheOptionsSetTheDefaults) {
+  Start();
+  Open(w->mnuView);
+  EXPECT_FALSE(w->mnuViewWhitespace->isEnabled());  // no editor
+  TEditorForm* other = EditorWith("b.py", "x\n");
+  TEditorForm* ed = EditorWith("a.py", "def f():\n    return 1\n");
+  ASSERT_EQ(w->ActiveEditor(), ed);
+  EXPECT_STREQ(ed->CurrentLanguage().name, "python");
+
+  struct Switch {
+    QAction* item;
+    bool (EditComponent::*get)() const;
+  };
+  const Switch switches[] = {{w->mnuViewWhitespace, &EditComponent::whitespaceVisible},
+                             {w->mnuViewLineEnds, &EditComponent::lineEndsVisible},
+                             {w->mnuViewIndentGuides, &EditComponent::indentGuides},
+                             {w->mnuViewWordWrap, &EditComponent::wordWrap}};
+  for (const Switch& s : switches) {
+    SCOPED_TRACE(s.item->text().toStdString());
+    Open(w->mnuView);
+    ASSERT_TRUE(s.item->isEnabled());
+    EXPECT_FALSE(s.item->isChecked());
+    s.item->trigger();
+    EXPECT_TRUE((ed->Editor()->*s.get)());
+    EXPECT_FALSE((other->Editor()->*s.get)());
+    Open(w->mnuView);
+    EXPECT_TRUE(s.item->isChecked());
+  }
+  // Folding is on by default; fold all closes the function.
+  Open(w->mnuView);
+  EXPECT_TRUE(w->mnuViewFolding->isChecked());
+  w->mnuViewFoldAll->trigger();
+  EXPECT_EQ(ed->Editor()->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1UL), 0);
+  w->mnuViewUnfoldAll->trigger();
+  EXPECT_NE(ed->Editor()->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1UL), 0);
+  w->mnuViewFolding->trigger();
+  EXPECT_FALSE(ed->Editor()->folding());
+  EXPECT_TRUE(other->Editor()->folding());
+  // The long-line marker: the options' column, 80 when they name none.
+  w->mnuViewLongLine->trigger();
+  EXPECT_EQ(ed->Editor()->longLineColumn(), 80);
+  EXPECT_EQ(other->Editor()->longLineColumn(), 0);
+
+  // The Jazyk menu shows the active window's language and changes it.
+  Open(w->mnuViewLanguage);
+  QAction* sql = nullptr;
+  for (QAction* a : w->mnuViewLanguage->actions()) {
+    EXPECT_EQ(a->isChecked(), a->data().toString() == "python") << a->text().toStdString();
+    if (a->data().toString() == "sql") sql = a;
+  }
+  ASSERT_TRUE(sql);
+  sql->trigger();
+  EXPECT_STREQ(ed->CurrentLanguage().name, "sql");
+  EXPECT_STREQ(other->CurrentLanguage().name, "python");
+
+  // New options are every window's defaults.
+  w->Options->ShowWhitespace = true;
+  w->Options->LongLineColumn = 100;
+  w->Options->Folding = false;
+  w->ApplyOptionsToEditors();
+  for (TEditorForm* e : {ed, other}) {
+    EXPECT_TRUE(e->Editor()->whitespaceVisible());
+    EXPECT_FALSE(e->Editor()->lineEndsVisible());
+    EXPECT_EQ(e->Editor()->longLineColumn(), 100);
+    EXPECT_FALSE(e->Editor()->folding());
+  }
+}
