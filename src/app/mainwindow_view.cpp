@@ -34,7 +34,7 @@ void TfrmMain::BuildViewItems() {
     if (TEditorForm* ed = ActiveEditor()) ed->Editor()->foldAll(false);
   });
   mnuViewWhitespace = item("Mezery a &tabulátory", &EditComponent::setWhitespaceVisible);
-  mnuViewLineEnds = item("Konce řá&dků", &EditComponent::setLineEndsVisible);
+  mnuViewLineEnds = item("&Konce řádků", &EditComponent::setLineEndsVisible);
   mnuViewIndentGuides = item("&Vodítka odsazení", &EditComponent::setIndentGuides);
   mnuViewWordWrap = item("Zalamovat ř&ádky", &EditComponent::setWordWrap);
   mnuViewLongLine = mnuView->addAction(QStringLiteral("Značka &dlouhých řádků"));

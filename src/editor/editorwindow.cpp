@@ -2,6 +2,7 @@
 // editorwindow.cpp — the editor window: loading, saving, the close question, status bar, find.
 #include "editor/editorwindow.h"
 
+#include "editor/editorcompletion.h"
 #include "editor/editorhooks.h"
 #include "editor/highlighterbyext.h"
 #include "editor/editorwindowfind.h"
@@ -107,6 +108,7 @@ void TEditorForm::Build()
 
     smeEditor = new EditComponent(this);
     smeEditor->setListener(this);
+    AddEditorCompletionSources(this);
     connect(smeEditor, &EditComponent::modifiedChanged, this, &TEditorForm::modifiedChanged);
     smeEditor->viewport()->installEventFilter(this);
     // Mouse clicks and direct moves are no commands: the caret panel follows the caret itself.
@@ -511,6 +513,7 @@ void TEditorForm::SetLanguage(const Language& language)
     smeEditor->setHighlighter(lexer);
     delete old;  // only once the view no longer holds it
     smeEditor->setCommentSyntax(language.lineComment, language.blockStart, language.blockEnd);
+    smeEditor->setCompletionWordChars(kind == THighlighterKind::LISP ? "-" : "");  // Zavolisp names
     highlighter_ = kind;
     language_ = &language;
     if (QAction* checked = synGroup_->checkedAction())

@@ -22,6 +22,7 @@ EditCommander::EditCommander(QsciScintilla &editor, EditDocument &document, Edit
         m_markerHandles[i] = -1;
         m_markerColumns[i] = 1;
     }
+    addOwnCompletionSource();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -132,7 +133,7 @@ void EditCommander::ExecuteCommand(EditCommand c, char32_t character, const Edit
     case ecLowerCase:
     case ecToggleCase:
     case ecTitleCase: changeCase(c); break;
-    case ecAutoCompletion: m_ed.autoCompleteFromDocument(); break;
+    case ecAutoCompletion: complete(); break;
     case ecToggleComment: toggleComment(); break;
     default: break;  // ecNone, user commands and unassigned numbers do nothing here
     }

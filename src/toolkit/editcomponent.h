@@ -183,6 +183,13 @@ public:
     int longLineColumn() const { return m_view.longLineColumn(); }
     void setLongLineColumn(int column) { m_view.setLongLineColumn(column); }
     void foldAll(bool fold) { m_view.foldAll(fold); }
+    // Word completion (ecAutoCompletion, Ctrl+Space): the sources of its list; a window adds the
+    // other documents' words and what it knows of its language.
+    CompletionSources& completionSources() { return m_commands.completionSources(); }
+    QList<QByteArray> completionWords(const QByteArray& prefix) const { return m_commands.completionWords(prefix); }
+    // Characters that are part of a word to complete besides the editor's word characters.
+    void setCompletionWordChars(const QByteArray& extra) { m_commands.setCompletionWordChars(extra); }
+    const QByteArray& completionWordChars() const { return m_commands.completionWordChars(); }
 
     // Files. loadFile replaces the text, empties undo and clears the modified flag; saveFile
     // clears it on success. Both remember the encoding and line ends (new documents: UTF-8, LF).

@@ -3,6 +3,7 @@
 // every window its defaults.
 #include "apptest.h"
 
+#include "lisp/lisp.h"
 #include "options/options.h"
 #include "toolkit/editcomponent.h"
 #include "toolkit/languages.h"
@@ -82,4 +83,28 @@ TEST_F(ViewTest, SwitchesActOnTheActiveWindowAndTheOptionsSetTheDefaults) {
     EXPECT_EQ(e->Editor()->longLineColumn(), 100);
     EXPECT_FALSE(e->Editor()->folding());
   }
+}
+
+// Completion offers the words of every open document; a Zavolisp window also the names of the
+// functions bound in the interpreter, built-in or defined by a script.
+TEST_F(ViewTest, CompletionTakesOtherDocumentsAndBoundFunctions) {
+  Start();
+  TEditorForm* other = EditorWith("notes.txt", "editorial editor-note\n");
+  TEditorForm* ed = EditorWith("script.lsp", "(editor\n");
+  ASSERT_STREQ(ed->CurrentLanguage().name, "lisp");
+  LISP_Release(LISP_EvalText(w->GetInterpreter(), "(setq editor-square '(lambda (x) (times x x)))"));
+  LISP_Release(LISP_EvalText(w->GetInterpreter(), "(setq editor-number 5)"));
+  const QList<QByteArray> words = ed->Editor()->completionWords("editor-");
+  for (const char* expected : {"editor-note", "editor-get-language", "editor-set-language", "editor-square"})
+    EXPECT_TRUE(words.contains(expected)) << expected;
+  EXPECT_FALSE(words.contains("editor-number"));  // not a function
+  EXPECT_TRUE(ed->Editor()->completionWords("edit").contains("editorial"));
+  // Another language: no function names, and a word ends at '-'; the other documents' words still.
+  ed->SetLanguage(QStringLiteral("python"));
+  EXPECT_TRUE(ed->Editor()->completionWords("editor-").isEmpty());
+  const QList<QByteArray> python = ed->Editor()->completionWords("edit");
+  EXPECT_TRUE(python.contains("editorial"));
+  EXPECT_TRUE(python.contains("editor"));
+  EXPECT_FALSE(python.contains("editor-note"));
+  EXPECT_TRUE(other->Editor()->completionWords("edit").contains("editor"));  // from script.lsp
 }
