@@ -3,6 +3,7 @@
 // and reading the highlighter settings back from them.
 #include "options/options.h"
 
+#include "options/darkscheme.h"
 #include "options/highlighterslots.h"
 #include "options/optionslisp.h"
 #include "toolkit/colors.h"
@@ -82,14 +83,30 @@ void ApplyDefaults(QsciLexer& lexer, const TPlainLook& look) {
   lexer.setFont(look.Base);
 }
 
+// Set while the dark scheme's options are applied in place of the user's (GUI thread only).
+bool applyingDarkScheme = false;
+
+// On a dark desktop the options go through the dark scheme first: applies it and answers true.
+template <class Apply>
+bool AppliedDark(const THighlighterOptions& options, Apply apply) {
+  const QPalette palette = QGuiApplication::palette();
+  if (applyingDarkScheme || !IsDarkPalette(palette)) return false;
+  applyingDarkScheme = true;
+  apply(DarkScheme(options, palette));
+  applyingDarkScheme = false;
+  return true;
+}
+
 }  // namespace
 
 void THighlighterOptions::ApplyTo(const THighlighterTargets& targets) const {
+  if (AppliedDark(*this, [&](const THighlighterOptions& dark) { dark.ApplyTo(targets); })) return;
   const TPlainLook look = PlainLook(*this, targets.Component);
   if (targets.Component) {
     targets.Component->setFontColor(look.Foreground);
     targets.Component->setBackgroundColor(look.Background);
     targets.Component->setFontStyle(Slot(36).Style);
+    targets.Component->setCaretForegroundColor(look.Foreground);  // seen on a dark background too
   }
   for (QsciLexer* lexer : {targets.C, targets.Pascal, targets.HTML})
     if (lexer) ApplyDefaults(*lexer, look);
@@ -102,6 +119,7 @@ void THighlighterOptions::ApplyTo(const THighlighterTargets& targets) const {
 
 void THighlighterOptions::ApplyToLanguage(const THighlighterTargets& targets) const {
   if (!targets.Language || !targets.LanguageStyles) return;
+  if (AppliedDark(*this, [&](const THighlighterOptions& dark) { dark.ApplyToLanguage(targets); })) return;
   const TPlainLook look = PlainLook(*this, targets.Component);
   ApplyDefaults(*targets.Language, look);
   for (const StyleRoleRow& row : styleRoleTable())

@@ -9,6 +9,9 @@
 #include "toolkit/colors.h"
 #include "toolkit/editcomponent.h"
 #include "toolkit/languages.h"
+#include "options/darkscheme.h"
+#include <Qsci/qscilexerpython.h>
+#include <QGuiApplication>
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerhtml.h>
@@ -236,4 +239,48 @@ TEST(OptionsApply, LanguageTextTakesTheCSlotOfItsRole) {
     EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, int(style)), long(h.Slot(c.slot).Foreground)) << style;
     EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, int(style)), long(h.Slot(c.slot).Background));
   }
+}
+
+// On a dark desktop the default colours give way to the dark scheme of the same roles, in every
+// highlighter and in a new language; a colour the user chose stays.
+TEST(OptionsApply, DarkDesktopTakesTheDarkSchemeWhereTheUserChoseNoColour) {
+  const QPalette light = QGuiApplication::palette();
+  QPalette dark = light;
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(220, 220, 220));
+  ASSERT_TRUE(IsDarkPalette(dark));
+  ASSERT_FALSE(IsDarkPalette(light));
+  QGuiApplication::setPalette(dark);
+
+  THighlighterOptions h;            // the defaults
+  h.Slot(6).Foreground = 0x0000FF;  // the user's C/C++ keyword colour: red
+  Window w;
+  QsciLexerPython python;
+  THighlighterTargets targets = w.Targets();
+  targets.Language = &python;
+  targets.LanguageStyles = "python";
+  h.ApplyTo(targets);
+  const THighlighterOptions scheme = DarkScheme(h, dark);
+  EXPECT_EQ(w.component.backgroundColor(), QColor(30, 30, 30));
+  EXPECT_EQ(w.component.fontColor(), QColor(220, 220, 220));
+  const struct {
+    QsciLexer* lexer;
+    int style, slot;
+  } cases[] = {{&w.c, QsciLexerCPP::Comment, 2},          {&w.pascal, QsciLexerPascal::Comment, 12},
+               {&w.html, QsciLexerHTML::HTMLComment, 21}, {&python, QsciLexerPython::Comment, 2},
+               {&w.c, QsciLexerCPP::Keyword, 6},          {&python, QsciLexerPython::Keyword, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slot);
+    if (c.slot != 6) {
+      EXPECT_NE(scheme.Slot(c.slot).Foreground, h.Slot(c.slot).Foreground);
+    }
+    EXPECT_EQ(c.lexer->color(c.style), colorFromWindows(scheme.Slot(c.slot).Foreground));
+    // Nothing stands on a light background of its own.
+    EXPECT_EQ(c.lexer->paper(c.style), QColor(30, 30, 30));
+  }
+  EXPECT_EQ(python.color(QsciLexerPython::Keyword), QColor(255, 0, 0));  // the user's colour won
+  EXPECT_EQ(scheme.Slot(6).Foreground, 0x0000FFu);
+  QGuiApplication::setPalette(light);
+  h.ApplyTo(targets);  // back on a light desktop: the defaults themselves
+  EXPECT_EQ(w.c.color(QsciLexerCPP::Comment), colorFromWindows(h.Slot(2).Foreground));
 }
