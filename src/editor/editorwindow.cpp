@@ -407,6 +407,8 @@ void TEditorForm::CmdCut() { RunCommand(ecCut); }
 void TEditorForm::CmdCopy() { RunCommand(ecCopy); }
 void TEditorForm::CmdPaste() { RunCommand(ecPaste); }
 void TEditorForm::CmdToggleComment() { RunCommand(ecToggleComment); }
+void TEditorForm::CmdFoldAll() { smeEditor->foldAll(true); }
+void TEditorForm::CmdUnfoldAll() { smeEditor->foldAll(false); }
 
 void TEditorForm::MoveCaret(int x, int y)
 {

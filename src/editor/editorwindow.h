@@ -113,6 +113,8 @@ public:
     void CmdCopy();
     void CmdPaste();
     void CmdToggleComment();  // ecToggleComment
+    void CmdFoldAll();        // every fold of the text closed
+    void CmdUnfoldAll();
 
     // Highlighting: the same as choosing the item in the popup menu.
     void SetHighlighter(THighlighterKind kind);
