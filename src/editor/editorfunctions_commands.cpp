@@ -244,24 +244,23 @@ LISP_Object *EditorGetPropList(LISP_Interpreter *, LISP_Object *args, void *cont
 
 void AddCommandFunctions(BuiltinList &list, void *context)
 {
-    AddBuiltins(list, context,
-                {
-                    {"editor-command", EditorCommand},
-                    {"editor-execute-command", EditorExecuteCommand},
-                    {"editor-fold-all", EditorFoldAll},
-                    {"editor-get-command-hook", EditorGetCommandHook},
-                    {"editor-get-keyboard-hook", EditorGetKeyboardHook},
-                    {"editor-get-language", EditorGetLanguage},
-                    {"editor-get-prop-list", EditorGetPropList},
-                    {"editor-get-view", EditorGetView},
-                    {"editor-set-command-hook", EditorSetCommandHook},
-                    {"editor-set-highlighter", EditorSetHighlighter},
-                    {"editor-set-keyboard-hook", EditorSetKeyboardHook},
-                    {"editor-set-language", EditorSetLanguage},
-                    {"editor-set-view", EditorSetView},
-                    {"editor-toggle-comment", EditorToggleComment},
-                    {"editor-unfold-all", EditorUnfoldAll},
-                });
+    AddBuiltins(list, context, {
+        {"editor-command", EditorCommand},
+        {"editor-execute-command", EditorExecuteCommand},
+        {"editor-fold-all", EditorFoldAll},
+        {"editor-get-command-hook", EditorGetCommandHook},
+        {"editor-get-keyboard-hook", EditorGetKeyboardHook},
+        {"editor-get-language", EditorGetLanguage},
+        {"editor-get-prop-list", EditorGetPropList},
+        {"editor-get-view", EditorGetView},
+        {"editor-set-command-hook", EditorSetCommandHook},
+        {"editor-set-highlighter", EditorSetHighlighter},
+        {"editor-set-keyboard-hook", EditorSetKeyboardHook},
+        {"editor-set-language", EditorSetLanguage},
+        {"editor-set-view", EditorSetView},
+        {"editor-toggle-comment", EditorToggleComment},
+        {"editor-unfold-all", EditorUnfoldAll},
+    });
 }
 
 }  // namespace editorapi
