@@ -507,6 +507,7 @@ void TEditorForm::SetLanguage(const Language& language)
     }
     QsciLexer* old = languageLexer_;
     languageLexer_ = nullptr;
+    language_ = &language;  // the targets below name its styles
     if (language.make) {
         lexer = languageLexer_ = language.make(this);
         if (const TOptions* options = host_->GetOptions())
@@ -517,7 +518,6 @@ void TEditorForm::SetLanguage(const Language& language)
     smeEditor->setCommentSyntax(language.lineComment, language.blockStart, language.blockEnd);
     smeEditor->setCompletionWordChars(kind == THighlighterKind::LISP ? "-" : "");  // Zavolisp names
     highlighter_ = kind;
-    language_ = &language;
     if (QAction* checked = synGroup_->checkedAction())
         checked->setChecked(false);
     if (language.make == nullptr)

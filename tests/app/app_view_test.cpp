@@ -8,6 +8,7 @@
 #include "toolkit/editcomponent.h"
 #include "toolkit/languages.h"
 
+#include <Qsci/qscilexer.h>
 #include <QAction>
 #include <QMenu>
 
@@ -107,4 +108,24 @@ TEST_F(ViewTest, CompletionTakesOtherDocumentsAndBoundFunctions) {
   EXPECT_TRUE(python.contains("editor"));
   EXPECT_FALSE(python.contains("editor-note"));
   EXPECT_TRUE(other->Editor()->completionWords("edit").contains("editor"));  // from script.lsp
+}
+
+// A window's new language takes the user's colours: each style from the C/C++ slot of its role.
+TEST_F(ViewTest, LanguageChosenInAWindowTakesTheUsersColours) {
+  Start();
+  w->Options->Highlighters.Slot(2).Foreground = 0x112233;  // C/C++ comments
+  w->Options->Highlighters.Slot(6).Foreground = 0x445566;  // C/C++ keywords
+  TEditorForm* ed = EditorWith("a.sh", "# c\n");
+  for (const char* name : {"bash", "python", "sql"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(ed->SetLanguage(QString::fromLatin1(name)));
+    const THighlighterTargets t = ed->HighlighterTargets();
+    ASSERT_TRUE(t.Language);
+    for (const StyleRoleRow& row : styleRoleTable()) {
+      if (QLatin1String(row.family) != QLatin1String(t.LanguageStyles)) continue;
+      if (row.role != StyleRole::Comment && row.role != StyleRole::Keyword) continue;
+      const QColor expected = row.role == StyleRole::Comment ? QColor(0x33, 0x22, 0x11) : QColor(0x66, 0x55, 0x44);
+      for (int style : row.styles) EXPECT_EQ(t.Language->color(style), expected) << style;
+    }
+  }
 }
