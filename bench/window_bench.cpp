@@ -7,7 +7,8 @@
 //       seconds of the replacement up to the next idle moment and the number of replacements.
 //       --hook sets a command hook that counts the caret commands it sees.
 //   window_bench open FILE HIGHLIGHTER [--end | --end-at=F] [--keys] [--all]
-//       opens FILE in the main window with the highlighter (c++, pascal, html, lisp, none) and ends
+//       opens FILE in the main window with the highlighter (c++, pascal, html, lisp, none, or any
+//       language editor-set-language knows, such as python) and ends
 //       at the first idle moment after the window painted; --end then also jumps to the end of
 //       the text (Ctrl+End) and waits for that paint, and checks that the lines shown then have
 //       the colours of styling the whole text in order; --end-at=F jumps once idle time has styled
@@ -160,8 +161,9 @@ int open(const QString& path, const QString& highlighter, double jumpAt, bool ty
 {
     const bool jumpToEnd = jumpAt >= 0;
     TfrmMain *w = mainWindow();
-    LISP_Release(LISP_EvalText(w->Interpreter,
-        ("(setq editor-on-open-file (quote (editor-set-highlighter \"" + highlighter + "\")))").toUtf8().constData()));
+    LISP_Release(LISP_EvalText(
+        w->Interpreter,
+        ("(setq editor-on-open-file (quote (editor-set-language \"" + highlighter + "\")))").toUtf8().constData()));
     TEditorForm *ed = w->OpenFile(path);
     if (!ed || ed->LoadFailed())
         return 2;

@@ -203,6 +203,12 @@ public:
           *mnuEditFind = nullptr, *mnuEditReplace = nullptr;
   QAction *mnuEditRedo = nullptr, *mnuEditFindNext = nullptr, *mnuEditFindPrevious = nullptr;
   QAction* mnuEditGotoLine = nullptr;
+  QAction* mnuEditToggleComment = nullptr;
+  QMenu* mnuViewLanguage = nullptr;                          // Zobrazit › Jazyk: the active window's language
+  // Zobrazit: what the active window shows besides its text (mainwindow_view.cpp).
+  QAction *mnuViewFolding = nullptr, *mnuViewFoldAll = nullptr, *mnuViewUnfoldAll = nullptr,
+          *mnuViewWhitespace = nullptr, *mnuViewLineEnds = nullptr, *mnuViewIndentGuides = nullptr,
+          *mnuViewWordWrap = nullptr, *mnuViewLongLine = nullptr;
   QAction *mnuViewPFile = nullptr, *mnuViewPEdit = nullptr,  // View › Panely: each tool bar has its item
           *mnuViewProject = nullptr, *mnuViewConsole = nullptr, *mnuViewClearConsole = nullptr;
   QAction *mnuViewZoomIn = nullptr, *mnuViewZoomOut = nullptr, *mnuViewZoomReset = nullptr;  // the active window's
@@ -253,6 +259,7 @@ public slots:
   void CmdViewZoomIn();
   void CmdViewZoomOut();
   void CmdViewZoomReset();
+  void CmdEditToggleComment();
   void CmdShowProject();
   void CmdShowConsole();
   void CmdClearConsole();
@@ -302,6 +309,10 @@ private:
   void mnuEditClick();
   void mnuScriptClick();
   void mnuViewClick();
+  void BuildLanguageMenu();  // mainwindow_language.cpp
+  void mnuViewLanguageClick();
+  void BuildViewItems();  // mainwindow_view.cpp
+  void mnuViewItemsClick();
   void mnuViewPanelClick();
   void AppHelp(int command);
   void DisplayHint(const QString& hint);

@@ -146,14 +146,16 @@ void TfrmMain::BuildActions() {
     a->setChecked(true);
   }
   mnuViewClearConsole = MakeAction(QStringLiteral("Smazat konzoli"), nullptr, {}, &TfrmMain::CmdClearConsole);
-  // Ctrl+0 is the key table's "go to bookmark 0", so the original size has Ctrl+/. Each of the
-  // three takes the keypad's key as well.
+  // Ctrl+0 is the key table's "go to bookmark 0" and Ctrl+/ its comment toggle, so the original
+  // size has Ctrl+Alt+0. Zooming in and out take the keypad's key as well.
   mnuViewZoomIn = MakeAction(QStringLiteral("Z&většit"), nullptr, K(Qt::CTRL | Qt::Key_Plus), &TfrmMain::CmdViewZoomIn);
   mnuViewZoomIn->setShortcuts({K(Qt::CTRL | Qt::Key_Plus), K(Qt::CTRL | Qt::Key_Equal)});  // = is + unshifted
   mnuViewZoomOut =
       MakeAction(QStringLiteral("Z&menšit"), nullptr, K(Qt::CTRL | Qt::Key_Minus), &TfrmMain::CmdViewZoomOut);
-  mnuViewZoomReset = MakeAction(QStringLiteral("&Původní velikost"), nullptr, K(Qt::CTRL | Qt::Key_Slash),
+  mnuViewZoomReset = MakeAction(QStringLiteral("&Původní velikost"), nullptr, K(Qt::CTRL | Qt::ALT | Qt::Key_0),
                                 &TfrmMain::CmdViewZoomReset);
+  mnuEditToggleComment = MakeAction(QStringLiteral("Za&komentovat či odkomentovat"), nullptr,
+                                    K(Qt::CTRL | Qt::Key_Slash), &TfrmMain::CmdEditToggleComment);
 
   mnuScriptLoad = MakeAction(QStringLiteral("&Načíst a spustit..."), nullptr, {}, &TfrmMain::CmdScriptLoad);
   mnuScriptRunEditor = MakeAction(QStringLiteral("Spustit z &editoru"), nullptr, K(Qt::CTRL | Qt::Key_E),
@@ -213,6 +215,8 @@ void TfrmMain::BuildMenus() {
   mnuEdit->addSeparator();
   mnuEdit->addActions({mnuEditFind, mnuEditFindNext, mnuEditFindPrevious, mnuEditReplace});
   mnuEdit->addAction(mnuEditGotoLine);
+  mnuEdit->addSeparator();
+  mnuEdit->addAction(mnuEditToggleComment);
   connect(mnuEdit, &QMenu::aboutToShow, this, &TfrmMain::mnuEditClick);
 
   mnuSearch = bar->addMenu(QStringLiteral("&Hledat"));
@@ -225,6 +229,8 @@ void TfrmMain::BuildMenus() {
   mnuView->addAction(mnuViewClearConsole);
   mnuView->addSeparator();
   mnuView->addActions({mnuViewZoomIn, mnuViewZoomOut, mnuViewZoomReset});
+  BuildLanguageMenu();
+  BuildViewItems();
   connect(mnuView, &QMenu::aboutToShow, this, &TfrmMain::mnuViewClick);
   connect(mnuViewPanel, &QMenu::aboutToShow, this, &TfrmMain::mnuViewPanelClick);
 
@@ -262,7 +268,8 @@ void TfrmMain::BuildMenus() {
           (this->*rule)();
           break;
         }
-    const QList<QAction*> editorOwn = {mnuEditUndo, mnuEditRedo, mnuEditCut, mnuEditCopy, mnuEditPaste};
+    const QList<QAction*> editorOwn = {mnuEditUndo, mnuEditRedo,  mnuEditCut,
+                                       mnuEditCopy, mnuEditPaste, mnuEditToggleComment};
     const QList<QAction*> zoom = {mnuViewZoomIn, mnuViewZoomOut, mnuViewZoomReset};
     const bool tableKey = commandForKeyEvent(&event) != ecNone;
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
@@ -315,7 +322,7 @@ void TfrmMain::mnuEditClick() {
   for (QAction* a : {mnuEditFind, mnuEditReplace, mnuEditCopy, mnuEditCut, mnuEditPaste}) a->setEnabled(ed);
   mnuEditUndo->setEnabled(ed && ed->CanUndo());
   mnuEditRedo->setEnabled(ed && ed->CanRedo());
-  for (QAction* a : {mnuEditFindNext, mnuEditFindPrevious, mnuEditGotoLine}) a->setEnabled(ed);
+  for (QAction* a : {mnuEditFindNext, mnuEditFindPrevious, mnuEditGotoLine, mnuEditToggleComment}) a->setEnabled(ed);
 }
 
 void TfrmMain::mnuScriptClick() {
@@ -328,6 +335,7 @@ void TfrmMain::mnuViewClick() {
   mnuViewProject->setChecked(ProjectVisible());
   mnuViewConsole->setChecked(ConsoleVisible());
   for (QAction* a : {mnuViewZoomIn, mnuViewZoomOut, mnuViewZoomReset}) a->setEnabled(ActiveEditor());
+  mnuViewItemsClick();
 }
 
 void TfrmMain::mnuViewPanelClick() {

@@ -5,7 +5,10 @@
 
 #include "editor/editorhooks.h"
 #include "editor/editorwindow.h"
+#include "toolkit/editcomponent.h"
+#include "toolkit/languages.h"
 
+#include <cstring>
 
 namespace editorapi {
 namespace {
@@ -114,6 +117,122 @@ LISP_Object *EditorSetHighlighter(LISP_Interpreter *interp, LISP_Object *args, v
     return LISP_T;
 }
 
+LISP_Object *EditorGetLanguage(LISP_Interpreter *, LISP_Object *args, void *context)
+{
+    return Ask(context, args, "Editor-get-language nesmi mit parametry!",
+               [](TEditorForm *ed) { return NewString(QString::fromLatin1(ed->CurrentLanguage().name)); });
+}
+
+LISP_Object *EditorSetLanguage(LISP_Interpreter *interp, LISP_Object *args, void *context)
+{
+    QString name;
+    if (!StringArg(interp, args, "Editor-set-language musi mit prave jeden parametr!",
+                   "Editor-set-language musi mit jako parametr retezec!", name))
+        return nullptr;
+    TEditorForm *ed = Active(context);
+    if (!ed)
+        return LISP_NIL;
+    if (!ed->SetLanguage(name)) {
+        LISP_Error("Neznamy nazev jazyka!");
+        return nullptr;
+    }
+    return LISP_T;
+}
+
+LISP_Object *EditorToggleComment(LISP_Interpreter *, LISP_Object *args, void *context)
+{
+    return Run(context, args, "Editor-toggle-comment nesmi mit parametry!", &TEditorForm::CmdToggleComment);
+}
+
+// ---------------------------------------------------------------- view
+
+LISP_Object* EditorFoldAll(LISP_Interpreter*, LISP_Object* args, void* context)
+{
+    return Run(context, args, "Editor-fold-all nesmi mit parametry!", &TEditorForm::CmdFoldAll);
+}
+
+LISP_Object* EditorUnfoldAll(LISP_Interpreter*, LISP_Object* args, void* context)
+{
+    return Run(context, args, "Editor-unfold-all nesmi mit parametry!", &TEditorForm::CmdUnfoldAll);
+}
+
+// The view switches by the symbols scripts name them with; long-line is the marker's column.
+enum class ViewSetting { Folding, Whitespace, LineEnds, IndentGuides, WordWrap, LongLine, Unknown };
+
+ViewSetting ViewSettingNamed(const LISP_Object* name)
+{
+    static const struct {
+        const char* name;
+        ViewSetting setting;
+    } names[] = {
+        {"folding", ViewSetting::Folding},    {"whitespace", ViewSetting::Whitespace},
+        {"line-ends", ViewSetting::LineEnds}, {"indent-guides", ViewSetting::IndentGuides},
+        {"word-wrap", ViewSetting::WordWrap}, {"long-line", ViewSetting::LongLine},
+    };
+    if (name && name->type == LISP_SYMBOL)
+        for (const auto& n : names)
+            if (std::strcmp(name->data.text, n.name) == 0)
+                return n.setting;
+    return ViewSetting::Unknown;
+}
+
+LISP_Object* EditorGetView(LISP_Interpreter* interp, LISP_Object* args, void* context)
+{
+    LISP_Ref name;
+    if (!EvalArgs(interp, args, 1, "Editor-get-view musi mit prave jeden parametr!", &name))
+        return nullptr;
+    const ViewSetting setting = ViewSettingNamed(name.get());
+    if (setting == ViewSetting::Unknown) {
+        LISP_Error("Nezname nastaveni zobrazeni!");
+        return nullptr;
+    }
+    TEditorForm* ed = Active(context);
+    if (!ed)
+        return LISP_NIL;
+    const EditComponent* c = ed->Editor();
+    auto flag = [](bool on) { return on ? LISP_T : LISP_NIL; };
+    switch (setting) {
+    case ViewSetting::Folding: return flag(c->folding());
+    case ViewSetting::Whitespace: return flag(c->whitespaceVisible());
+    case ViewSetting::LineEnds: return flag(c->lineEndsVisible());
+    case ViewSetting::IndentGuides: return flag(c->indentGuides());
+    case ViewSetting::WordWrap: return flag(c->wordWrap());
+    default: return LISP_MakeNumber(c->longLineColumn());
+    }
+}
+
+LISP_Object* EditorSetView(LISP_Interpreter* interp, LISP_Object* args, void* context)
+{
+    LISP_Ref v[2];
+    if (!EvalArgs(interp, args, 2, "Editor-set-view musi mit prave 2 parametry!", v))
+        return nullptr;
+    const ViewSetting setting = ViewSettingNamed(v[0].get());
+    if (setting == ViewSetting::Unknown) {
+        LISP_Error("Nezname nastaveni zobrazeni!");
+        return nullptr;
+    }
+    const LISP_Object* value = v[1].get();
+    if (setting == ViewSetting::LongLine &&
+        (value->type != LISP_NUMBER || value->data.number < 0 || value->data.number > 1000)) {
+        LISP_Error("Sloupec znacky dlouhych radku musi byt cislo od 0 do 1000!");
+        return nullptr;
+    }
+    TEditorForm* ed = Active(context);
+    if (!ed)
+        return LISP_NIL;
+    EditComponent* c = ed->Editor();
+    const bool on = value != LISP_NIL;
+    switch (setting) {
+    case ViewSetting::Folding: c->setFolding(on); break;
+    case ViewSetting::Whitespace: c->setWhitespaceVisible(on); break;
+    case ViewSetting::LineEnds: c->setLineEndsVisible(on); break;
+    case ViewSetting::IndentGuides: c->setIndentGuides(on); break;
+    case ViewSetting::WordWrap: c->setWordWrap(on); break;
+    default: c->setLongLineColumn(int(value->data.number)); break;
+    }
+    return LISP_T;
+}
+
 // The window's own box, so that changes through it are the window's.
 LISP_Object *EditorGetPropList(LISP_Interpreter *, LISP_Object *args, void *context)
 {
@@ -128,12 +247,19 @@ void AddCommandFunctions(BuiltinList &list, void *context)
     AddBuiltins(list, context, {
         {"editor-command", EditorCommand},
         {"editor-execute-command", EditorExecuteCommand},
+        {"editor-fold-all", EditorFoldAll},
         {"editor-get-command-hook", EditorGetCommandHook},
         {"editor-get-keyboard-hook", EditorGetKeyboardHook},
+        {"editor-get-language", EditorGetLanguage},
         {"editor-get-prop-list", EditorGetPropList},
+        {"editor-get-view", EditorGetView},
         {"editor-set-command-hook", EditorSetCommandHook},
         {"editor-set-highlighter", EditorSetHighlighter},
         {"editor-set-keyboard-hook", EditorSetKeyboardHook},
+        {"editor-set-language", EditorSetLanguage},
+        {"editor-set-view", EditorSetView},
+        {"editor-toggle-comment", EditorToggleComment},
+        {"editor-unfold-all", EditorUnfoldAll},
     });
 }
 

@@ -3,6 +3,7 @@
 #include "editor/editorwindow.h"
 
 #include "editor/editordiagnostics.h"
+#include "editor/editorcompletion.h"
 #include "editor/editorhooks.h"
 #include "editor/highlighterbyext.h"
 #include "editor/modifiedmark.h"
@@ -13,6 +14,7 @@
 #include "toolkit/editcommands.h"
 #include "toolkit/editcomponent.h"
 #include "toolkit/helpviewer.h"
+#include "toolkit/languages.h"
 #include "toolkit/lisplexer.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -111,6 +113,7 @@ TEditorForm::~TEditorForm()
 
 void TEditorForm::Build()
 {
+    language_ = languageNamed(QStringLiteral("none"));
     setWindowTitle(QString::fromUtf8(UntitledCaption));
 
     synC = new QsciLexerCPP(this);
@@ -122,6 +125,7 @@ void TEditorForm::Build()
 
     smeEditor = new EditComponent(this);
     smeEditor->setListener(this);
+    AddEditorCompletionSources(this);
     connect(smeEditor, &EditComponent::modifiedChanged, this, &TEditorForm::modifiedChanged);
     smeEditor->viewport()->installEventFilter(this);
     // Mouse clicks and direct moves are no commands: the caret panel follows the caret itself.
@@ -172,7 +176,8 @@ void TEditorForm::BuildPopupMenu()
     pmnEditor->addSeparator();
 
     synGroup_ = new QActionGroup(this);
-    synGroup_->setExclusive(true);
+    // None of the five is checked while the text is in another language (the Jazyk menu's).
+    synGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     const struct {
         const char *caption;
         THighlighterKind kind;
@@ -433,6 +438,9 @@ void TEditorForm::CmdRedo() { RunCommand(ecRedo); }
 void TEditorForm::CmdCut() { RunCommand(ecCut); }
 void TEditorForm::CmdCopy() { RunCommand(ecCopy); }
 void TEditorForm::CmdPaste() { RunCommand(ecPaste); }
+void TEditorForm::CmdToggleComment() { RunCommand(ecToggleComment); }
+void TEditorForm::CmdFoldAll() { smeEditor->foldAll(true); }
+void TEditorForm::CmdUnfoldAll() { smeEditor->foldAll(false); }
 
 void TEditorForm::MoveCaret(int x, int y)
 {
@@ -443,8 +451,39 @@ void TEditorForm::MoveCaret(int x, int y)
 
 // ---- Highlighting
 
+namespace {
+
+const struct {
+    THighlighterKind kind;
+    const char* language;
+} OwnHighlighters[] = {
+    {THighlighterKind::None, "none"}, {THighlighterKind::C, "c++"},     {THighlighterKind::Pascal, "pascal"},
+    {THighlighterKind::HTML, "html"}, {THighlighterKind::LISP, "lisp"},
+};
+
+}  // namespace
+
 void TEditorForm::SetHighlighter(THighlighterKind kind)
 {
+    for (const auto& own : OwnHighlighters)
+        if (own.kind == kind)
+            SetLanguage(*languageNamed(QString::fromLatin1(own.language)));
+}
+
+bool TEditorForm::SetLanguage(const QString& name)
+{
+    const Language* language = languageNamed(name);
+    if (language)
+        SetLanguage(*language);
+    return language;
+}
+
+void TEditorForm::SetLanguage(const Language& language)
+{
+    THighlighterKind kind = THighlighterKind::None;
+    for (const auto& own : OwnHighlighters)
+        if (qstrcmp(own.language, language.name) == 0)
+            kind = own.kind;
     QsciLexer *lexer = nullptr;
     switch (kind) {
     case THighlighterKind::C: lexer = synC; break;
@@ -453,9 +492,23 @@ void TEditorForm::SetHighlighter(THighlighterKind kind)
     case THighlighterKind::LISP: lexer = synLISP; break;
     case THighlighterKind::None: break;
     }
+    QsciLexer* old = languageLexer_;
+    languageLexer_ = nullptr;
+    language_ = &language;  // the targets below name its styles
+    if (language.make) {
+        lexer = languageLexer_ = language.make(this);
+        if (const TOptions* options = host_->GetOptions())
+            options->Highlighters.ApplyToLanguage(HighlighterTargets());
+    }
     smeEditor->setHighlighter(lexer);
+    delete old;  // only once the view no longer holds it
+    smeEditor->setCommentSyntax(language.lineComment, language.blockStart, language.blockEnd);
+    smeEditor->setCompletionWordChars(kind == THighlighterKind::LISP ? "-" : "");  // Zavolisp names
     highlighter_ = kind;
-    synActions_[int(kind)]->setChecked(true);
+    if (QAction* checked = synGroup_->checkedAction())
+        checked->setChecked(false);
+    if (language.make == nullptr)
+        synActions_[int(kind)]->setChecked(true);
     ApplyIndentation();
 }
 
@@ -479,6 +532,8 @@ THighlighterTargets TEditorForm::HighlighterTargets() const
     t.Pascal = synPascal;
     t.HTML = synHTML;
     t.LISP = synLISP;
+    t.Language = languageLexer_;
+    t.LanguageStyles = language_->styles;
     return t;
 }
 

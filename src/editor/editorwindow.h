@@ -25,10 +25,12 @@ class QLabel;
 class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
+class QsciLexer;
 class QsciLexerCPP;
 class QsciLexerHTML;
 class QsciLexerPascal;
 class LispLexer;
+struct Language;
 
 // How a window takes the file it is made for.
 enum class TOpenMode {
@@ -139,10 +141,19 @@ public:
     void CmdCut();
     void CmdCopy();
     void CmdPaste();
+    void CmdToggleComment();  // ecToggleComment
+    void CmdFoldAll();        // every fold of the text closed
+    void CmdUnfoldAll();
 
     // Highlighting: the same as choosing the item in the popup menu.
     void SetHighlighter(THighlighterKind kind);
+    // One of the four own highlighters, or None for another language.
     THighlighterKind Highlighter() const { return highlighter_; }
+    // The language the text is highlighted as (languages.h), "none" at first; the same as
+    // choosing it in the Jazyk menu. False, and the language kept, for a name no language has.
+    const Language& CurrentLanguage() const { return *language_; }
+    bool SetLanguage(const QString& name);
+    void SetLanguage(const Language& language);
 
     // The status bar: panel 0 line:column, panel 1 insert/overwrite, panel 2 the file's path,
     // panel 3 the encoding ("Windows-1250?" when it is a guess), panel 4 the line ends.
@@ -254,6 +265,8 @@ private:
     LISP_Object *commandHook_ = nullptr;
     THighlighterKind highlighter_ = THighlighterKind::None;
     QLabel *panels_[5] = {};
+    const Language* language_ = nullptr;
+    QsciLexer* languageLexer_ = nullptr;  // the lexer of a language without one of the four
     QActionGroup *synGroup_ = nullptr;
     QAction *synActions_[5] = {};
     bool active_ = false;

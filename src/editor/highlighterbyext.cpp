@@ -4,6 +4,8 @@
 
 #include "host/workbench.h"
 #include "options/options.h"
+#include "toolkit/editcomponent.h"
+#include "toolkit/languages.h"
 
 #include <QFileInfo>
 
@@ -29,5 +31,13 @@ void HighlightByExtension(TEditorForm* editor, const QString& path) {
   const TOptions* options = editor && editor->Host() ? editor->Host()->GetOptions() : nullptr;
   if (!options || !options->HighlightByExtension) return;
   const THighlighterKind kind = HighlighterForFile(path);
-  if (kind != THighlighterKind::None) editor->SetHighlighter(kind);
+  if (kind != THighlighterKind::None) {
+      editor->SetHighlighter(kind);
+      return;
+  }
+  // Enough of the first line for a #! line or an XML declaration, however long the line is.
+  QByteArray buffer;
+  const QByteArrayView first = editor->Editor()->lineView(0, buffer);
+  if (const Language* language = languageForFile(path, first.first(std::min<qsizetype>(first.size(), 256))))
+      editor->SetLanguage(*language);
 }

@@ -11,7 +11,8 @@
 THighlighterKind HighlighterForFile(const QString& path);
 
 // Gives the window the highlighter of path's extension when the options ask for it and the
-// extension names one; otherwise the window keeps the highlighter it has. Called wherever a window
+// extension names one, else the language its name or first line suggests (languages.h);
+// otherwise the window keeps the language it has. Called wherever a window
 // gets its file (opening, Save As, a restore after a crash), before that step's hooks, so that a
 // hook's choice wins.
 void HighlightByExtension(TEditorForm* editor, const QString& path);

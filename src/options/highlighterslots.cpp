@@ -2,6 +2,8 @@
 // highlighterslots.cpp — the slot table: attribute names, default colours and lexer styles.
 #include "options/highlighterslots.h"
 
+#include "toolkit/languages.h"
+
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qscilexerpascal.h>
@@ -81,3 +83,25 @@ const std::array<THighlighterSlot, 36> HighlighterSlots = {{
 
     {36, K::Plain, "Plain", Black, White, {}},
 }};
+
+int CSlotForRole(StyleRole role) {
+  switch (role) {
+    case StyleRole::Comment:
+      return 2;
+    case StyleRole::Identifier:
+      return 3;
+    case StyleRole::Preprocessor:
+      return 4;
+    case StyleRole::Keyword:
+      return 6;
+    case StyleRole::Number:
+      return 7;
+    case StyleRole::String:
+      return 9;
+    case StyleRole::Operator:
+      return 10;
+    case StyleRole::Default:
+      break;
+  }
+  return 8;  // SpaceAttri, the C/C++ text between tokens
+}

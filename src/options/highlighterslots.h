@@ -23,3 +23,8 @@ extern const std::array<THighlighterSlot, 36> HighlighterSlots;
 // The slot range of a group: first slot and count (plain text: 36, 1).
 struct THighlighterGroup { int First, Count; };
 constexpr std::array<THighlighterGroup, 5> HighlighterGroups = {{{1, 10}, {11, 8}, {19, 10}, {29, 7}, {36, 1}}};
+
+enum class StyleRole;
+// The C/C++ slot whose colours a style of that role takes in the languages without slots of
+// their own.
+int CSlotForRole(StyleRole role);

@@ -184,6 +184,12 @@ void TOptions::Assign(const TOptions& other) {
   Files = other.Files;
   RestoreSession = other.RestoreSession;
   TabbedWindows = other.TabbedWindows;
+  Folding = other.Folding;
+  ShowWhitespace = other.ShowWhitespace;
+  ShowLineEnds = other.ShowLineEnds;
+  IndentGuides = other.IndentGuides;
+  WordWrap = other.WordWrap;
+  if (other.LongLineColumn >= 0) LongLineColumn = other.LongLineColumn;
 }
 
 TIndentOptions TOptions::IndentFor(const QString& language) const {
@@ -200,7 +206,9 @@ bool TOptions::SameSettings(const TOptions& o) const {
          ConfirmAppExit == o.ConfirmAppExit && Highlighters == o.Highlighters &&
          HighlightByExtension == o.HighlightByExtension && MatchBraces == o.MatchBraces &&
          LanguageServers == o.LanguageServers && Files == o.Files && RestoreSession == o.RestoreSession &&
-         TabbedWindows == o.TabbedWindows;
+         TabbedWindows == o.TabbedWindows && Folding == o.Folding && ShowWhitespace == o.ShowWhitespace &&
+         ShowLineEnds == o.ShowLineEnds && IndentGuides == o.IndentGuides && WordWrap == o.WordWrap &&
+         LongLineColumn == o.LongLineColumn;
 }
 
 LISP_Object* TOptions::GetList() const {
@@ -220,6 +228,12 @@ bool TOptions::SetList(LISP_Object* list) {
   read.Files = Files;
   read.RestoreSession = RestoreSession;
   read.TabbedWindows = TabbedWindows;
+  read.Folding = Folding;
+  read.ShowWhitespace = ShowWhitespace;
+  read.ShowLineEnds = ShowLineEnds;
+  read.IndentGuides = IndentGuides;
+  read.WordWrap = WordWrap;
+  read.LongLineColumn = LongLineColumn;
   LISP_Object* rest = list;
   LISP_Object* e;
   // Reads a switch: anything but nil is true.

@@ -31,6 +31,10 @@ struct THighlighterTargets {
   QsciLexer* Pascal = nullptr;  // QsciLexerPascal
   QsciLexer* HTML = nullptr;    // QsciLexerHTML
   LispLexer* LISP = nullptr;    // the Zavolisp highlighter
+  // A language's own lexer, when the window shows one, and its rows in the role table
+  // (Language::styles): coloured from the C/C++ slots of the same roles.
+  QsciLexer* Language = nullptr;
+  const char* LanguageStyles = nullptr;
 };
 
 // The setting of one highlighter attribute.
@@ -71,6 +75,8 @@ class THighlighterOptions {
   // Slots 1-35 go to their lexer styles; slot 36 to the component's own font colour,
   // background and font style.
   void ApplyTo(const THighlighterTargets& targets) const;
+  // Only the language's lexer of targets, as ApplyTo colours it.
+  void ApplyToLanguage(const THighlighterTargets& targets) const;
   void ReadFrom(const THighlighterTargets& targets);
 
   // ((a1 .. a10) (a11 .. a18) (a19 .. a28) (a29 .. a35) a36)
@@ -137,6 +143,14 @@ class TOptions {
   bool RestoreSession = true;
   // The documents as tabs of the document area instead of overlapping windows.
   bool TabbedWindows = false;
+  // What the text area shows besides the text, the defaults of every window (each window may
+  // switch its own in the Zobrazit menu); kept out of the settings list too.
+  bool Folding = true;
+  bool ShowWhitespace = false;
+  bool ShowLineEnds = false;
+  bool IndentGuides = false;
+  bool WordWrap = false;
+  int LongLineColumn = 0;  // the long-line marker's column; 0: no marker
   QWidget* Owner = nullptr;
 
   // The indentation of a language: its own, or the general tab settings.

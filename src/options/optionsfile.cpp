@@ -66,6 +66,15 @@ bool ReadIndents(LISP_Object* values, TFileOptions& files) {
   return true;
 }
 
+// The value of a part (KEY VALUE) that holds one column: a number from 0 to 1000.
+bool ReadColumn(LISP_Object* values, int& column) {
+  if (values->type != LISP_CONS || values->link.cdr != LISP_NIL) return false;
+  const LISP_Object* value = values->data.car;
+  if (value->type != LISP_NUMBER || value->data.number < 0 || value->data.number > 1000) return false;
+  column = int(value->data.number);
+  return true;
+}
+
 // The options' own parts. A known key of another shape damages the file.
 bool ReadOptionParts(LISP_Object* parts, TOptions& loaded) {
   for (LISP_Object* p = parts; p != LISP_NIL; p = p->link.cdr) {
@@ -80,6 +89,12 @@ bool ReadOptionParts(LISP_Object* parts, TOptions& loaded) {
     if (key == "indent" && !ReadIndents(values, loaded.Files)) return false;
     if (key == "restore-session" && !ReadSwitch(values, loaded.RestoreSession)) return false;
     if (key == "tabbed-windows" && !ReadSwitch(values, loaded.TabbedWindows)) return false;
+    if (key == "folding" && !ReadSwitch(values, loaded.Folding)) return false;
+    if (key == "show-whitespace" && !ReadSwitch(values, loaded.ShowWhitespace)) return false;
+    if (key == "show-line-ends" && !ReadSwitch(values, loaded.ShowLineEnds)) return false;
+    if (key == "indent-guides" && !ReadSwitch(values, loaded.IndentGuides)) return false;
+    if (key == "word-wrap" && !ReadSwitch(values, loaded.WordWrap)) return false;
+    if (key == "long-line-column" && !ReadColumn(values, loaded.LongLineColumn)) return false;
   }
   return true;
 }
@@ -97,6 +112,12 @@ std::vector<Part> OptionParts(const TOptions& options) {
   std::vector<Part> parts = {part("match-braces", options.MatchBraces),
                              part("restore-session", options.RestoreSession),
                              part("tabbed-windows", options.TabbedWindows),
+                             part("folding", options.Folding),
+                             part("show-whitespace", options.ShowWhitespace),
+                             part("show-line-ends", options.ShowLineEnds),
+                             part("indent-guides", options.IndentGuides),
+                             part("word-wrap", options.WordWrap),
+                             {"long-line-column", "(long-line-column " + std::to_string(options.LongLineColumn) + ")"},
                              part("trim-trailing-spaces", files.TrimTrailingSpaces),
                              part("final-newline", files.AddFinalNewline),
                              {"indent", indent + ")"},

@@ -146,11 +146,20 @@ void TOptionsFrm::BuildEditorPage() {
   chbShowGutter = Check("Zobrazit lištu", view);
   chbShowLineNumbers = Check("Zobrazit čísla řádků", view);
   chbShowMatchingParen = Check("Zvýraznit odpovídající závorky", view);
+  chbFolding = Check("Sbalování bloků", view);
+  chbShowWhitespace = Check("Zobrazit mezery a tabulátory", view);
+  chbShowLineEnds = Check("Zobrazit konce řádků", view);
+  chbIndentGuides = Check("Vodítka odsazení", view);
+  chbWordWrap = Check("Zalamovat dlouhé řádky", view);
+  cseLongLine = Spin(0, MaxLongLine);
   cmbFont = new QComboBox;
   cmbFont->setEditable(false);
   cseFontSize = Spin(10, MaxFontSize);
   auto* v = new QFormLayout(view);
-  for (QCheckBox* c : {chbShowGutter, chbShowLineNumbers, chbShowMatchingParen}) v->addRow(c);
+  for (QCheckBox* c : {chbShowGutter, chbShowLineNumbers, chbShowMatchingParen, chbFolding, chbShowWhitespace,
+                       chbShowLineEnds, chbIndentGuides, chbWordWrap})
+    v->addRow(c);
+  v->addRow(QStringLiteral("Značka dlouhých řádků ve sloupci (0 = žádná):"), cseLongLine);
   v->addRow(QStringLiteral("Písmo:"), cmbFont);
   v->addRow(QStringLiteral("Velikost:"), cseFontSize);
 

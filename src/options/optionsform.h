@@ -48,7 +48,7 @@ class TOptionsFrm : public QDialog {
 
   // The usual ranges of the number boxes, from 0. A value beyond one (a script may set
   // any) widens the box for that run, so confirming the dialog keeps the value.
-  static constexpr int MaxTabSize = 64, MaxFontSize = 999;
+  static constexpr int MaxTabSize = 64, MaxFontSize = 999, MaxLongLine = 1000;
   static void ShowNumber(QSpinBox* box, int value, int maximum);
 
   // The working copy of the highlighter settings the tree edits.
@@ -68,6 +68,8 @@ class TOptionsFrm : public QDialog {
   QCheckBox *chbAutoIndent, *chbSmartTabs, *chbSmartTabDelete, *chbTabsToSpaces;
   QSpinBox* cseTabSize;
   QCheckBox *chbShowGutter, *chbShowLineNumbers, *chbShowMatchingParen;
+  QCheckBox *chbFolding, *chbShowWhitespace, *chbShowLineEnds, *chbIndentGuides, *chbWordWrap;
+  QSpinBox* cseLongLine;  // the long-line marker's column, 0 for none
   QComboBox* cmbFont;
   QSpinBox* cseFontSize;
   QTreeWidget* trvSyntax;

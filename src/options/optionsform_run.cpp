@@ -33,6 +33,12 @@ bool TOptions::RunDialog() {
   d.chbShowGutter->setChecked(ShowGutter);
   d.chbShowLineNumbers->setChecked(ShowLineNumbers);
   d.chbShowMatchingParen->setChecked(MatchBraces);
+  d.chbFolding->setChecked(Folding);
+  d.chbShowWhitespace->setChecked(ShowWhitespace);
+  d.chbShowLineEnds->setChecked(ShowLineEnds);
+  d.chbIndentGuides->setChecked(IndentGuides);
+  d.chbWordWrap->setChecked(WordWrap);
+  d.ShowNumber(d.cseLongLine, LongLineColumn, TOptionsFrm::MaxLongLine);
   SelectFont(d.cmbFont, FontName);
   d.ShowNumber(d.cseFontSize, FontSize, TOptionsFrm::MaxFontSize);
   d.chbConfRemoveF->setChecked(ConfirmRemoveFolder);
@@ -57,6 +63,12 @@ bool TOptions::RunDialog() {
   ShowGutter = d.chbShowGutter->isChecked();
   ShowLineNumbers = d.chbShowLineNumbers->isChecked();
   MatchBraces = d.chbShowMatchingParen->isChecked();
+  Folding = d.chbFolding->isChecked();
+  ShowWhitespace = d.chbShowWhitespace->isChecked();
+  ShowLineEnds = d.chbShowLineEnds->isChecked();
+  IndentGuides = d.chbIndentGuides->isChecked();
+  WordWrap = d.chbWordWrap->isChecked();
+  LongLineColumn = d.cseLongLine->value();
   SetFontName(d.cmbFont->currentText());  // no entry chosen: throws, the rest stays as it was
   FontSize = d.cseFontSize->value();
   ConfirmRemoveFolder = d.chbConfRemoveF->isChecked();
@@ -85,6 +97,12 @@ bool TOptions::RunDialogForEditor(const THighlighterTargets& window) {
   d.chbShowGutter->setChecked(c->gutterVisible());
   d.chbShowLineNumbers->setChecked(c->lineNumbersInGutter());
   d.chbShowMatchingParen->setChecked(c->matchBraces());
+  d.chbFolding->setChecked(c->folding());
+  d.chbShowWhitespace->setChecked(c->whitespaceVisible());
+  d.chbShowLineEnds->setChecked(c->lineEndsVisible());
+  d.chbIndentGuides->setChecked(c->indentGuides());
+  d.chbWordWrap->setChecked(c->wordWrap());
+  d.ShowNumber(d.cseLongLine, c->longLineColumn(), TOptionsFrm::MaxLongLine);
   SelectFont(d.cmbFont, c->fontName());
   d.ShowNumber(d.cseFontSize, c->fontSize(), TOptionsFrm::MaxFontSize);
   d.Attributes.ReadFrom(window);
@@ -100,6 +118,12 @@ bool TOptions::RunDialogForEditor(const THighlighterTargets& window) {
     c->setGutterVisible(d.chbShowGutter->isChecked());
     c->setLineNumbersInGutter(d.chbShowLineNumbers->isChecked());
     c->setMatchBraces(d.chbShowMatchingParen->isChecked());
+    c->setFolding(d.chbFolding->isChecked());
+    c->setWhitespaceVisible(d.chbShowWhitespace->isChecked());
+    c->setLineEndsVisible(d.chbShowLineEnds->isChecked());
+    c->setIndentGuides(d.chbIndentGuides->isChecked());
+    c->setWordWrap(d.chbWordWrap->isChecked());
+    c->setLongLineColumn(d.cseLongLine->value());
     c->setFontName(d.cmbFont->currentText());  // the component keeps its font for a name it cannot find
     c->setFontSize(d.cseFontSize->value());
     d.Attributes.ApplyTo(window);

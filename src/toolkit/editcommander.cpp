@@ -22,6 +22,7 @@ EditCommander::EditCommander(QsciScintilla &editor, EditDocument &document, Edit
         m_markerHandles[i] = -1;
         m_markerColumns[i] = 1;
     }
+    addOwnCompletionSource();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -132,12 +133,13 @@ void EditCommander::ExecuteCommand(EditCommand c, char32_t character, const Edit
     case ecLowerCase:
     case ecToggleCase:
     case ecTitleCase: changeCase(c); break;
-    case ecAutoCompletion: m_ed.autoCompleteFromDocument(); break;
     case ecLineEndsLF: m_document.convertLineEnds(LineEnd::LF); break;
     case ecLineEndsCRLF: m_document.convertLineEnds(LineEnd::CRLF); break;
     case ecLineEndsCR: m_document.convertLineEnds(LineEnd::CR); break;
     case ecTrimTrailingSpaces: m_document.trimTrailingSpaces(); break;
     case ecFinalNewline: m_document.addFinalNewline(); break;
+    case ecAutoCompletion: complete(); break;
+    case ecToggleComment: toggleComment(); break;
     default: break;  // ecNone, user commands and unassigned numbers do nothing here
     }
 }

@@ -2,6 +2,7 @@
 // editcommander.h — the command and key layer of the editing component.
 #pragma once
 
+#include "completion.h"
 #include "editcommands.h"
 #include "scintillapart.h"
 
@@ -14,6 +15,7 @@ class EditDocument;
 class EditUndo;
 class EditView;
 class QKeyEvent;
+struct CommentSelection;
 
 // Runs the numbered commands (editcommands.h) that keys give through the key table (keytable.h),
 // a script or a menu, and keeps the caret, the selection and its mode, the markers and bulk
@@ -52,6 +54,13 @@ public:
 
     void clearMarkers();  // editcommander_actions.cpp
 
+    // Word completion (ecAutoCompletion, editcommander_complete.cpp): the sources of its list,
+    // at first the words of the text and the highlighter's keywords.
+    CompletionSources& completionSources() { return m_completion; }
+    QList<QByteArray> completionWords(const QByteArray& prefix) const { return m_completion.words(prefix); }
+    void setCompletionWordChars(const QByteArray& extra) { m_completionChars = extra; }
+    const QByteArray& completionWordChars() const { return m_completionChars; }
+
 private:
     // editcommander_caret.cpp
     void wordBounds(long *start, long *end) const;
@@ -76,6 +85,16 @@ private:
     void setMarker(int marker, QPoint point);
     void gotoMarker(int marker);
     void copyWithoutBreaks(bool cut);
+    // editcommander_comment.cpp
+    void toggleComment();
+    void toggleLineComments(long first, long last, const QByteArray& mark);
+    void toggleBlockComment(long first, long last, const QByteArray& open, const QByteArray& close);
+    void commentInsert(long at, const char* text);  // and the selection moved along
+    void commentDelete(long at, long length);
+    // editcommander_complete.cpp
+    QByteArray completionPrefix() const;
+    void addOwnCompletionSource();
+    void complete();
 
     EditDocument &m_document;
     EditUndo &m_undo;
@@ -88,4 +107,7 @@ private:
     std::pair<long, long> m_lineSelection;
     int m_markerHandles[10];  // where each marker is set, -1 when not
     int m_markerColumns[10];
+    CommentSelection* m_selection = nullptr;
+    CompletionSources m_completion;
+    QByteArray m_completionChars;  // the selection a comment toggle keeps, while it runs
 };

@@ -43,6 +43,7 @@ enum : EditCommand {
     ecLineEndsLF = 720, ecLineEndsCRLF, ecLineEndsCR,  // convert every line end of the document
     ecTrimTrailingSpaces = 723,  // spaces and tabs before every line end
     ecFinalNewline = 724,        // a line end after the last line, when it has none
+    ecToggleComment = 710,  // the selected lines, or the caret's, commented or uncommented
     ecUserFirst = 1001,  // user commands: never shown to the process-command event
 };
 

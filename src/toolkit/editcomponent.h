@@ -165,6 +165,33 @@ public:
     // The brace at the caret and its match highlighted, an unmatched one marked (editview.h).
     bool matchBraces() const { return m_view.matchBraces(); }
     void setMatchBraces(bool on) { m_view.setMatchBraces(on); }
+    // The comment syntax of the text's language (ecToggleComment); null parts for none.
+    void setCommentSyntax(const char* line, const char* blockStart, const char* blockEnd)
+    {
+        m_view.setCommentSyntax({QByteArray(line), QByteArray(blockStart), QByteArray(blockEnd)});
+    }
+    const CommentSyntax& commentSyntax() const { return m_view.commentSyntax(); }
+    // What the text area shows besides the text (EditView).
+    bool folding() const { return m_view.folding(); }
+    void setFolding(bool on) { m_view.setFolding(on); }
+    bool whitespaceVisible() const { return m_view.whitespaceVisible(); }
+    void setWhitespaceVisible(bool on) { m_view.setWhitespaceVisible(on); }
+    bool lineEndsVisible() const { return m_view.lineEndsVisible(); }
+    void setLineEndsVisible(bool on) { m_view.setLineEndsVisible(on); }
+    bool indentGuides() const { return m_view.indentGuides(); }
+    void setIndentGuides(bool on) { m_view.setIndentGuides(on); }
+    bool wordWrap() const { return m_view.wordWrap(); }
+    void setWordWrap(bool on) { m_view.setWordWrap(on); }
+    int longLineColumn() const { return m_view.longLineColumn(); }
+    void setLongLineColumn(int column) { m_view.setLongLineColumn(column); }
+    void foldAll(bool fold) { m_view.foldAll(fold); }
+    // Word completion (ecAutoCompletion, Ctrl+Space): the sources of its list; a window adds the
+    // other documents' words and what it knows of its language.
+    CompletionSources& completionSources() { return m_commands.completionSources(); }
+    QList<QByteArray> completionWords(const QByteArray& prefix) const { return m_commands.completionWords(prefix); }
+    // Characters that are part of a word to complete besides the editor's word characters.
+    void setCompletionWordChars(const QByteArray& extra) { m_commands.setCompletionWordChars(extra); }
+    const QByteArray& completionWordChars() const { return m_commands.completionWordChars(); }
 
     // Files. loadFile replaces the text, empties undo and clears the modified flag; saveFile
     // clears it on success. Both remember the encoding and line ends (new documents: UTF-8, LF).

@@ -153,6 +153,9 @@ void EditView::setHighlighter(QsciLexer *lexer)
 {
     m_highlighter = lexer;
     attachLexer(m_ed, lexer);
+    // The lexers find folds only when asked; the property belongs to the document.
+    send(Sci::SCI_SETPROPERTY, "fold", "1");
+    send(Sci::SCI_SETPROPERTY, "fold.html", "1");
     if (lexer)
         applyFont(lexer->defaultColor(), lexer->defaultPaper());
     else

@@ -4,6 +4,7 @@
 
 #include "scintillapart.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 
@@ -19,6 +20,12 @@ struct CaretSight {
     bool shown = false;  // the caret's line was on screen, and the text area is getting shorter
     long firstLine = 0;  // the first line shown
     long caretLine = 0;  // the caret's line, counted in lines shown
+};
+
+// How the language of the text writes a comment: a line comment's start ("//"), a block
+// comment's start and end ("/*", "*/"); empty where it has none.
+struct CommentSyntax {
+    QByteArray line, blockStart, blockEnd;
 };
 
 class EditView : public ScintillaPart
@@ -62,6 +69,29 @@ public:
     // The brace at the caret (or just before it) and its match drawn highlighted, a brace
     // without a match marked; with a highlighter, only braces it styles as such count.
     bool matchBraces() const { return m_matchBraces; }
+
+    // What the text area shows besides the text (editview_display.cpp): the fold margin, for
+    // highlighters that fold; spaces and tabs; line ends; indentation guides; long lines wrapped
+    // at the window's edge; a marker line at a column (0: none).
+    bool folding() const { return m_folding; }
+    void setFolding(bool on);
+    bool whitespaceVisible() const;
+    void setWhitespaceVisible(bool on);
+    bool lineEndsVisible() const;
+    void setLineEndsVisible(bool on);
+    bool indentGuides() const;
+    void setIndentGuides(bool on);
+    bool wordWrap() const;
+    void setWordWrap(bool on);
+    int longLineColumn() const;
+    void setLongLineColumn(int column);
+    // Every fold closed (true) or opened; the text is styled to its end first, so that every
+    // fold is known.
+    void foldAll(bool fold);
+
+    // What ecToggleComment writes; the window sets it with the language.
+    const CommentSyntax& commentSyntax() const { return m_comments; }
+    void setCommentSyntax(const CommentSyntax& syntax) { m_comments = syntax; }
     void setMatchBraces(bool on);
 
     // The caret stays in sight when the text area gets shorter (caretsight.cpp): the sight is
@@ -93,4 +123,6 @@ private:
     QColor m_background;
     QsciLexer *m_highlighter = nullptr;
     bool m_matchBraces = false;
+    CommentSyntax m_comments;
+    bool m_folding = false;
 };

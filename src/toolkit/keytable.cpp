@@ -47,6 +47,7 @@ std::vector<KeyBinding> makeBindings()
         {Qt::Key_I, CtrlShift, ecBlockIndent}, {Qt::Key_U, CtrlShift, ecBlockUnindent},
         {Qt::Key_L, CtrlShift, ecLineSelect}, {Qt::Key_B, CtrlShift, ecMatchBracket},
         {Qt::Key_Backspace, Alt, ecUndo}, {Qt::Key_Backspace, AltShift, ecRedo},
+        {Qt::Key_Slash, Ctrl, ecToggleComment}, {Qt::Key_Space, Ctrl, ecAutoCompletion},
     };
     for (int d = 0; d <= 9; ++d) {
         b.push_back({Qt::Key_0 + d, Ctrl, EditCommand(ecGotoMarker0 + d)});

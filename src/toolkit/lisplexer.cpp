@@ -6,6 +6,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -99,9 +100,32 @@ void LispLexer::setPlainText(const QColor &foreground, const QColor &background,
   applyAttributes();
 }
 
+namespace {
+
+// The depth of parentheses at the start of a line: that of the line before, plus what its
+// parentheses (styled as such, not those in strings and comments) opened and closed.
+int depthAtLine(QsciScintilla& ed, long line) {
+  using Sci = QsciScintillaBase;
+  if (line <= 0) return 0;
+  const long before = line - 1;
+  int depth = int(ed.SendScintilla(Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(before)) & Sci::SC_FOLDLEVELNUMBERMASK) -
+              Sci::SC_FOLDLEVELBASE;
+  const long from = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(before));
+  const long to = ed.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  for (long p = from; p < to; ++p)
+    if (ed.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p)) == tkParen) {
+      const char c = char(ed.SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(p)));
+      depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    }
+  return std::max(depth, 0);
+}
+
+}  // namespace
+
 // QScintilla asks from the start of a line. Lines are independent, so the text is
 // scanned in slices ending after a line feed, each styled with one message; every
-// finished line gets its end range as line state.
+// finished line gets its end range as line state, and a fold level: the depth of parentheses
+// at its start, a fold header where more open on it than close.
 void LispLexer::styleText(int start, int end) {
   using Sci = QsciScintillaBase;
   QsciScintilla *ed = editor();
@@ -115,6 +139,13 @@ void LispLexer::styleText(int start, int end) {
     ed->SendScintilla(Sci::SCI_SETLINESTATE, line++, long(range));
   };
   std::vector<unsigned char> kinds(std::min(total, kSlice));
+  unsigned long foldLine = line;
+  int depth = depthAtLine(*ed, long(line)), lineDepth = depth;
+  auto setFoldLevel = [&] {
+    const int level = Sci::SC_FOLDLEVELBASE + lineDepth + (depth > lineDepth ? Sci::SC_FOLDLEVELHEADERFLAG : 0);
+    ed->SendScintilla(Sci::SCI_SETFOLDLEVEL, foldLine++, long(level));
+    lineDepth = depth;
+  };
   startStyling(start);
   TRangeState range = rsUnKnown;
   for (std::size_t done = 0; done < total;) {
@@ -127,8 +158,15 @@ void LispLexer::styleText(int start, int end) {
     range = fSyn.ScanBlock(std::string_view(text + done, len), kinds.data(), setLineState);
     ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(len),
                       reinterpret_cast<const char *>(kinds.data()));
+    for (std::size_t i = 0; i < len; ++i) {
+      const char c = text[done + i];
+      if (kinds[i] == tkParen) depth = std::max(0, depth + (c == '(' ? 1 : c == ')' ? -1 : 0));
+      if (c == '\n') setFoldLevel();
+    }
     done += len;
   }
+  // A line the range ends in, or the empty one after the text's last line break.
+  if (text[total - 1] != '\n' || end == ed->SendScintilla(Sci::SCI_GETLENGTH)) setFoldLevel();
   // The last line of the document has no line break to end it.
   const char last = text[total - 1];
   if (end == ed->SendScintilla(Sci::SCI_GETLENGTH) && last != '\n' && last != '\r') setLineState(0, range);

@@ -37,7 +37,7 @@ QString E2eCopy() {
   if (made) return copy.path();
   made = true;
   const QDir from(E2eDir());
-  for (const QString& sub : {QString(), QStringLiteral("data")}) {
+  for (const QString& sub : {QString(), QStringLiteral("data"), QStringLiteral("data/lang")}) {
     QDir(copy.path()).mkpath(sub.isEmpty() ? QStringLiteral(".") : sub);
     for (const QFileInfo& fi : QDir(from.filePath(sub)).entryInfoList(QDir::Files)) {
       const QString to = QDir(copy.filePath(sub)).filePath(fi.fileName());

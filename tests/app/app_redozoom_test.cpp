@@ -56,7 +56,7 @@ TEST_F(RedoZoomTest, ZoomKeysAndMenuZoomTheActiveWindowOnly) {
     EXPECT_TRUE(w->mnuView->actions().contains(a)) << a->text().toStdString();
   EXPECT_EQ(w->mnuViewZoomIn->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
   EXPECT_EQ(w->mnuViewZoomOut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
-  EXPECT_EQ(w->mnuViewZoomReset->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Slash));
+  EXPECT_EQ(w->mnuViewZoomReset->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0));
   Open(w->mnuView);
   EXPECT_FALSE(w->mnuViewZoomIn->isEnabled());
 
@@ -75,7 +75,7 @@ TEST_F(RedoZoomTest, ZoomKeysAndMenuZoomTheActiveWindowOnly) {
       {Qt::Key_Equal, Qt::ControlModifier, 3},
       {Qt::Key_Minus, Qt::ControlModifier, 2},
       {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 1},
-      {Qt::Key_Slash, Qt::ControlModifier, 0},
+      {Qt::Key_0, Qt::ControlModifier | Qt::AltModifier, 0},
       {Qt::Key_Minus, Qt::ControlModifier, -1},
   };
   for (const auto& k : keys) {

@@ -188,3 +188,44 @@ TEST_F(EditorApiTest, HookRecursingThroughEditorCommandIsStopped)
 }
 
 }  // namespace
+
+// Ctrl+/ is command 710: the command hook sees it and may cancel it; when it passes, the line
+// is commented in the window's language.
+TEST_F(EditorApiTest, CommandHookSeesTheCommentToggle)
+{
+    TEditorForm* ed = Editor("x = 1\n");
+    EXPECT_EQ(Run("(editor-set-language \"python\")"), "t");
+    Run("(setq log nil)");
+    Run("(editor-set-command-hook (quote (lambda (c s d) (progn (setq log (cons c log)) (not (eq c 710))))))");
+    QTest::keyClick(ed->Editor(), Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_EQ(Run("(car log)"), "710");
+    EXPECT_EQ(Text(ed), "x = 1\n");
+    Run("(editor-set-command-hook (quote (lambda (c s d) t)))");
+    QTest::keyClick(ed->Editor(), Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_EQ(Text(ed), "# x = 1\n");
+    EXPECT_EQ(Run("(editor-set-language \"sql\")"), "t");
+    EXPECT_EQ(Run("(editor-toggle-comment)"), "t");
+    EXPECT_EQ(Text(ed), "-- # x = 1\n");
+    EXPECT_EQ(Run("(car log)"), "710");
+}
+
+// The view switches through scripts: each reads back as set, on the active window.
+TEST_F(EditorApiTest, ViewSwitchesThroughScripts)
+{
+    TEditorForm* ed = Editor("(a\n  b)\n");
+    EXPECT_EQ(Run("(editor-set-language \"lisp\")"), "t");
+    for (const char* name : {"folding", "whitespace", "line-ends", "indent-guides", "word-wrap"})
+        for (const char* value : {"t", "nil"}) {
+            SCOPED_TRACE(std::string(name) + " " + value);
+            EXPECT_EQ(Run((std::string("(editor-set-view (quote ") + name + ") " + value + ")").c_str()), "t");
+            EXPECT_EQ(Run((std::string("(editor-get-view (quote ") + name + "))").c_str()), value);
+        }
+    EXPECT_EQ(Run("(editor-set-view (quote long-line) 72)"), "t");
+    EXPECT_EQ(Run("(editor-get-view (quote long-line))"), "72");
+    EXPECT_EQ(ed->Editor()->longLineColumn(), 72);
+    EXPECT_EQ(Run("(editor-set-view (quote folding) t)"), "t");
+    EXPECT_EQ(Run("(editor-fold-all)"), "t");
+    EXPECT_EQ(ed->Editor()->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1UL), 0);
+    EXPECT_EQ(Run("(editor-unfold-all)"), "t");
+    EXPECT_NE(ed->Editor()->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1UL), 0);
+}

@@ -8,6 +8,10 @@
 #include "options_test_support.h"
 #include "toolkit/colors.h"
 #include "toolkit/editcomponent.h"
+#include "toolkit/languages.h"
+#include "options/darkscheme.h"
+#include <Qsci/qscilexerpython.h>
+#include <QGuiApplication>
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerhtml.h>
@@ -199,4 +203,84 @@ TEST(OptionsApply, SlotWithoutColourTakesPlainText) {
     EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, style), 0x102030L);
     EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, style), 0xF0E0D0L);
   }
+}
+
+// A language without slots of its own takes the C/C++ slot of each style's role, in the text.
+TEST(OptionsApply, LanguageTextTakesTheCSlotOfItsRole) {
+  struct Case {
+    const char* language;
+    const char* text;
+    int position;
+    int slot;
+  };
+  const Case cases[] = {
+      {"python", "# note\n", 0, 2}, {"python", "def f():\n", 0, 6},   {"python", "x = 'a'\n", 4, 9},
+      {"python", "x = 42\n", 4, 7}, {"python", "x = 42\n", 2, 10},    {"python", "x = 42\n", 0, 3},
+      {"python", "@dec\n", 0, 4},   {"bash", "echo $x # c\n", 10, 2}, {"bash", "if true; then\n", 0, 6},
+      {"sql", "SELECT 1;\n", 0, 6}, {"yaml", "key: 1 # c\n", 0, 3},   {"java", "// c\n", 0, 2},
+      {"makefile", "all:\n", 0, 4}, {"xml", "<a b=\"c\"/>\n", 5, 9},
+  };
+  const THighlighterOptions h = Distinct();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.language << ": " << c.text << " at " << c.position);
+    Window w;
+    const Language* language = languageNamed(QString::fromLatin1(c.language));
+    ASSERT_TRUE(language && language->make);
+    QsciLexer* lexer = language->make(&w.component);
+    THighlighterTargets targets = w.Targets();
+    targets.Language = lexer;
+    targets.LanguageStyles = language->styles;
+    w.component.setHighlighter(lexer);
+    h.ApplyTo(targets);
+    w.component.setText(QString::fromUtf8(c.text));
+    w.component.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    const long style =
+        w.component.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(c.position));
+    EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETFORE, int(style)), long(h.Slot(c.slot).Foreground)) << style;
+    EXPECT_EQ(w.Style(QsciScintillaBase::SCI_STYLEGETBACK, int(style)), long(h.Slot(c.slot).Background));
+  }
+}
+
+// On a dark desktop the default colours give way to the dark scheme of the same roles, in every
+// highlighter and in a new language; a colour the user chose stays.
+TEST(OptionsApply, DarkDesktopTakesTheDarkSchemeWhereTheUserChoseNoColour) {
+  const QPalette light = QGuiApplication::palette();
+  QPalette dark = light;
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(220, 220, 220));
+  ASSERT_TRUE(IsDarkPalette(dark));
+  ASSERT_FALSE(IsDarkPalette(light));
+  QGuiApplication::setPalette(dark);
+
+  THighlighterOptions h;            // the defaults
+  h.Slot(6).Foreground = 0x0000FF;  // the user's C/C++ keyword colour: red
+  Window w;
+  QsciLexerPython python;
+  THighlighterTargets targets = w.Targets();
+  targets.Language = &python;
+  targets.LanguageStyles = "python";
+  h.ApplyTo(targets);
+  const THighlighterOptions scheme = DarkScheme(h, dark);
+  EXPECT_EQ(w.component.backgroundColor(), QColor(30, 30, 30));
+  EXPECT_EQ(w.component.fontColor(), QColor(220, 220, 220));
+  const struct {
+    QsciLexer* lexer;
+    int style, slot;
+  } cases[] = {{&w.c, QsciLexerCPP::Comment, 2},          {&w.pascal, QsciLexerPascal::Comment, 12},
+               {&w.html, QsciLexerHTML::HTMLComment, 21}, {&python, QsciLexerPython::Comment, 2},
+               {&w.c, QsciLexerCPP::Keyword, 6},          {&python, QsciLexerPython::Keyword, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slot);
+    if (c.slot != 6) {
+      EXPECT_NE(scheme.Slot(c.slot).Foreground, h.Slot(c.slot).Foreground);
+    }
+    EXPECT_EQ(c.lexer->color(c.style), colorFromWindows(scheme.Slot(c.slot).Foreground));
+    // Nothing stands on a light background of its own.
+    EXPECT_EQ(c.lexer->paper(c.style), QColor(30, 30, 30));
+  }
+  EXPECT_EQ(python.color(QsciLexerPython::Keyword), QColor(255, 0, 0));  // the user's colour won
+  EXPECT_EQ(scheme.Slot(6).Foreground, 0x0000FFu);
+  QGuiApplication::setPalette(light);
+  h.ApplyTo(targets);  // back on a light desktop: the defaults themselves
+  EXPECT_EQ(w.c.color(QsciLexerCPP::Comment), colorFromWindows(h.Slot(2).Foreground));
 }

@@ -138,3 +138,43 @@ TEST(OptionsFile, SessionAndTabSwitchesAreParts) {
   EXPECT_EQ(LoadOptionsFile(bad, path), TOptionsFileResult::Damaged);
   EXPECT_FALSE(bad.TabbedWindows);
 }
+
+namespace {
+
+// What the text area shows goes into parts of its own and comes back; app-get-options does not
+// show it. Parts of the wrong shape damage the file, and a damaged file changes nothing.
+TEST(OptionsFile, ViewPartsRoundTripAndBadOnesDamage) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("settings.lsp"));
+  TOptions o;
+  o.Folding = false;
+  o.ShowWhitespace = o.ShowLineEnds = o.IndentGuides = o.WordWrap = true;
+  o.LongLineColumn = 100;
+  ASSERT_TRUE(SaveOptionsFile(o, path));
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray text = written.readAll();
+  for (const char* part : {"(folding nil)", "(show-whitespace t)", "(show-line-ends t)", "(indent-guides t)",
+                           "(word-wrap t)", "(long-line-column 100)"})
+    EXPECT_TRUE(text.contains(part)) << part;
+  TOptions read;
+  ASSERT_EQ(LoadOptionsFile(read, path), TOptionsFileResult::Loaded);
+  EXPECT_TRUE(read.SameSettings(o));
+  EXPECT_EQ(SettingsText(read), SettingsText(TOptions()));
+
+  const std::string list = SettingsText(TOptions());
+  for (const char* bad :
+       {" t (folding 1))", " t (word-wrap))", " t (long-line-column -1))", " t (long-line-column 1001))",
+        " t (long-line-column \"80\"))", " t (long-line-column 80 90))"}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(("(" + list + bad + "\n").c_str());
+    f.close();
+    TOptions damaged;
+    damaged.LongLineColumn = 72;
+    EXPECT_EQ(LoadOptionsFile(damaged, path), TOptionsFileResult::Damaged) << bad;
+    EXPECT_EQ(damaged.LongLineColumn, 72) << bad;
+  }
+}
+
+}  // namespace

@@ -45,13 +45,13 @@ TEST(KeyTable, Bindings)
         EXPECT_EQ(commandForKey(c.key, c.mods), c.command) << "key " << c.key << " mods " << c.mods;
 }
 
-TEST(KeyTable, HasEightyTwoDistinctBindings)
+TEST(KeyTable, HasEightyFourDistinctBindings)
 {
     std::set<std::pair<int, int>> keys;
     for (const KeyBinding &b : defaultKeyBindings())
         keys.insert({b.key, int(b.modifiers)});
-    EXPECT_EQ(defaultKeyBindings().size(), 82u);
-    EXPECT_EQ(keys.size(), 82u);
+    EXPECT_EQ(defaultKeyBindings().size(), 84u);
+    EXPECT_EQ(keys.size(), 84u);
 }
 
 TEST(KeyTable, ShiftedDigitsStillSetMarkers)
