@@ -6,6 +6,7 @@
 #include "host/workbench.h"
 #include "options/options.h"
 #include "toolkit/editcomponent.h"
+#include "toolkit/languages.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,8 @@ QSet<QString>& ReportedConfigs()
 
 QString TEditorForm::LanguageName() const
 {
+    if (language_)
+        return QString::fromLatin1(language_->name);
     switch (highlighter_) {
     case THighlighterKind::C: return QStringLiteral("c++");
     case THighlighterKind::Pascal: return QStringLiteral("pascal");
@@ -40,6 +43,8 @@ void TEditorForm::ReadEditorConfig(const QString& path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const base::EditorConfigResult r = base::ReadEditorConfig(QFile::encodeName(absolute).toStdString());
     editorConfig_ = r.config;
+    if (editorConfig_.maxLineLength)
+        smeEditor->setLongLineColumn(*editorConfig_.maxLineLength);  // the marker of this file
     if (r.error.empty())
         return;
     const QString file = r.errorFile.empty() ? absolute : QFile::decodeName(r.errorFile.c_str());

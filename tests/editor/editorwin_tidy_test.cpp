@@ -37,6 +37,7 @@ TEST_F(EditorWinTest, EditorConfigIsAppliedWhenAFileIsOpened)
         EXPECT_EQ(ed->Editor()->tabWidth(), c.tabWidth);
         EXPECT_EQ(ed->Editor()->indentationWidth(), c.indent);
         EXPECT_EQ(ed->MaxLineLength(), c.maxLine);
+        EXPECT_EQ(ed->Editor()->longLineColumn(), c.maxLine);  // the marker of this window
         EXPECT_EQ(ed->StatusPanelText(3), QString::fromUtf8(c.encoding));
         EXPECT_EQ(ed->GetLine(0), QString::fromUtf8(c.firstLine));
     }
