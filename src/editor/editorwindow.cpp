@@ -3,6 +3,7 @@
 #include "editor/editorwindow.h"
 
 #include "editor/editordiagnostics.h"
+#include "editor/editorlanguage.h"
 #include "editor/editorhooks.h"
 #include "editor/highlighterbyext.h"
 #include "editor/editorwindowfind.h"
@@ -211,6 +212,7 @@ void TEditorForm::Attach()
         SetActive(true);
     ShowModifiedMark(this);
     TEditorDiagnostics::Attach(this);
+    TEditorLanguage::Attach(this);
 }
 
 QMdiSubWindow *TEditorForm::SubWindow() const

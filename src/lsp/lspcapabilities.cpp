@@ -12,6 +12,14 @@ QJsonObject LspClientCapabilities()
         {"synchronization", QJsonObject{{"dynamicRegistration", false}, {"didSave", true}}},
         // Diagnostics are matched to the version of the text they were made for.
         {"publishDiagnostics", QJsonObject{{"versionSupport", true}, {"relatedInformation", false}}},
+        // The window's own questions (editor/editorlanguage.cpp); hover text is shown plain.
+        {"definition", QJsonObject{{"linkSupport", true}}},
+        {"references", QJsonObject{}},
+        {"hover", QJsonObject{{"contentFormat", QJsonArray{"plaintext", "markdown"}}}},
+        {"rename", QJsonObject{{"prepareSupport", false}}},
+        {"formatting", QJsonObject{}},
+        {"rangeFormatting", QJsonObject{}},
+        {"documentSymbol", QJsonObject{{"hierarchicalDocumentSymbolSupport", true}}},
     };
     return {
         {"general", QJsonObject{{"positionEncodings", encodings}}},
