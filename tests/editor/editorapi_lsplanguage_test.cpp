@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's questions to a real clangd: rename across an open and a closed file, formatting,
+// the hover tooltip, the jump to a definition and back.
+#include "editor/editorlanguage.h"
+#include "editorapi_fixture.h"
+#include "lsp/lspclient.h"
+
+#include <QStandardPaths>
+#include <QToolTip>
+
+namespace {
+
+class EditorLanguageTest : public EditorApiTest {
+protected:
+    void SetUp() override
+    {
+        EditorApiTest::SetUp();
+        if (QStandardPaths::findExecutable("clangd").isEmpty())
+            GTEST_SKIP() << "clangd is not installed (scripts/install-deps test)";
+        TLanguageServers servers;
+        servers.Servers = {{"clangd", "clangd", {}, {"c"}, true}};
+        servers.TimeoutMs = 20000;
+        main->Languages->setServers(servers);
+        Write("compile_commands.json", "[{\"directory\": \"" + dir.path().toUtf8() +
+                                           "\", \"file\": \"main.c\", \"arguments\": [\"cc\", \"-c\", \"main.c\"]}]\n");
+        Write("point.h", "struct point {\n    int x, y;\n};\n");
+    }
+    // Handles events until done() or 20 s have passed.
+    bool Until(const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 20000)
+            QTest::qWait(20);
+        return done();
+    }
+    QByteArray Disk(const char* name)
+    {
+        QFile f(Path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorLanguageTest, RenameChangesOpenWindowAndClosedFile)
+{
+    TEditorForm* ed = Editor("#include \"point.h\"\n\nint get(struct point p) { return p.x; }\n", "main.c");
+    ASSERT_EQ(Run("(editor-wait-diagnostics 20000)"), "t");
+    ed->MoveCaret(36, 3);  // on the x of p.x
+    dialogs.stringAnswers.push_back(QStringLiteral("px"));
+    dialogs.answers.push_back(DlgAnswer::Yes);
+    TEditorLanguage::Of(ed)->Rename();
+    ASSERT_TRUE(Until([&] { return Text(ed).contains("p.px"); })) << Text(ed).toStdString();
+    // The list of changes named both files before anything was changed.
+    const QString question = dialogs.Messages().join('\n');
+    EXPECT_TRUE(question.contains(Path("point.h") + ":2: px")) << question.toStdString();
+    EXPECT_TRUE(question.contains(Path("main.c") + ":3: px")) << question.toStdString();
+    ASSERT_TRUE(Until([&] { return Disk("point.h") == "struct point {\n    int px, y;\n};\n"; }))
+        << Disk("point.h").toStdString();
+    // The closed file was saved and its window closed again; the open one is one undo step.
+    EXPECT_EQ(main->FindEditor(Path("point.h")), nullptr);
+    EXPECT_EQ(main->ActiveEditor(), ed);
+    EXPECT_TRUE(ed->Modified());
+    ed->CmdUndo();
+    EXPECT_EQ(Text(ed), "#include \"point.h\"\n\nint get(struct point p) { return p.x; }\n");
+}
+
+TEST_F(EditorLanguageTest, FormattingIsOneUndoStep)
+{
+    const QByteArray ugly = "int  f( int a ){return a+1;}\n";
+    TEditorForm* ed = Editor(ugly, "main.c");
+    ASSERT_EQ(Run("(editor-wait-diagnostics 20000)"), "t");
+    TEditorLanguage::Of(ed)->Format();
+    ASSERT_TRUE(Until([&] { return Text(ed) != QString::fromUtf8(ugly); }));
+    EXPECT_EQ(Text(ed), "int f(int a) { return a + 1; }\n");
+    ed->CmdUndo();
+    EXPECT_EQ(Text(ed), QString::fromUtf8(ugly));
+}
+
+TEST_F(EditorLanguageTest, HoverDefinitionAndBack)
+{
+    TEditorForm* ed = Editor("#include \"point.h\"\n\n/* Twice a number. */\nint twice(int a) { return 2 * a; }\n"
+                             "int g(struct point p) { return twice(p.y); }\n",
+                             "main.c");
+    ASSERT_EQ(Run("(editor-wait-diagnostics 20000)"), "t");
+    ed->MoveCaret(33, 5);  // on twice in g
+    TEditorLanguage::Of(ed)->ShowHover();
+    ASSERT_TRUE(Until([] { return QToolTip::isVisible(); }));
+    EXPECT_TRUE(QToolTip::text().contains("Twice a number.")) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains("int twice(int a)")) << QToolTip::text().toStdString();
+
+    // To the struct in the header and back to the place left.
+    ed->MoveCaret(15, 5);  // on point
+    TEditorLanguage::Of(ed)->GotoDefinition();
+    ASSERT_TRUE(Until([&] { return main->ActiveEditor() != ed; }));
+    TEditorForm* header = main->ActiveEditor();
+    EXPECT_EQ(header->FileName(), Path("point.h"));
+    EXPECT_EQ(header->CaretY(), 1);
+    EXPECT_EQ(header->CaretX(), 8);
+    ASSERT_TRUE(TEditorLanguage::Back(main));
+    EXPECT_EQ(main->ActiveEditor(), ed);
+    EXPECT_EQ(ed->CaretY(), 5);
+    EXPECT_EQ(ed->CaretX(), 15);
+    EXPECT_FALSE(TEditorLanguage::Back(main));
+}
