@@ -124,6 +124,8 @@ void TfrmMain::CreateCodeMenu() {
   back->setObjectName(QStringLiteral("mnuCodeBack"));
   keyed(back, QKeySequence(Qt::ALT | Qt::Key_Left));
   connect(back, &QAction::triggered, this, [this] { TEditorLanguage::Back(this); });
+  add("mnuCodeComplete", QStringLiteral("&Dokončit"), QKeySequence(Qt::CTRL | Qt::Key_Space),
+      [](TEditorLanguage* l) { l->Complete(); });
   add("mnuCodeHover", QStringLiteral("&Popis symbolu"), QKeySequence(Qt::CTRL | Qt::Key_K),
       [](TEditorLanguage* l) { l->ShowHover(); });
   add("mnuCodeReferences", QStringLiteral("Najít &odkazy"), QKeySequence(Qt::SHIFT | Qt::Key_F12),

@@ -223,6 +223,24 @@ LISP_Object* EditorGetReferences(LISP_Interpreter*, LISP_Object* args, void* con
     return list;
 }
 
+LISP_Object* EditorGetCompletions(LISP_Interpreter*, LISP_Object* args, void* context)
+{
+    if (!NoArgs(args, "Editor-get-completions nesmi mit parametry!"))
+        return nullptr;
+    QJsonValue result;
+    bool utf8 = false, stopped = false;
+    const bool ok = AskAtCaret(context, "textDocument/completion", {}, &result, &utf8, &stopped);
+    if (stopped)
+        return nullptr;
+    if (!ok)
+        return LISP_NIL;
+    const auto items = LspCompletionsOf(result);
+    LISP_Object* list = LISP_NIL;
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        list = LISP_ConsTake(NewString(it->label), list);
+    return list;
+}
+
 }  // namespace
 
 void AddLanguageServerFunctions(BuiltinList& list, void* context)
@@ -234,6 +252,7 @@ void AddLanguageServerFunctions(BuiltinList& list, void* context)
                     {"lsp-request", LspRequest},
                     {"editor-goto-definition", EditorGotoDefinition},
                     {"editor-get-references", EditorGetReferences},
+                    {"editor-get-completions", EditorGetCompletions},
                 });
 }
 

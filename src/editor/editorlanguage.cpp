@@ -28,6 +28,7 @@
 namespace {
 
 constexpr int maxBackPlaces = 100;
+constexpr int completionListId = 29;  // the user list of the server's completions
 
 // Places left by jumps, the last on top. A window may close meanwhile: its file is reopened.
 struct BackPlace {
@@ -134,6 +135,65 @@ QString LspHoverText(const QJsonValue& result)
     return parts.join(QStringLiteral("\n\n"));
 }
 
+QString LspSnippetText(const QString& snippet)
+{
+    // $1 and $0 go, ${1:text} leaves its text (placeholders nest), ${1|a,b|} its first choice,
+    // a backslash keeps the character after it.
+    QString out;
+    int open = 0;  // placeholders whose closing brace is still to come
+    for (qsizetype i = 0; i < snippet.size(); ++i) {
+        const QChar c = snippet[i];
+        const QChar next = i + 1 < snippet.size() ? snippet[i + 1] : QChar();
+        if (c == QLatin1Char('\\') && !next.isNull()) {
+            out += next;
+            ++i;
+        } else if (c == QLatin1Char('$') && next.isDigit()) {
+            while (i + 1 < snippet.size() && snippet[i + 1].isDigit())
+                ++i;
+        } else if (c == QLatin1Char('$') && next == QLatin1Char('{')) {
+            i += 2;
+            while (i < snippet.size() && snippet[i].isDigit())
+                ++i;
+            if (i < snippet.size() && snippet[i] == QLatin1Char('|')) {
+                const qsizetype end = snippet.indexOf(QStringLiteral("|}"), i + 1);
+                out += snippet.mid(i + 1, (end < 0 ? snippet.size() : end) - i - 1).section(QLatin1Char(','), 0, 0);
+                i = end < 0 ? snippet.size() : end + 1;
+            } else if (i < snippet.size() && snippet[i] == QLatin1Char('}')) {
+                // ${1}: nothing
+            } else {
+                ++open;  // at the ':' before the default text, or a variable's name: kept
+                if (i < snippet.size() && snippet[i] != QLatin1Char(':'))
+                    out += snippet[i];
+            }
+        } else if (c == QLatin1Char('}') && open > 0) {
+            --open;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::vector<TLspCompletion> LspCompletionsOf(const QJsonValue& result)
+{
+    const QJsonArray items = result.isArray() ? result.toArray() : result.toObject().value("items").toArray();
+    std::vector<TLspCompletion> list;
+    for (const QJsonValue& v : items) {
+        const QJsonObject o = v.toObject();
+        QString text = o.value("textEdit").toObject().value("newText").toString();
+        if (text.isEmpty())
+            text = o.value("insertText").toString();
+        if (text.isEmpty())
+            text = o.value("label").toString();
+        if (o.value("insertTextFormat").toInt() == 2)
+            text = LspSnippetText(text);
+        const QString label = o.value("label").toString().trimmed();
+        if (!label.isEmpty())
+            list.push_back({label, text.trimmed()});
+    }
+    return list;
+}
+
 int LspColumnOf(const QString& line, int character, bool utf8)
 {
     const long bytes = ByteOffsetOf(line, character, utf8);
@@ -199,6 +259,33 @@ TEditorLanguage::TEditorLanguage(TEditorForm* form)
     });
     connect(editor_, &QsciScintillaBase::SCN_DWELLEND, this, [this] { hoverPosition_ = -1; });
     editor_->viewport()->installEventFilter(this);
+
+    // The chosen item replaces the word typed so far with its text.
+    connect(editor_, &QsciScintilla::userListActivated, this, [this](int id, const QString& label) {
+        if (id != completionListId)
+            return;
+        const qsizetype index = completionLabels_.indexOf(label);
+        if (index < 0 || size_t(index) >= completionTexts_.size())
+            return;
+        const long caret = CaretPosition();
+        const long start = editor_->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, (unsigned long)caret, 1L);
+        const QByteArray text = completionTexts_[size_t(index)].toUtf8();
+        editor_->beginEditGroup();
+        editor_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, (unsigned long)start, caret);
+        editor_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, (unsigned long)text.size(), text.constData());
+        editor_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, (unsigned long)(start + text.size()));
+        editor_->endEditGroup();
+    });
+    // The server's trigger characters (a dot, an arrow's >) ask for the list as they are typed.
+    connect(editor_, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
+        LspDocument* d = Document();
+        if (!d || ch <= 0)
+            return;
+        const QJsonArray triggers =
+            d->server()->capabilities().value("completionProvider").toObject().value("triggerCharacters").toArray();
+        if (triggers.contains(QJsonValue(QString(QChar(ch)))))
+            Complete();
+    });
 }
 
 // Ctrl+click goes to the definition of what was clicked.
@@ -510,6 +597,47 @@ void TEditorLanguage::Rename()
                                       QStringLiteral("Tyto soubory nebyly změněny:\n") + skipped.join('\n'));
         },
         LspClient::Stale::Drop);
+}
+
+void TEditorLanguage::Complete()
+{
+    LspDocument* d = Document();
+    if (!d)
+        return;
+    if (completionRequest_)
+        client_->cancel(editor_, completionRequest_);
+    const long position = CaretPosition();
+    QPointer<TEditorLanguage> self(this);
+    completionRequest_ = client_->request(
+        editor_, QStringLiteral("textDocument/completion"), PositionParams(position),
+        [self, position](const QJsonValue& result, const QString& error) {
+            if (!self)
+                return;
+            self->completionRequest_ = 0;
+            // Answered after the caret moved on: a list for another place.
+            if (!error.isEmpty() || !self->editor_ || self->CaretPosition() != position)
+                return;
+            self->ShowCompletions(LspCompletionsOf(result));
+        },
+        LspClient::Stale::Drop);
+}
+
+void TEditorLanguage::ShowCompletions(const std::vector<TLspCompletion>& items)
+{
+    if (items.empty())
+        return;
+    QStringList labels;
+    completionTexts_.clear();
+    for (const TLspCompletion& item : items) {
+        if (labels.contains(item.label))
+            continue;
+        labels << item.label;
+        completionTexts_.push_back(item.text);
+    }
+    // The list keeps the server's order, which is its ranking.
+    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSETORDER, 2UL);  // custom order
+    completionLabels_ = labels;
+    editor_->showUserList(completionListId, labels);
 }
 
 void TEditorLanguage::Outline()

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -41,6 +42,15 @@ struct TLspReference {
 std::vector<TLspPlace> LspPlacesOf(const QJsonValue& result);
 // A hover answer's text, markdown reduced to plain text.
 QString LspHoverText(const QJsonValue& result);
+// One item of a completion answer: what the list shows and what choosing it inserts (a
+// snippet's placeholders reduced to their default texts).
+struct TLspCompletion {
+    QString label;
+    QString text;
+};
+std::vector<TLspCompletion> LspCompletionsOf(const QJsonValue& result);
+QString LspSnippetText(const QString& snippet);
+
 // The places with their lines' texts, read from open windows or else from the files.
 std::vector<TLspReference> LspReferencesOf(Workbench* host, const std::vector<TLspPlace>& places, bool utf8);
 // The 1-based column of a server character in a line's text.
@@ -67,6 +77,9 @@ public:
     void Rename();
     void Format();  // the selection when there is one, else the whole document
     void Outline();
+    // Ctrl+Space and the server's trigger characters: the server's list at the caret, dropped
+    // when the caret moved or the text changed before it came.
+    void Complete();
 
     // Moves to a place of a server's answer (opening its file), the place left kept for Back.
     static bool JumpTo(TEditorForm* from, const TLspPlace& place, bool utf8);
@@ -82,6 +95,11 @@ private:
     TEditorForm* form_;
     QPointer<EditComponent> editor_;
     QPointer<LspClient> client_;
+    void ShowCompletions(const std::vector<TLspCompletion>& items);
+
     int hoverRequest_ = 0;
+    int completionRequest_ = 0;
+    QStringList completionLabels_;          // of the list shown, in its order
+    std::vector<QString> completionTexts_;  // what each inserts
     long hoverPosition_ = -1;
 };

@@ -13,6 +13,8 @@ QJsonObject LspClientCapabilities()
         // Diagnostics are matched to the version of the text they were made for.
         {"publishDiagnostics", QJsonObject{{"versionSupport", true}, {"relatedInformation", false}}},
         // The window's own questions (editor/editorlanguage.cpp); hover text is shown plain.
+        // Snippets are taken and reduced to their plain text.
+        {"completion", QJsonObject{{"completionItem", QJsonObject{{"snippetSupport", true}}}}},
         {"definition", QJsonObject{{"linkSupport", true}}},
         {"references", QJsonObject{}},
         {"hover", QJsonObject{{"contentFormat", QJsonArray{"plaintext", "markdown"}}}},

@@ -1,9 +1,11 @@
-# clangd in a project with compile_commands.json: the definition of a struct in its header (another
-# window), the way back, the references of a field in both files.
+# clangd in a project with compile_commands.json: the members of a struct after its dot, the
+# definition of the struct in its header (another window), the references of a field in both files.
 (progn
   (define 'short '(lambda (ref)
     (cons (if (str-pos (car ref) "point.h") "point.h" "points.c") (cdr ref))))
   (print (editor-wait-diagnostics 30000))
+  (editor-set-caret-pos 14 7)
+  (print (editor-get-completions))
   (editor-set-caret-pos 13 6)
   (print (editor-get-word-at-cursor))
   (print (editor-goto-definition))

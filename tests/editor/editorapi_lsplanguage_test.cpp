@@ -104,3 +104,68 @@ TEST_F(EditorLanguageTest, HoverDefinitionAndBack)
     EXPECT_EQ(ed->CaretX(), 15);
     EXPECT_FALSE(TEditorLanguage::Back(main));
 }
+
+TEST(LspSnippetText, PlaceholdersBecomeTheirTexts)
+{
+    const struct {
+        const char* snippet;
+        const char* text;
+    } cases[] = {
+        {"beta(${1:x})$0", "beta(x)"},
+        {"f(${1:a}, ${2:b})", "f(a, b)"},
+        {"if (${1:cond}) {\n\t$0\n}", "if (cond) {\n\t\n}"},
+        {"${1:outer ${2:inner}}", "outer inner"},
+        {"${1|one,two|}", "one"},
+        {"cost \\$5 {}", "cost $5 {}"},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LspSnippetText(QString::fromUtf8(c.snippet)).toStdString(), c.text) << c.snippet;
+}
+
+namespace {
+
+// The fake server of tests/lsp answers completions after 0.3 s, one item a snippet.
+class EditorCompletionTest : public EditorApiTest {
+protected:
+    void SetUp() override
+    {
+        EditorApiTest::SetUp();
+        TLanguageServers servers;
+        servers.Servers = {{"fake", "python3", {WOX_SOURCE_DIR "/tests/lsp/fakeserver.py"}, {"python"}, true}};
+        servers.TimeoutMs = 5000;
+        main->Languages->setServers(servers);
+    }
+    bool ListShown(TEditorForm* ed) { return ed->Editor()->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE) != 0; }
+};
+
+}  // namespace
+
+TEST_F(EditorCompletionTest, ListShownAndChosenOrDroppedWhenTheCaretMoved)
+{
+    TEditorForm* ed = Editor("x = be\n", "c.py");
+    ASSERT_EQ(Run("(editor-wait-diagnostics 5000)"), "t");
+    EXPECT_EQ(Run("(editor-get-completions)"), "(\"alpha\" \"beta(x)\")");
+
+    // Asked at the end of "be", then the caret goes elsewhere before the answer: no list.
+    ed->MoveCaret(7, 1);
+    TEditorLanguage::Of(ed)->Complete();
+    ed->MoveCaret(1, 1);
+    QTest::qWait(800);
+    EXPECT_FALSE(ListShown(ed));
+
+    // Left in place, the list comes; choosing the snippet puts its plain text over the word.
+    ed->MoveCaret(7, 1);
+    TEditorLanguage::Of(ed)->Complete();
+    QElapsedTimer t;
+    t.start();
+    while (!ListShown(ed) && t.elapsed() < 5000)
+        QTest::qWait(20);
+    ASSERT_TRUE(ListShown(ed));
+    // The keys reach the list through the editor's own key handling: down to the second, Enter.
+    QTest::keyClick(ed->Editor(), Qt::Key_Down);
+    QTest::keyClick(ed->Editor(), Qt::Key_Return);
+    EXPECT_EQ(Text(ed), "x = beta(x)\n");
+    ed->CmdUndo();
+    EXPECT_EQ(Text(ed), "x = be\n");
+}

@@ -107,7 +107,8 @@ while True:
         sys.stderr.flush()
     if method == "initialize":
         offered = params["capabilities"].get("general", {}).get("positionEncodings", [])
-        result = {"capabilities": {"textDocumentSync": 1 if full_sync else 2}}
+        result = {"capabilities": {"textDocumentSync": 1 if full_sync else 2,
+                                   "completionProvider": {"triggerCharacters": ["."]}}}
         if encoding in offered:
             result["capabilities"]["positionEncoding"] = encoding
         send({"jsonrpc": "2.0", "id": ident, "result": result})
@@ -143,6 +144,12 @@ while True:
     elif method == "fake/slow":
         time.sleep(params["ms"] / 1000.0)
         send({"jsonrpc": "2.0", "id": ident, "result": "slow"})
+    elif method == "textDocument/completion":
+        # Slow, so that a test can move on before it comes; one item a snippet.
+        time.sleep(0.3)
+        items = [{"label": "alpha", "insertText": "alpha"},
+                 {"label": "beta(x)", "insertTextFormat": 2, "insertText": "beta(${1:x})$0"}]
+        send({"jsonrpc": "2.0", "id": ident, "result": {"isIncomplete": False, "items": items}})
     elif method == "fake/silent":
         pass
     elif method == "fake/typed":
