@@ -169,3 +169,17 @@ TEST_F(EditorCompletionTest, ListShownAndChosenOrDroppedWhenTheCaretMoved)
     ed->CmdUndo();
     EXPECT_EQ(Text(ed), "x = be\n");
 }
+
+TEST_F(EditorLanguageTest, OutlineListsSymbolsAndJumps)
+{
+    TEditorForm* ed = Editor(
+        "struct pair {\n    int a;\n};\n\nint first(void) { return 1; }\nint second(void) { return 2; }\n", "main.c");
+    ASSERT_EQ(Run("(editor-wait-diagnostics 20000)"), "t");
+    dialogs.itemAnswers.push_back(3);
+    TEditorLanguage::Of(ed)->Outline();
+    ASSERT_TRUE(Until([&] { return ed->CaretY() != 1; }));
+    ASSERT_FALSE(dialogs.requests.empty());
+    EXPECT_EQ(dialogs.requests.back().labels, QStringList({"pair  (1)", "  a  (2)", "first  (5)", "second  (6)"}));
+    EXPECT_EQ(ed->CaretY(), 6);
+    EXPECT_EQ(ed->CaretX(), 5);
+}
