@@ -17,8 +17,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMdiSubWindow>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -276,21 +278,30 @@ TEditorLanguage::TEditorLanguage(TEditorForm* form)
         editor_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, (unsigned long)(start + text.size()));
         editor_->endEditGroup();
     });
-    // The server's trigger characters (a dot, an arrow's >) ask for the list as they are typed.
-    connect(editor_, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
-        LspDocument* d = Document();
-        if (!d || ch <= 0)
-            return;
-        const QJsonArray triggers =
-            d->server()->capabilities().value("completionProvider").toObject().value("triggerCharacters").toArray();
-        if (triggers.contains(QJsonValue(QString(QChar(ch)))))
-            Complete();
-    });
+    // The server's trigger characters (a dot, an arrow's >) ask for the list once typed; the key
+    // is looked at before the editor's own handling, the character after it.
+    editor_->installEventFilter(this);
 }
 
-// Ctrl+click goes to the definition of what was clicked.
+// Ctrl+click goes to the definition of what was clicked; a trigger character typed asks for
+// the completions.
 bool TEditorLanguage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && editor_ && watched == editor_) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        LspDocument* d = typed.size() == 1 ? Document() : nullptr;
+        const QJsonArray triggers =
+            d ? d->server()->capabilities().value("completionProvider").toObject().value("triggerCharacters").toArray()
+              : QJsonArray();
+        if (triggers.contains(QJsonValue(typed))) {
+            QTimer::singleShot(0, this, [this, typed] {
+                const long caret = CaretPosition();
+                const long before = editor_->SendScintilla(QsciScintillaBase::SCI_POSITIONBEFORE, (unsigned long)caret);
+                if (caret > before && editor_->text(before, caret) == typed)
+                    Complete();
+            });
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && editor_ && watched == editor_->viewport()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::ControlModifier && Document()) {

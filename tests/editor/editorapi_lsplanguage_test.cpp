@@ -168,6 +168,18 @@ TEST_F(EditorCompletionTest, ListShownAndChosenOrDroppedWhenTheCaretMoved)
     EXPECT_EQ(Text(ed), "x = beta(x)\n");
     ed->CmdUndo();
     EXPECT_EQ(Text(ed), "x = be\n");
+
+    // The server's trigger character, typed, asks by itself; another character does not.
+    QTest::keyClick(ed->Editor(), Qt::Key_Escape);
+    ed->MoveCaret(7, 1);
+    QTest::keyClicks(ed->Editor(), ",");
+    QTest::qWait(800);
+    EXPECT_FALSE(ListShown(ed));
+    QTest::keyClicks(ed->Editor(), ".");
+    t.restart();
+    while (!ListShown(ed) && t.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_TRUE(ListShown(ed));
 }
 
 TEST_F(EditorLanguageTest, OutlineListsSymbolsAndJumps)
