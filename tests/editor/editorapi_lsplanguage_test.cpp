@@ -6,6 +6,7 @@
 #include "lsp/lspclient.h"
 
 #include <QStandardPaths>
+#include <QTreeWidget>
 #include <QToolTip>
 
 namespace {
@@ -194,4 +195,29 @@ TEST_F(EditorLanguageTest, OutlineListsSymbolsAndJumps)
     EXPECT_EQ(dialogs.requests.back().labels, QStringList({"pair  (1)", "  a  (2)", "first  (5)", "second  (6)"}));
     EXPECT_EQ(ed->CaretY(), 6);
     EXPECT_EQ(ed->CaretX(), 5);
+}
+
+TEST_F(EditorLanguageTest, ReferencesFillThePanelAndAClickJumps)
+{
+    TEditorForm* ed = Editor("#include \"point.h\"\n\nint get(struct point p) { return p.y + p.y; }\n", "main.c");
+    ASSERT_EQ(Run("(editor-wait-diagnostics 20000)"), "t");
+    ed->MoveCaret(36, 3);  // on the first y
+    auto* action = main->findChild<QAction*>("mnuCodeReferences");
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    auto* list = main->findChild<QTreeWidget*>("lstReferences");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(Until([&] { return list->topLevelItemCount() == 3; })) << list->topLevelItemCount();
+    const QStringList want[] = {{Path("main.c"), "3", "36"}, {Path("main.c"), "3", "42"}, {Path("point.h"), "2", "12"}};
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(list->topLevelItem(i)->text(c), want[i][c]) << i << ' ' << c;
+    EXPECT_EQ(list->topLevelItem(2)->text(3), "int x, y;");
+    // Activating the header's line opens it on the field.
+    emit list->itemActivated(list->topLevelItem(2), 0);
+    TEditorForm* header = main->ActiveEditor();
+    ASSERT_NE(header, ed);
+    EXPECT_EQ(header->FileName(), Path("point.h"));
+    EXPECT_EQ(header->CaretY(), 2);
+    EXPECT_EQ(header->CaretX(), 12);
 }
