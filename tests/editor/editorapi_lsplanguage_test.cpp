@@ -90,6 +90,13 @@ TEST_F(EditorLanguageTest, HoverDefinitionAndBack)
     ASSERT_TRUE(Until([] { return QToolTip::isVisible(); }));
     EXPECT_TRUE(QToolTip::text().contains("Twice a number.")) << QToolTip::text().toStdString();
     EXPECT_TRUE(QToolTip::text().contains("int twice(int a)")) << QToolTip::text().toStdString();
+    // The mouse resting on the call asks the same.
+    QToolTip::hideText();
+    ASSERT_TRUE(Until([] { return !QToolTip::isVisible(); }));
+    const long onTwice = ed->Editor()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 4UL) + 33;
+    emit ed->Editor()->SCN_DWELLSTART(int(onTwice), 10, 10);
+    ASSERT_TRUE(Until([] { return QToolTip::isVisible(); }));
+    EXPECT_TRUE(QToolTip::text().contains("Twice a number.")) << QToolTip::text().toStdString();
 
     // To the struct in the header and back to the place left.
     ed->MoveCaret(15, 5);  // on point
