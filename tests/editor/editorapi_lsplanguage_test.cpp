@@ -228,3 +228,37 @@ TEST_F(EditorLanguageTest, ReferencesFillThePanelAndAClickJumps)
     EXPECT_EQ(header->CaretY(), 2);
     EXPECT_EQ(header->CaretX(), 12);
 }
+
+namespace {
+
+class EditorPylspTest : public EditorLanguageTest {
+protected:
+    void SetUp() override
+    {
+        EditorApiTest::SetUp();
+        if (QStandardPaths::findExecutable("pylsp").isEmpty())
+            GTEST_SKIP() << "pylsp is not installed (scripts/install-deps test)";
+        TLanguageServers servers;
+        servers.Servers = {{"pylsp", "pylsp", {}, {"python"}, true}};
+        servers.TimeoutMs = 20000;
+        main->Languages->setServers(servers);
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorPylspTest, RenameChangesOpenWindowAndClosedFile)
+{
+    Write("shapes.py", "def area(width, height):\n    return width * height\n");
+    TEditorForm* ed = Editor("from shapes import area\n\nprint(area(2, 3))\n", "app.py");
+    ASSERT_EQ(Run("(editor-wait-diagnostics 20000)"), "t");
+    ed->MoveCaret(8, 3);  // on area in the call
+    dialogs.stringAnswers.push_back(QStringLiteral("surface"));
+    dialogs.answers.push_back(DlgAnswer::Yes);
+    TEditorLanguage::Of(ed)->Rename();
+    ASSERT_TRUE(Until([&] { return Text(ed).contains("print(surface"); })) << Text(ed).toStdString();
+    EXPECT_EQ(Text(ed), "from shapes import surface\n\nprint(surface(2, 3))\n");
+    ASSERT_TRUE(Until([&] { return Disk("shapes.py").startsWith("def surface("); })) << Disk("shapes.py").toStdString();
+    ed->CmdUndo();
+    EXPECT_EQ(Text(ed), "from shapes import area\n\nprint(area(2, 3))\n");
+}
