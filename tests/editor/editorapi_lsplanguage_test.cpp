@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's questions to a real clangd: rename across an open and a closed file, formatting,
-// the hover tooltip, the jump to a definition and back.
+// The window's questions to real servers (clangd, pylsp): rename across an open and a closed file,
+// formatting, hover, definition and back, references, symbols; and against the fake server of
+// tests/lsp: the completion list, stale answers dropped, a rename that leaves a file changed meanwhile.
 #include "editor/editorlanguage.h"
 #include "editorapi_fixture.h"
 #include "lsp/lspclient.h"
@@ -77,6 +78,14 @@ TEST_F(EditorLanguageTest, FormattingIsOneUndoStep)
     EXPECT_EQ(Text(ed), "int f(int a) { return a + 1; }\n");
     ed->CmdUndo();
     EXPECT_EQ(Text(ed), QString::fromUtf8(ugly));
+
+    // With a selection only its lines are formatted.
+    ed->Editor()->setText("int  a=1;\nint  b=2;\n");
+    const QString before = Text(ed);
+    ed->Editor()->setSelection(1, 0, 1, 9);
+    TEditorLanguage::Of(ed)->Format();
+    ASSERT_TRUE(Until([&] { return Text(ed) != before; }));
+    EXPECT_EQ(Text(ed), "int  a=1;\nint b = 2;\n");
 }
 
 TEST_F(EditorLanguageTest, HoverDefinitionAndBack)
@@ -133,8 +142,8 @@ TEST(LspSnippetText, PlaceholdersBecomeTheirTexts)
 
 namespace {
 
-// The fake server of tests/lsp answers completions after 0.3 s, one item a snippet.
-class EditorCompletionTest : public EditorApiTest {
+// The fake server of tests/lsp: completions after 0.3 s (one item a snippet), renames after 0.5 s.
+class EditorFakeServerTest : public EditorApiTest {
 protected:
     void SetUp() override
     {
@@ -149,7 +158,7 @@ protected:
 
 }  // namespace
 
-TEST_F(EditorCompletionTest, ListShownAndChosenOrDroppedWhenTheCaretMoved)
+TEST_F(EditorFakeServerTest, ListShownAndChosenOrDroppedWhenTheCaretMoved)
 {
     TEditorForm* ed = Editor("x = be\n", "c.py");
     ASSERT_EQ(Run("(editor-wait-diagnostics 5000)"), "t");
@@ -261,4 +270,29 @@ TEST_F(EditorPylspTest, RenameChangesOpenWindowAndClosedFile)
     ASSERT_TRUE(Until([&] { return Disk("shapes.py").startsWith("def surface("); })) << Disk("shapes.py").toStdString();
     ed->CmdUndo();
     EXPECT_EQ(Text(ed), "from shapes import area\n\nprint(area(2, 3))\n");
+}
+
+TEST_F(EditorFakeServerTest, RenameLeavesAClosedFileChangedMeanwhile)
+{
+    Write("other.py", "other\n");
+    TEditorForm* ed = Editor("mine\n", "r.py");
+    ASSERT_EQ(Run("(editor-wait-diagnostics 5000)"), "t");
+    dialogs.stringAnswers.push_back(QStringLiteral("new"));
+    dialogs.answers.push_back(DlgAnswer::Yes);
+    TEditorLanguage::Of(ed)->Rename();
+    // Another program writes the file while the server works on the answer.
+    QTest::qWait(150);
+    Write("other.py", "changed\n");
+    QElapsedTimer t;
+    t.start();
+    while (Text(ed) == "mine\n" && t.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_EQ(Text(ed), "new mine\n");
+    QFile other(Path("other.py"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "changed\n");
+    EXPECT_EQ(main->FindEditor(Path("other.py")), nullptr);
+    const QString said = dialogs.Messages().join('|');
+    EXPECT_TRUE(said.contains(QString::fromUtf8("Tyto soubory nebyly změněny:\n") + Path("other.py")))
+        << said.toStdString();
 }

@@ -150,6 +150,15 @@ while True:
         items = [{"label": "alpha", "insertText": "alpha"},
                  {"label": "beta(x)", "insertTextFormat": 2, "insertText": "beta(${1:x})$0"}]
         send({"jsonrpc": "2.0", "id": ident, "result": {"isIncomplete": False, "items": items}})
+    elif method == "textDocument/rename":
+        # Slow too: a test changes the other file meanwhile. The document and other.py beside it
+        # get the new name at their start.
+        time.sleep(0.5)
+        uri = params["textDocument"]["uri"]
+        other = uri.rsplit("/", 1)[0] + "/other.py"
+        edit = [{"range": {"start": {"line": 0, "character": 0}, "end": {"line": 0, "character": 0}},
+                 "newText": params["newName"] + " "}]
+        send({"jsonrpc": "2.0", "id": ident, "result": {"changes": {uri: edit, other: edit}}})
     elif method == "fake/silent":
         pass
     elif method == "fake/typed":
