@@ -318,6 +318,19 @@ bool TEditorLanguage::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+bool TEditorLanguage::Offers(const char* provider, const QString& what) const
+{
+    LspDocument* d = Document();
+    if (!d)
+        return false;
+    const QJsonValue offered = d->server()->capabilities().value(QLatin1String(provider));
+    if (!offered.isUndefined() && !offered.isNull() && offered != QJsonValue(false))
+        return true;
+    if (form_->Host())
+        form_->Host()->ConsoleAddLine(QStringLiteral("Jazykový server neumí %1.").arg(what));
+    return false;
+}
+
 LspDocument* TEditorLanguage::Document() const
 {
     LspDocument* d = client_ && editor_ ? client_->document(editor_) : nullptr;
@@ -487,14 +500,15 @@ bool TEditorLanguage::ApplyEdits(TEditorForm* form, const QJsonArray& edits, boo
 void TEditorLanguage::Format()
 {
     LspDocument* d = Document();
-    if (!d)
+    if (!d || !Offers("documentFormattingProvider", QStringLiteral("formátovat")))
         return;
     const QJsonObject options{{"tabSize", editor_->tabWidth()}, {"insertSpaces", !editor_->indentationsUseTabs()}};
     QJsonObject params{{"textDocument", QJsonObject{{"uri", d->uri()}}}, {"options", options}};
     QString method = QStringLiteral("textDocument/formatting");
     const long from = editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
     const long to = editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-    if (to > from) {
+    const QJsonValue ranged = d->server()->capabilities().value("documentRangeFormattingProvider");
+    if (to > from && (ranged.toBool() || ranged.isObject())) {
         const auto s = d->lspPosition(from), e = d->lspPosition(to);
         params.insert("range", QJsonObject{{"start", QJsonObject{{"line", s.line}, {"character", s.character}}},
                                            {"end", QJsonObject{{"line", e.line}, {"character", e.character}}}});
@@ -520,7 +534,7 @@ void TEditorLanguage::Rename()
 {
     LspDocument* d = Document();
     Workbench* host = form_->Host();
-    if (!d || !host)
+    if (!d || !host || !Offers("renameProvider", QStringLiteral("přejmenovat symbol")))
         return;
     QString name = form_->WordAtCursor();
     if (!host->Dialogs().GetString(host->Window(), QStringLiteral("Nový název:"), name) || name.isEmpty())
@@ -558,23 +572,22 @@ void TEditorLanguage::Rename()
                 host->Dialogs().Info(host->Window(), QStringLiteral("Není co přejmenovat."));
                 return;
             }
+            // The changes by file and line; a long list is cut short, its length said.
+            constexpr qsizetype shownChanges = 40;
             QStringList lines;
+            qsizetype count = 0;
             for (const auto& [path, edits] : byFile)
-                for (const QJsonValue& e : edits)
-                    lines << QStringLiteral("%1:%2: %3")
-                                 .arg(path)
-                                 .arg(e.toObject()
-                                          .value("range")
-                                          .toObject()
-                                          .value("start")
-                                          .toObject()
-                                          .value("line")
-                                          .toInt() +
-                                      1)
-                                 .arg(e.toObject().value("newText").toString());
-            if (host->Dialogs().Message(
-                    host->Window(), QStringLiteral("Přejmenovat (%1 změn):\n\n").arg(lines.size()) + lines.join('\n'),
-                    DlgIcon::Question, DlgButtons::YesNo) != DlgAnswer::Yes)
+                for (const QJsonValue& e : edits) {
+                    const QJsonObject o = e.toObject();
+                    const int line = o.value("range").toObject().value("start").toObject().value("line").toInt();
+                    if (++count <= shownChanges)
+                        lines << QStringLiteral("%1:%2: %3").arg(path).arg(line + 1).arg(o.value("newText").toString());
+                }
+            if (count > shownChanges)
+                lines << QStringLiteral("… a %1 dalších").arg(count - shownChanges);
+            if (host->Dialogs().Message(host->Window(),
+                                        QStringLiteral("Přejmenovat (%1 změn):\n\n").arg(count) + lines.join('\n'),
+                                        DlgIcon::Question, DlgButtons::YesNo) != DlgAnswer::Yes)
                 return;
             QStringList skipped;
             for (const auto& [path, edits] : byFile) {

@@ -90,6 +90,8 @@ public:
 
 private:
     void HoverAt(long position, QPoint global);
+    // Whether the server offers a feature; a console line says it does not.
+    bool Offers(const char* provider, const QString& what) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TEditorForm* form_;

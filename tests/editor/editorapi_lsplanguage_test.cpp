@@ -272,11 +272,15 @@ TEST_F(EditorPylspTest, RenameChangesOpenWindowAndClosedFile)
     EXPECT_EQ(Text(ed), "from shapes import area\n\nprint(area(2, 3))\n");
 }
 
-TEST_F(EditorFakeServerTest, RenameLeavesAClosedFileChangedMeanwhile)
+TEST_F(EditorFakeServerTest, RenameLeavesAClosedFileChangedMeanwhileFormattingNotOffered)
 {
     Write("other.py", "other\n");
     TEditorForm* ed = Editor("mine\n", "r.py");
     ASSERT_EQ(Run("(editor-wait-diagnostics 5000)"), "t");
+    // What the server does not offer is said, not asked.
+    TEditorLanguage::Of(ed)->Format();
+    EXPECT_TRUE(Console().contains(QString::fromUtf8("Jazykový server neumí formátovat.")))
+        << Console().join('|').toStdString();
     dialogs.stringAnswers.push_back(QStringLiteral("new"));
     dialogs.answers.push_back(DlgAnswer::Yes);
     TEditorLanguage::Of(ed)->Rename();

@@ -108,7 +108,8 @@ while True:
     if method == "initialize":
         offered = params["capabilities"].get("general", {}).get("positionEncodings", [])
         result = {"capabilities": {"textDocumentSync": 1 if full_sync else 2,
-                                   "completionProvider": {"triggerCharacters": ["."]}}}
+                                   "completionProvider": {"triggerCharacters": ["."]},
+                                   "renameProvider": True}}
         if encoding in offered:
             result["capabilities"]["positionEncoding"] = encoding
         send({"jsonrpc": "2.0", "id": ident, "result": result})
