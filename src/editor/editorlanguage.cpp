@@ -295,6 +295,8 @@ bool TEditorLanguage::eventFilter(QObject* watched, QEvent* event)
               : QJsonArray();
         if (triggers.contains(QJsonValue(typed))) {
             QTimer::singleShot(0, this, [this, typed] {
+                if (!editor_)
+                    return;
                 const long caret = CaretPosition();
                 const long before = editor_->SendScintilla(QsciScintillaBase::SCI_POSITIONBEFORE, (unsigned long)caret);
                 if (caret > before && editor_->text(before, caret) == typed)
