@@ -303,6 +303,7 @@ private:
   void BuildPanels();
   // The language servers' client, its "Problémy" panel and log (mainwindow_lsp.cpp).
   void CreateLanguageServers();
+  void CreateCodeMenu();  // mainwindow_lsp.cpp
   void DestroyLanguageServers();
   void ShowLanguageServerLog();
   void mnuFileClick();

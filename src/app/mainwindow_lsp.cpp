@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mainwindow_lsp.cpp — the main window's share of the language servers: the client made with the
-// options and ended at exit, the "Problémy" panel under the documents, the servers' log.
+// options and ended at exit, the "Problémy" panel under the documents, the "Kód" menu and its
+// "Odkazy" panel, the servers' log.
 #include "app/mainwindow.h"
+#include "editor/editorlanguage.h"
+#include "editor/editorwindow.h"
 #include "editor/problemspanel.h"
 #include "lsp/lspclient.h"
 #include "options/options.h"
@@ -10,6 +13,10 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -55,10 +62,91 @@ void TfrmMain::CreateLanguageServers() {
   show->setText(QStringLiteral("Problémy"));
   mnuView->insertAction(mnuViewClearConsole, show);
 
+  CreateCodeMenu();
+
   auto* log = new QAction(QStringLiteral("Protokol jazykového serveru"), this);
   log->setObjectName(QStringLiteral("mnuToolsLanguageServerLog"));
   connect(log, &QAction::triggered, this, &TfrmMain::ShowLanguageServerLog);
   mnuTools->addAction(log);
+}
+
+// The window's questions to the active editor's server, before the Scripts menu.
+void TfrmMain::CreateCodeMenu() {
+  auto* menu = new QMenu(QStringLiteral("&Kód"), this);
+  menu->setObjectName(QStringLiteral("mnuCode"));
+  menuBar()->insertMenu(mnuScript->menuAction(), menu);
+
+  auto* dock = new QDockWidget(QStringLiteral("Odkazy"), this);
+  dock->setObjectName(QStringLiteral("dckReferences"));
+  auto* list = new QTreeWidget(dock);
+  list->setObjectName(QStringLiteral("lstReferences"));
+  list->setRootIsDecorated(false);
+  list->setHeaderLabels(
+      {QStringLiteral("Soubor"), QStringLiteral("Řádek"), QStringLiteral("Sloupec"), QStringLiteral("Text")});
+  list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  dock->setWidget(list);
+  dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+  addDockWidget(Qt::BottomDockWidgetArea, dock);
+  dock->hide();
+  auto references = std::make_shared<std::vector<TLspReference>>();
+  connect(list, &QTreeWidget::itemActivated, this, [this, list, references](QTreeWidgetItem* item) {
+    const int row = list->indexOfTopLevelItem(item);
+    TEditorForm* from = ActiveEditor();
+    if (row < 0 || size_t(row) >= references->size()) return;
+    const TLspReference& ref = (*references)[size_t(row)];
+    if (from)
+      TEditorLanguage::JumpTo(from, ref.place, ref.utf8);
+    else if (TEditorForm* form = OpenFile(ref.path))
+      form->MoveCaret(ref.column, ref.line);
+  });
+  QAction* show = dock->toggleViewAction();
+  show->setText(QStringLiteral("Odkazy"));
+  mnuView->insertAction(mnuViewClearConsole, show);
+
+  // The keys act in the documents only: elsewhere (F2 in the project tree) they are others'.
+  auto keyed = [this](QAction* action, const QKeySequence& key) {
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    mdiArea->addAction(action);
+  };
+  auto add = [this, menu, keyed](const char* name, const QString& text, const QKeySequence& key, auto run) {
+    auto* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    keyed(action, key);
+    connect(action, &QAction::triggered, this, [this, run] {
+      if (TEditorLanguage* language = TEditorLanguage::Of(ActiveEditor())) run(language);
+    });
+    return action;
+  };
+  add("mnuCodeDefinition", QStringLiteral("Přejít na &definici"), QKeySequence(Qt::Key_F12),
+      [](TEditorLanguage* l) { l->GotoDefinition(); });
+  auto* back = menu->addAction(QStringLiteral("&Zpět na předchozí místo"));
+  back->setObjectName(QStringLiteral("mnuCodeBack"));
+  keyed(back, QKeySequence(Qt::ALT | Qt::Key_Left));
+  connect(back, &QAction::triggered, this, [this] { TEditorLanguage::Back(this); });
+  add("mnuCodeComplete", QStringLiteral("&Dokončit"), QKeySequence(Qt::CTRL | Qt::Key_Space),
+      [](TEditorLanguage* l) { l->Complete(); });
+  add("mnuCodeHover", QStringLiteral("&Popis symbolu"), QKeySequence(Qt::CTRL | Qt::Key_K),
+      [](TEditorLanguage* l) { l->ShowHover(); });
+  add("mnuCodeReferences", QStringLiteral("Najít &odkazy"), QKeySequence(Qt::SHIFT | Qt::Key_F12),
+      [list, dock, references](TEditorLanguage* l) {
+        l->FindReferences([list, dock, references](const std::vector<TLspReference>& found) {
+          *references = found;
+          list->clear();
+          for (const TLspReference& r : found)
+            list->addTopLevelItem(
+                new QTreeWidgetItem({r.path, QString::number(r.line), QString::number(r.column), r.text.trimmed()}));
+          dock->setWindowTitle(QStringLiteral("Odkazy (%1)").arg(found.size()));
+          dock->show();
+        });
+      });
+  menu->addSeparator();
+  add("mnuCodeRename", QStringLiteral("&Přejmenovat symbol…"), QKeySequence(Qt::Key_F2),
+      [](TEditorLanguage* l) { l->Rename(); });
+  add("mnuCodeFormat", QStringLiteral("&Formátovat dokument nebo výběr"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F),
+      [](TEditorLanguage* l) { l->Format(); });
+  add("mnuCodeOutline", QStringLiteral("&Symboly dokumentu…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+      [](TEditorLanguage* l) { l->Outline(); });
 }
 
 // Before the editor windows go, so that no server is told of each closing document at exit.

@@ -2,6 +2,7 @@
 // editorfunctions_lsp.cpp — the language server's side of the editor- functions: diagnostics,
 // waiting for them, and a general request. Waiting can always be stopped like any script.
 #include "editor/editordiagnostics.h"
+#include "editor/editorlanguage.h"
 #include "editor/editorfunctions_args.h"
 #include "editor/editorwindow.h"
 #include "host/workbench.h"
@@ -147,6 +148,99 @@ LISP_Object* LspRequest(LISP_Interpreter* interp, LISP_Object* args, void* conte
     return LspToLisp(result);
 }
 
+// Asks the active window's server about the caret's place and waits for the answer like
+// lsp-request. False (result untouched) when no server serves it, nothing came in time, or the
+// script was stopped (then *stopped).
+bool AskAtCaret(void* context, const char* method, QJsonObject extra, QJsonValue* result, bool* utf8, bool* stopped)
+{
+    *stopped = false;
+    TEditorForm* form = nullptr;
+    LspDocument* d = ServedDocument(context, &form);
+    TEditorLanguage* language = TEditorLanguage::Of(form);
+    if (!d || !language)
+        return false;
+    QJsonObject params = language->PositionParams(language->CaretPosition());
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        params.insert(it.key(), it.value());
+    *utf8 = d->utf8();
+    LspClient* client = Client(context);
+    bool answered = false;
+    QString error;
+    const int id =
+        client->request(form->Editor(), QString::fromUtf8(method), params, [&](const QJsonValue& r, const QString& e) {
+            answered = true;
+            *result = r;
+            error = e;
+        });
+    if (!id)
+        return false;
+    QPointer<LspServer> server(d->server());
+    Wait(
+        client, [&] { return answered || !server; }, client->servers().TimeoutMs + 1000, stopped);
+    if (!answered && server)
+        server->cancel(id);
+    return answered && error.isEmpty();
+}
+
+LISP_Object* EditorGotoDefinition(LISP_Interpreter*, LISP_Object* args, void* context)
+{
+    if (!NoArgs(args, "Editor-goto-definition nesmi mit parametry!"))
+        return nullptr;
+    QJsonValue result;
+    bool utf8 = false, stopped = false;
+    const bool ok = AskAtCaret(context, "textDocument/definition", {}, &result, &utf8, &stopped);
+    if (stopped)
+        return nullptr;
+    TEditorForm* form = Active(context);
+    if (!ok || !form)
+        return LISP_NIL;
+    const auto places = LspPlacesOf(result);
+    return !places.empty() && TEditorLanguage::JumpTo(form, places.front(), utf8) ? LISP_T : LISP_NIL;
+}
+
+LISP_Object* EditorGetReferences(LISP_Interpreter*, LISP_Object* args, void* context)
+{
+    if (!NoArgs(args, "Editor-get-references nesmi mit parametry!"))
+        return nullptr;
+    QJsonValue result;
+    bool utf8 = false, stopped = false;
+    const bool ok =
+        AskAtCaret(context, "textDocument/references",
+                   QJsonObject{{"context", QJsonObject{{"includeDeclaration", true}}}}, &result, &utf8, &stopped);
+    if (stopped)
+        return nullptr;
+    if (!ok)
+        return LISP_NIL;
+    const auto refs = LspReferencesOf(static_cast<Workbench*>(context), LspPlacesOf(result), utf8);
+    LISP_Object* list = LISP_NIL;
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+        LISP_Object* entry = LISP_ConsTake(NewString(it->text), LISP_NIL);
+        entry = LISP_ConsTake(LISP_MakeNumber(it->column), entry);
+        entry = LISP_ConsTake(LISP_MakeNumber(it->line), entry);
+        entry = LISP_ConsTake(NewString(it->path), entry);
+        list = LISP_ConsTake(entry, list);
+    }
+    return list;
+}
+
+LISP_Object* EditorGetCompletions(LISP_Interpreter*, LISP_Object* args, void* context)
+{
+    if (!NoArgs(args, "Editor-get-completions nesmi mit parametry!"))
+        return nullptr;
+    QJsonValue result;
+    bool utf8 = false, stopped = false;
+    const bool ok = AskAtCaret(context, "textDocument/completion", {}, &result, &utf8, &stopped);
+    if (stopped)
+        return nullptr;
+    if (!ok)
+        return LISP_NIL;
+    const auto items = LspCompletionsOf(result);
+    LISP_Object* list = LISP_NIL;
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        list = LISP_ConsTake(NewString(it->label), list);
+    return list;
+}
+
 }  // namespace
 
 void AddLanguageServerFunctions(BuiltinList& list, void* context)
@@ -156,6 +250,9 @@ void AddLanguageServerFunctions(BuiltinList& list, void* context)
                     {"editor-get-diagnostics", EditorGetDiagnostics},
                     {"editor-wait-diagnostics", EditorWaitDiagnostics},
                     {"lsp-request", LspRequest},
+                    {"editor-goto-definition", EditorGotoDefinition},
+                    {"editor-get-references", EditorGetReferences},
+                    {"editor-get-completions", EditorGetCompletions},
                 });
 }
 

@@ -4,6 +4,7 @@
 
 #include "editor/editordiagnostics.h"
 #include "editor/editorcompletion.h"
+#include "editor/editorlanguage.h"
 #include "editor/editorhooks.h"
 #include "editor/highlighterbyext.h"
 #include "editor/modifiedmark.h"
@@ -214,6 +215,7 @@ void TEditorForm::Attach()
         SetActive(true);
     ShowModifiedMark(this);
     TEditorDiagnostics::Attach(this);
+    TEditorLanguage::Attach(this);
 }
 
 QMdiSubWindow *TEditorForm::SubWindow() const

@@ -12,6 +12,16 @@ QJsonObject LspClientCapabilities()
         {"synchronization", QJsonObject{{"dynamicRegistration", false}, {"didSave", true}}},
         // Diagnostics are matched to the version of the text they were made for.
         {"publishDiagnostics", QJsonObject{{"versionSupport", true}, {"relatedInformation", false}}},
+        // The window's own questions (editor/editorlanguage.cpp). Snippets are taken and reduced
+        // to their plain text; hover text is shown plain, markdown reduced to it.
+        {"completion", QJsonObject{{"completionItem", QJsonObject{{"snippetSupport", true}}}}},
+        {"definition", QJsonObject{{"linkSupport", true}}},
+        {"references", QJsonObject{}},
+        {"hover", QJsonObject{{"contentFormat", QJsonArray{"plaintext", "markdown"}}}},
+        {"rename", QJsonObject{{"prepareSupport", false}}},
+        {"formatting", QJsonObject{}},
+        {"rangeFormatting", QJsonObject{}},
+        {"documentSymbol", QJsonObject{{"hierarchicalDocumentSymbolSupport", true}}},
     };
     return {
         {"general", QJsonObject{{"positionEncodings", encodings}}},

@@ -74,7 +74,10 @@ TEST_P(E2eTest, Script) {
   wox.setProcessEnvironment(env);
   wox.start(Wox(), args);
   ASSERT_TRUE(wox.waitForFinished(60000));
-  const QByteArray out = wox.readAllStandardOutput();
+  QByteArray out = wox.readAllStandardOutput();
+  // Files opened on the way (a definition in another file) are named by their full paths.
+  out.replace(QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath()) + '/', "");
+  out.replace(QFile::encodeName(dir.path()) + '/', "");
   const QByteArray err = wox.readAllStandardError();
 
   EXPECT_EQ(wox.exitStatus(), QProcess::NormalExit);

@@ -107,7 +107,9 @@ while True:
         sys.stderr.flush()
     if method == "initialize":
         offered = params["capabilities"].get("general", {}).get("positionEncodings", [])
-        result = {"capabilities": {"textDocumentSync": 1 if full_sync else 2}}
+        result = {"capabilities": {"textDocumentSync": 1 if full_sync else 2,
+                                   "completionProvider": {"triggerCharacters": ["."]},
+                                   "renameProvider": True}}
         if encoding in offered:
             result["capabilities"]["positionEncoding"] = encoding
         send({"jsonrpc": "2.0", "id": ident, "result": result})
@@ -143,6 +145,21 @@ while True:
     elif method == "fake/slow":
         time.sleep(params["ms"] / 1000.0)
         send({"jsonrpc": "2.0", "id": ident, "result": "slow"})
+    elif method == "textDocument/completion":
+        # Slow, so that a test can move on before it comes; one item a snippet.
+        time.sleep(0.3)
+        items = [{"label": "alpha", "insertText": "alpha"},
+                 {"label": "beta(x)", "insertTextFormat": 2, "insertText": "beta(${1:x})$0"}]
+        send({"jsonrpc": "2.0", "id": ident, "result": {"isIncomplete": False, "items": items}})
+    elif method == "textDocument/rename":
+        # Slow too: a test changes the other file meanwhile. The document and other.py beside it
+        # get the new name at their start.
+        time.sleep(0.5)
+        uri = params["textDocument"]["uri"]
+        other = uri.rsplit("/", 1)[0] + "/other.py"
+        edit = [{"range": {"start": {"line": 0, "character": 0}, "end": {"line": 0, "character": 0}},
+                 "newText": params["newName"] + " "}]
+        send({"jsonrpc": "2.0", "id": ident, "result": {"changes": {uri: edit, other: edit}}})
     elif method == "fake/silent":
         pass
     elif method == "fake/typed":
