@@ -227,17 +227,30 @@ LISP_Object* EditorGetCompletions(LISP_Interpreter*, LISP_Object* args, void* co
 {
     if (!NoArgs(args, "Editor-get-completions nesmi mit parametry!"))
         return nullptr;
-    QJsonValue result;
-    bool utf8 = false, stopped = false;
-    const bool ok = AskAtCaret(context, "textDocument/completion", {}, &result, &utf8, &stopped);
-    if (stopped)
-        return nullptr;
-    if (!ok)
-        return LISP_NIL;
-    const auto items = LspCompletionsOf(result);
+    TEditorForm* form = nullptr;
+    QStringList labels, texts;  // texts: what the server's items insert
+    if (ServedDocument(context, &form)) {
+        QJsonValue result;
+        bool utf8 = false, stopped = false;
+        const bool ok = AskAtCaret(context, "textDocument/completion", {}, &result, &utf8, &stopped);
+        if (stopped)
+            return nullptr;
+        if (!ok)
+            return LISP_NIL;
+        for (const TLspCompletion& item : LspCompletionsOf(result)) {
+            labels << item.label;
+            texts << item.text;
+        }
+    }
+    // The words of word completion after the server's labels (but for those an item inserts
+    // already), or alone with no server.
+    if (form)
+        for (const QByteArray& word : form->Editor()->completionWordsAtCaret())
+            if (!labels.contains(QString::fromUtf8(word)) && !texts.contains(QString::fromUtf8(word)))
+                labels << QString::fromUtf8(word);
     LISP_Object* list = LISP_NIL;
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-        list = LISP_ConsTake(NewString(it->label), list);
+    for (auto it = labels.crbegin(); it != labels.crend(); ++it)
+        list = LISP_ConsTake(NewString(*it), list);
     return list;
 }
 

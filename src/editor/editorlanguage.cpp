@@ -260,6 +260,13 @@ TEditorLanguage::TEditorLanguage(TEditorForm* form)
         HoverAt(position, editor_->viewport()->mapToGlobal(QPoint(x, y)));
     });
     connect(editor_, &QsciScintillaBase::SCN_DWELLEND, this, [this] { hoverPosition_ = -1; });
+    // Ctrl+Space (the key table's word completion) asks the server when one serves the file.
+    editor_->setCompletionHandler([self = QPointer<TEditorLanguage>(this)] {
+        if (!self || !self->Document())
+            return false;
+        self->Complete();
+        return true;
+    });
     editor_->viewport()->installEventFilter(this);
 
     // The chosen item replaces the word typed so far with its text.
@@ -628,8 +635,11 @@ void TEditorLanguage::Rename()
 void TEditorLanguage::Complete()
 {
     LspDocument* d = Document();
-    if (!d)
+    if (!d) {
+        if (editor_)
+            editor_->completeWords();  // no server: the words of the documents alone
         return;
+    }
     if (completionRequest_)
         client_->cancel(editor_, completionRequest_);
     const long position = CaretPosition();
@@ -650,8 +660,10 @@ void TEditorLanguage::Complete()
 
 void TEditorLanguage::ShowCompletions(const std::vector<TLspCompletion>& items)
 {
-    if (items.empty())
+    if (items.empty()) {
+        editor_->completeWords();
         return;
+    }
     QStringList labels;
     completionTexts_.clear();
     for (const TLspCompletion& item : items) {
@@ -659,6 +671,14 @@ void TEditorLanguage::ShowCompletions(const std::vector<TLspCompletion>& items)
             continue;
         labels << item.label;
         completionTexts_.push_back(item.text);
+    }
+    // Word completion's words after the server's, which rank first, but for those an item inserts already.
+    for (const QByteArray& word : editor_->completionWordsAtCaret()) {
+        const QString text = QString::fromUtf8(word);
+        if (labels.contains(text) || std::find(completionTexts_.begin(), completionTexts_.end(), text) != completionTexts_.end())
+            continue;
+        labels << text;
+        completionTexts_.push_back(text);
     }
     // The list keeps the server's order, which is its ranking.
     editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSETORDER, 2UL);  // custom order

@@ -2,6 +2,8 @@
 // editcommander.h — the command and key layer of the editing component.
 #pragma once
 
+#include <functional>
+
 #include "completion.h"
 #include "editcommands.h"
 #include "scintillapart.h"
@@ -60,6 +62,12 @@ public:
     QList<QByteArray> completionWords(const QByteArray& prefix) const { return m_completion.words(prefix); }
     void setCompletionWordChars(const QByteArray& extra) { m_completionChars = extra; }
     const QByteArray& completionWordChars() const { return m_completionChars; }
+    // The words offered for the word before the caret, and that list shown at once.
+    QList<QByteArray> completionWordsAtCaret() const { return m_completion.words(completionPrefix()); }
+    void completeWords();
+    // A handler that takes ecAutoCompletion over when it answers true (a language server's list,
+    // which joins these words itself); without one, or when it answers false, the words are shown.
+    void setCompletionHandler(std::function<bool()> handler) { m_completionHandler = std::move(handler); }
 
 private:
     // editcommander_caret.cpp
@@ -109,5 +117,6 @@ private:
     int m_markerColumns[10];
     CommentSelection* m_selection = nullptr;
     CompletionSources m_completion;
+    std::function<bool()> m_completionHandler;
     QByteArray m_completionChars;  // the selection a comment toggle keeps, while it runs
 };

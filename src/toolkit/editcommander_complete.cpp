@@ -44,6 +44,13 @@ QByteArray EditCommander::completionPrefix() const
 // is offered too, so that the user sees what comes.
 void EditCommander::complete()
 {
+    if (m_completionHandler && m_completionHandler())
+        return;
+    completeWords();
+}
+
+void EditCommander::completeWords()
+{
     const QByteArray prefix = completionPrefix();
     if (prefix.isEmpty())
         return;

@@ -189,6 +189,9 @@ public:
     // other documents' words and what it knows of its language.
     CompletionSources& completionSources() { return m_commands.completionSources(); }
     QList<QByteArray> completionWords(const QByteArray& prefix) const { return m_commands.completionWords(prefix); }
+    QList<QByteArray> completionWordsAtCaret() const { return m_commands.completionWordsAtCaret(); }
+    void completeWords() { m_commands.completeWords(); }
+    void setCompletionHandler(std::function<bool()> handler) { m_commands.setCompletionHandler(std::move(handler)); }
     // Characters that are part of a word to complete besides the editor's word characters.
     void setCompletionWordChars(const QByteArray& extra) { m_commands.setCompletionWordChars(extra); }
     const QByteArray& completionWordChars() const { return m_commands.completionWordChars(); }

@@ -300,3 +300,30 @@ TEST_F(EditorFakeServerTest, RenameLeavesAClosedFileChangedMeanwhileFormattingNo
     EXPECT_TRUE(said.contains(QString::fromUtf8("Tyto soubory nebyly změněny:\n") + Path("other.py")))
         << said.toStdString();
 }
+
+// The server's list and word completion's words are one list: the server's first, then the words of
+// the documents; Ctrl+Space (the key table's command) asks the server where one serves the file.
+TEST_F(EditorFakeServerTest, ServerAndWordCompletionAreOneList)
+{
+    TEditorForm* ed = Editor("benefit\nx = be\n", "d.py");
+    ASSERT_EQ(Run("(editor-wait-diagnostics 5000)"), "t");
+    ed->MoveCaret(7, 2);
+    EXPECT_EQ(Run("(editor-get-completions)"), "(\"alpha\" \"beta(x)\" \"benefit\")");
+
+    QTest::keyClick(ed->Editor(), Qt::Key_Space, Qt::ControlModifier);
+    QElapsedTimer t;
+    t.start();
+    while (!ListShown(ed) && t.elapsed() < 5000)
+        QTest::qWait(20);
+    ASSERT_TRUE(ListShown(ed));
+    QTest::keyClick(ed->Editor(), Qt::Key_Return);  // the server's first item
+    EXPECT_EQ(Text(ed), "benefit\nx = alpha\n");
+}
+
+TEST_F(EditorApiTest, CompletionsWithoutAServerAreTheWordsOfTheDocuments)
+{
+    TEditorForm* ed = Editor("alphabet alpine beta\nal", "n.txt");
+    ed->MoveCaret(3, 2);
+    EXPECT_EQ(Run("(editor-get-completions)"), "(\"alphabet\" \"alpine\")");
+    EXPECT_EQ(Run("(editor-get-completions 1)"), "<no value>");
+}
