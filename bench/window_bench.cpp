@@ -14,7 +14,8 @@
 //       the colours of styling the whole text in order; --end-at=F jumps once idle time has styled
 //       the fraction F of the text; --keys then types at the start, middle and end of the text,
 //       also with a paint after every key, and with idle time between those keys;
-//       --keys-at=LINE types at that line only;
+//       --keys-at=LINE types at that line only; --view shows spaces and tabs, line ends and
+//       indentation guides as well;
 //       --all waits until idle time has styled the whole text. Prints the CPU seconds to the first
 //       idle moment (and of the rest). --memory also prints the resident memory (VmRSS, the peak
 //       so far VmHWM, and RssAnon and RssFile) at the first idle moment and, with --all, once
@@ -157,13 +158,18 @@ int findNext(const QString& path, const QString& text, bool regex)
 }
 
 int open(const QString& path, const QString& highlighter, double jumpAt, bool typeKeys, long keysAt, bool styleAll,
-         bool memory, const QString& marks)
+         bool memory, const QString& marks, bool view)
 {
     const bool jumpToEnd = jumpAt >= 0;
     TfrmMain *w = mainWindow();
-    LISP_Release(LISP_EvalText(
-        w->Interpreter,
-        ("(setq editor-on-open-file (quote (editor-set-language \"" + highlighter + "\")))").toUtf8().constData()));
+    // --view: spaces and tabs, line ends and indentation guides shown as well.
+    const QString viewed = view ? QStringLiteral(" (editor-set-view 'whitespace t) (editor-set-view 'line-ends t)"
+                                                " (editor-set-view 'indent-guides t)")
+                               : QString();
+    LISP_Release(LISP_EvalText(w->Interpreter, ("(setq editor-on-open-file (quote (progn (editor-set-language \"" +
+                                                highlighter + "\")" + viewed + ")))")
+                                                   .toUtf8()
+                                                   .constData()));
     TEditorForm *ed = w->OpenFile(path);
     if (!ed || ed->LoadFailed())
         return 2;
@@ -296,12 +302,13 @@ int main(int argc, char **argv)
                 keysAt = a.mid(10).toLong();
         }
         return open(args[2], args[3], jumpAt, args.contains(QStringLiteral("--keys")) || keysAt > 0, keysAt,
-                    args.contains(QStringLiteral("--all")), args.contains(QStringLiteral("--memory")), marks);
+                    args.contains(QStringLiteral("--all")), args.contains(QStringLiteral("--memory")), marks,
+                    args.contains(QStringLiteral("--view")));
     }
     if (args.size() >= 4 && args[1] == QLatin1String("find"))
         return findNext(args[2], args[3], args.contains(QStringLiteral("--regex")));
     std::fprintf(stderr,
                  "usage: window_bench replace FILE FIND BY [--hook] | open FILE HIGHLIGHTER [--end | --end-at=F] "
-                 "[--keys | --keys-at=LINE] [--all] [--memory] [--marks=PATTERN] | find FILE TEXT [--regex]\n");
+                 "[--keys | --keys-at=LINE] [--all] [--memory] [--marks=PATTERN] [--view] | find FILE TEXT [--regex]\n");
     return 2;
 }

@@ -254,8 +254,17 @@ bool TEditorForm::LoadFile(const QString &path)
     // A file its extension will give a highlighter is read straight into a document that keeps
     // styles; any other into one that does not, half the memory.
     const TOptions* options = host_->GetOptions();
-    const bool highlighted =
-        options && options->HighlightByExtension && HighlighterForFile(path) != THighlighterKind::None;
+    bool highlighted = false;
+    if (options && options->HighlightByExtension) {
+        highlighted = HighlighterForFile(path) != THighlighterKind::None;
+        if (!highlighted) {  // a language of its name or of its first line (#!, <?xml)
+            QFile head(path);
+            QByteArray first = head.open(QIODevice::ReadOnly) ? head.read(256) : QByteArray();
+            if (const qsizetype end = first.indexOf('\n'); end >= 0)
+                first.truncate(end);
+            highlighted = languageForFile(path, first) != nullptr;
+        }
+    }
     if (!LoadWithEditorConfig(path, highlighted))
         return false;
     host_->ConsoleAddLine(QStringLiteral("Otevřen soubor '%1'").arg(path));

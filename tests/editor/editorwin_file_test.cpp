@@ -32,6 +32,29 @@ TEST_F(EditorWinTest, OpensFileIntoTitledWindow)
     EXPECT_TRUE(dialogs.requests.empty());
 }
 
+// A file that will be coloured, by its highlighter's extension, a language's name or its first line,
+// is read straight into a document that keeps styles, so that setting the language copies nothing;
+// any other into one without them.
+TEST_F(EditorWinTest, FilesThatWillBeColouredAreReadWithStyles)
+{
+    const struct {
+        const char *name, *text;
+        bool styled;
+    } cases[] = {
+        {"a.c", "int x;\n", true},
+        {"b.py", "x = 1\n", true},
+        {"Makefile", "all:\n", true},
+        {"run", "#!/usr/bin/env python3\nprint(1)\n", true},
+        {"notes.txt", "plain\n", false},
+        {"data", "no first line of a language\n", false},
+    };
+    for (const auto& c : cases) {
+        auto* ed = Open(Write(c.name, c.text));
+        const long options = ed->Editor()->SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS);
+        EXPECT_EQ(!(options & QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE), c.styled) << c.name;
+    }
+}
+
 TEST_F(EditorWinTest, UntitledWindow)
 {
     auto *ed = new TEditorForm(main);
