@@ -9,20 +9,20 @@
 #include "lsp/lspclient.h"
 #include "options/options.h"
 #include "project/project.h"
+#include "toolkit/resultlist.h"
 
 #include <QDialog>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QTreeWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 void TfrmMain::CreateLanguageServers() {
@@ -76,32 +76,28 @@ void TfrmMain::CreateCodeMenu() {
   menu->setObjectName(QStringLiteral("mnuCode"));
   menuBar()->insertMenu(mnuScript->menuAction(), menu);
 
-  auto* dock = new QDockWidget(QStringLiteral("Odkazy"), this);
-  dock->setObjectName(QStringLiteral("dckReferences"));
-  auto* list = new QTreeWidget(dock);
-  list->setObjectName(QStringLiteral("lstReferences"));
-  list->setRootIsDecorated(false);
-  list->setHeaderLabels(
-      {QStringLiteral("Soubor"), QStringLiteral("Řádek"), QStringLiteral("Sloupec"), QStringLiteral("Text")});
-  list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  dock->setWidget(list);
-  dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-  addDockWidget(Qt::BottomDockWidgetArea, dock);
-  dock->hide();
+  // References go into a result panel of their own, the kind find in files shows its matches in,
+  // made when the first references come.
   auto references = std::make_shared<std::vector<TLspReference>>();
-  connect(list, &QTreeWidget::itemActivated, this, [this, list, references](QTreeWidgetItem* item) {
-    const int row = list->indexOfTopLevelItem(item);
-    TEditorForm* from = ActiveEditor();
-    if (row < 0 || size_t(row) >= references->size()) return;
-    const TLspReference& ref = (*references)[size_t(row)];
-    if (from)
-      TEditorLanguage::JumpTo(from, ref.place, ref.utf8);
-    else if (TEditorForm* form = OpenFile(ref.path))
-      form->MoveCaret(ref.column, ref.line);
-  });
-  QAction* show = dock->toggleViewAction();
-  show->setText(QStringLiteral("Odkazy"));
-  mnuView->insertAction(mnuViewClearConsole, show);
+  auto made = std::make_shared<QPointer<ResultPanel>>();
+  auto panelOf = [this, references, made]() -> ResultPanel* {
+    if (*made) return *made;
+    auto* panel = new ResultPanel(this);
+    panel->setObjectName(QStringLiteral("pnlReferences"));
+    AddBottomPanel(panel);
+    connect(panel, &ResultPanel::activated, this, [this, references](const ResultEntry& entry) {
+      const auto ref = std::find_if(references->begin(), references->end(), [&](const TLspReference& r) {
+        return r.path == entry.file && r.line == entry.line && r.column == entry.column;
+      });
+      if (ref == references->end()) return;
+      if (TEditorForm* from = ActiveEditor())
+        TEditorLanguage::JumpTo(from, ref->place, ref->utf8);
+      else if (TEditorForm* form = OpenFile(ref->path))
+        form->MoveCaret(ref->column, ref->line);
+    });
+    *made = panel;
+    return panel;
+  };
 
   // The keys act in the documents only: elsewhere (F2 in the project tree) they are others'.
   auto keyed = [this](QAction* action, const QKeySequence& key) {
@@ -129,15 +125,24 @@ void TfrmMain::CreateCodeMenu() {
   add("mnuCodeHover", QStringLiteral("&Popis symbolu"), QKeySequence(Qt::CTRL | Qt::Key_K),
       [](TEditorLanguage* l) { l->ShowHover(); });
   add("mnuCodeReferences", QStringLiteral("Najít &odkazy"), QKeySequence(Qt::SHIFT | Qt::Key_F12),
-      [list, dock, references](TEditorLanguage* l) {
-        l->FindReferences([list, dock, references](const std::vector<TLspReference>& found) {
+      [this, panelOf, references](TEditorLanguage* l) {
+        l->FindReferences([this, panelOf, references](const std::vector<TLspReference>& found) {
           *references = found;
-          list->clear();
-          for (const TLspReference& r : found)
-            list->addTopLevelItem(
-                new QTreeWidgetItem({r.path, QString::number(r.line), QString::number(r.column), r.text.trimmed()}));
-          dock->setWindowTitle(QStringLiteral("Odkazy (%1)").arg(found.size()));
-          dock->show();
+          ResultPanel* panel = panelOf();
+          QList<ResultEntry> entries;
+          for (const TLspReference& r : found) {
+            // The mark covers the name the reference starts with.
+            int length = 0;
+            const QString line = r.text;
+            while (r.column - 1 + length < line.size() &&
+                   (line[r.column - 1 + length].isLetterOrNumber() || line[r.column - 1 + length] == QLatin1Char('_')))
+              ++length;
+            entries.append({r.path, r.line, r.column, length, line, r.column - 1});
+          }
+          panel->model()->clear();
+          panel->model()->append(entries);
+          panel->setStatus(QStringLiteral("Odkazy: %1").arg(found.size()));
+          ShowBottomPanel(panel);
         });
       });
   menu->addSeparator();

@@ -7,6 +7,8 @@
 #include "lsp/lspclient.h"
 
 #include <QStandardPaths>
+#include "toolkit/resultlist.h"
+
 #include <QTreeWidget>
 #include <QToolTip>
 
@@ -221,16 +223,27 @@ TEST_F(EditorLanguageTest, ReferencesFillThePanelAndAClickJumps)
     auto* action = main->findChild<QAction*>("mnuCodeReferences");
     ASSERT_NE(action, nullptr);
     action->trigger();
-    auto* list = main->findChild<QTreeWidget*>("lstReferences");
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(Until([&] { return list->topLevelItemCount() == 3; })) << list->topLevelItemCount();
-    const QStringList want[] = {{Path("main.c"), "3", "36"}, {Path("main.c"), "3", "42"}, {Path("point.h"), "2", "12"}};
-    for (int i = 0; i < 3; ++i)
-        for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(list->topLevelItem(i)->text(c), want[i][c]) << i << ' ' << c;
-    EXPECT_EQ(list->topLevelItem(2)->text(3), "int x, y;");
+    // The panel is made when the first references come.
+    ASSERT_TRUE(Until([&] {
+        auto* p = main->findChild<ResultPanel*>("pnlReferences");
+        return p && p->model()->count() == 3;
+    }));
+    auto* panel = main->findChild<ResultPanel*>("pnlReferences");
+    ResultListModel* list = panel->model();
+    const struct {
+        QString file;
+        int line, column;
+    } want[] = {{Path("main.c"), 3, 36}, {Path("main.c"), 3, 42}, {Path("point.h"), 2, 12}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list->entry(i).file, want[i].file) << i;
+        EXPECT_EQ(list->entry(i).line, want[i].line) << i;
+        EXPECT_EQ(list->entry(i).column, want[i].column) << i;
+        EXPECT_EQ(list->entry(i).length, 1) << i;  // the name y marked
+    }
+    EXPECT_EQ(list->entry(2).text, "    int x, y;");  // the whole line, the mark at its column
+    EXPECT_TRUE(panel->isVisible());
     // Activating the header's line opens it on the field.
-    emit list->itemActivated(list->topLevelItem(2), 0);
+    emit panel->activated(list->entry(2));
     TEditorForm* header = main->ActiveEditor();
     ASSERT_NE(header, ed);
     EXPECT_EQ(header->FileName(), Path("point.h"));
