@@ -274,24 +274,43 @@ LISP_Object* LISP_FnStrPosFrom(LISP_Interpreter* interp, LISP_Object* args, void
     return found ? LISP_MakeNumber(int32_t(static_cast<const char*>(found) - a.text(0))) : LISP_NIL;
 }
 
-LISP_Object* LISP_FnStrRegexSearch(LISP_Interpreter* interp, LISP_Object* args, void*)
+namespace {
+
+// The pattern of argument 1 searched for in the text of argument 0 from the byte of argument 2:
+// the compiled pattern holding its match, or null with *answer what the function gives (nil when
+// the start is outside the text or nothing matched; no value after a message).
+Compiled* matchFrom(const Args& a, LISP_Object** answer)
 {
-    Args a(interp, args, 3, "Str-regex-search musi mit prave 3 parametry!", "ssn",
-           "Str-regex-search musi mit parametry: text, text, cislo!");
-    if (!a.ok)
-        return nullptr;
+    *answer = nullptr;
     Compiled* c = compilePattern(a.text(1), a.length(1));
     if (!c)
         return nullptr;
     size_t start;
-    if (!startWithin(a.number(2), a.length(0), &start))
-        return LISP_NIL;
-    base::RegexSearch& s = *c->search;
-    base::RegexStatus st = s.find(a.text(0), a.length(0), start);
+    if (!startWithin(a.number(2), a.length(0), &start)) {
+        *answer = LISP_NIL;
+        return nullptr;
+    }
+    const base::RegexStatus st = c->search->find(a.text(0), a.length(0), start);
     if (!answered(st))
         return nullptr;
-    if (st == base::RegexStatus::NotFound)
-        return LISP_NIL;
+    if (st == base::RegexStatus::NotFound) {
+        *answer = LISP_NIL;
+        return nullptr;
+    }
+    return c;
+}
+
+}  // namespace
+
+LISP_Object* LISP_FnStrRegexSearch(LISP_Interpreter* interp, LISP_Object* args, void*)
+{
+    Args a(interp, args, 3, "Str-regex-search musi mit prave 3 parametry!", "ssn",
+           "Str-regex-search musi mit parametry: text, text, cislo!");
+    LISP_Object* answer = nullptr;
+    Compiled* c = a.ok ? matchFrom(a, &answer) : nullptr;
+    if (!c)
+        return answer;
+    base::RegexSearch& s = *c->search;
     return LISP_ConsTake(LISP_MakeNumber(int32_t(s.begin())),
                          LISP_ConsTake(LISP_MakeNumber(int32_t(s.end())), LISP_NIL));
 }
@@ -300,20 +319,11 @@ LISP_Object* LISP_FnStrRegexMatch(LISP_Interpreter* interp, LISP_Object* args, v
 {
     Args a(interp, args, 3, "Str-regex-match musi mit prave 3 parametry!", "ssn",
            "Str-regex-match musi mit parametry: text, text, cislo!");
-    if (!a.ok)
-        return nullptr;
-    Compiled* c = compilePattern(a.text(1), a.length(1));
+    LISP_Object* answer = nullptr;
+    Compiled* c = a.ok ? matchFrom(a, &answer) : nullptr;
     if (!c)
-        return nullptr;
-    size_t start;
-    if (!startWithin(a.number(2), a.length(0), &start))
-        return LISP_NIL;
+        return answer;
     base::RegexSearch& s = *c->search;
-    base::RegexStatus st = s.find(a.text(0), a.length(0), start);
-    if (!answered(st))
-        return nullptr;
-    if (st == base::RegexStatus::NotFound)
-        return LISP_NIL;
     ListBuilder list;
     for (int g = 0; g <= c->re.groupCount(); g++) {
         size_t b = s.groupBegin(g);
