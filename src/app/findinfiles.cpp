@@ -261,7 +261,8 @@ void TFindInFiles::Finish() {
   const bool stopped = search->wasStopped();
   if (panel) {
     panel->setRunning(false);
-    QString text = QStringLiteral("%1 „%2“: %3 výskytů v %4 souborech, prohledáno souborů: %5")
+    // Counts after their nouns, so that every number reads right in Czech.
+    QString text = QStringLiteral("%1 „%2“: výskytů %3, souborů s výskytem %4, prohledáno souborů: %5")
                        .arg(stopped ? QStringLiteral("Zastaveno, hledáno") : QStringLiteral("Hledáno"))
                        .arg(request.text)
                        .arg(matchCount)
@@ -279,7 +280,7 @@ void TFindInFiles::AskAndReplace() {
   std::map<QString, int> counts;
   for (int i = 0; i < panel->model()->count(); ++i)
     if (panel->model()->entry(i).line > 0) counts[panel->model()->entry(i).file]++;
-  QString text = QStringLiteral("Nahradit %1 výskytů „%2“ textem „%3“ v %4 souborech?\n")
+  QString text = QStringLiteral("Nahradit výskyty „%2“ textem „%3“ (výskytů %1, souborů %4)?\n")
                      .arg(matchCount)
                      .arg(request.text, request.replacement)
                      .arg(files.size());
@@ -295,7 +296,7 @@ void TFindInFiles::AskAndReplace() {
                                             {QStringLiteral("Nahradit"), QStringLiteral("Storno")}, 0, 1);
   if (answer != 0) return;
   const TReplaceReport report = ReplaceInFiles(main, *regex, request.replacement, files);
-  QString done = QStringLiteral("Nahrazeno %1 výskytů v %2 souborech.").arg(report.replaced).arg(report.files);
+  QString done = QStringLiteral("Nahrazeno výskytů: %1, souborů: %2.").arg(report.replaced).arg(report.files);
   if (!report.failures.isEmpty())
     done += QStringLiteral("\n\nNezměněné soubory:\n") + report.failures.join(QLatin1Char('\n'));
   panel->setStatus(done.section(QLatin1Char('\n'), 0, 0));

@@ -164,7 +164,7 @@ TEST_F(FindInFilesTest, ResultPanelStreamsTheMatchesAndAClickOpensTheFileAtTheMa
   ASSERT_EQ(panel->model()->count(), 2);
   EXPECT_EQ(panel->model()->data(panel->model()->index(1, ResultListModel::FileColumn), Qt::DisplayRole),
             QStringLiteral("sub/b.h"));
-  EXPECT_TRUE(panel->status().contains(QStringLiteral("2 výskytů v 1 souborech"))) << panel->status().toStdString();
+  EXPECT_TRUE(panel->status().contains(QStringLiteral("výskytů 2, souborů s výskytem 1"))) << panel->status().toStdString();
   EXPECT_GE(w->FindInFiles->FirstResultMs(), 0);
 
   QTreeView* view = panel->view();
@@ -210,8 +210,8 @@ TEST_F(FindInFilesTest, ReplaceFromThePanelAsksFirst) {
   bool asked = false;
   for (const auto& r : dialogs.requests)
     if (r.kind == ScriptedDialogService::Request::Choice)
-      asked = r.text.startsWith(QStringLiteral("Nahradit 2 výskytů „alpha“ textem „beta“ v 1 souborech?")) &&
+      asked = r.text.startsWith(QStringLiteral("Nahradit výskyty „alpha“ textem „beta“ (výskytů 2, souborů 1)?")) &&
               r.text.contains(QStringLiteral("sub/b.h: 2"));
   EXPECT_TRUE(asked);
-  EXPECT_EQ(dialogs.Messages().last(), QStringLiteral("Nahrazeno 2 výskytů v 1 souborech."));
+  EXPECT_EQ(dialogs.Messages().last(), QStringLiteral("Nahrazeno výskytů: 2, souborů: 1."));
 }
