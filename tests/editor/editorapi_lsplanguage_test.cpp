@@ -223,10 +223,19 @@ TEST_F(EditorLanguageTest, ReferencesFillThePanelAndAClickJumps)
     auto* action = main->findChild<QAction*>("mnuCodeReferences");
     ASSERT_NE(action, nullptr);
     action->trigger();
-    // The panel is made when the first references come.
+    // The panel is made when the first references come. clangd answers from an index it may
+    // still be building on a busy machine, so the question is asked again, as a user would.
+    QElapsedTimer asked;
+    asked.start();
     ASSERT_TRUE(Until([&] {
         auto* p = main->findChild<ResultPanel*>("pnlReferences");
-        return p && p->model()->count() == 3;
+        if (p && p->model()->count() == 3)
+            return true;
+        if (asked.elapsed() > 3000) {
+            action->trigger();
+            asked.restart();
+        }
+        return false;
     }));
     auto* panel = main->findChild<ResultPanel*>("pnlReferences");
     ResultListModel* list = panel->model();
