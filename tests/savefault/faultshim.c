@@ -72,12 +72,12 @@ static void writeCounts(void)
 
 __attribute__((constructor)) static void load(void)
 {
-    const char *spec = getenv("WOX_FAULT");
+    const char *wanted = getenv("WOX_FAULT");
     armText = getenv("WOX_FAULT_ARM");
     armed = !armText || !*armText;
-    if (spec) {
+    if (wanted) {
         char copy[512];
-        snprintf(copy, sizeof copy, "%s", spec);
+        snprintf(copy, sizeof copy, "%s", wanted);
         for (char *save = NULL, *item = strtok_r(copy, ",", &save); item && nfaults < MAX_FAULTS;
              item = strtok_r(NULL, ",", &save)) {
             char name[32], what[16];
